@@ -1,0 +1,22 @@
+# Turns files into a C++ source that returns their bytes, so that the help page and
+# the header picture travel inside every build (the exe and the native tests alike).
+# Called as: cmake -DOUT=file.cpp -DNAMES="A|B" -DFILES="a|b" -P embed.cmake
+string(REPLACE "|" ";" NAMES "${NAMES}")
+string(REPLACE "|" ";" FILES "${FILES}")
+set(body "// Generated from resources/ at build time; do not edit.\n#include \"resources/embedded.h\"\n\nnamespace resources {\n")
+list(LENGTH NAMES count)
+math(EXPR last "${count} - 1")
+foreach(i RANGE ${last})
+  list(GET NAMES ${i} name)
+  list(GET FILES ${i} file)
+  file(READ "${file}" hex HEX)
+  string(LENGTH "${hex}" hexlen)
+  math(EXPR size "${hexlen} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," bytes "${hex}")
+  string(REGEX REPLACE "(([^,]*,){16})" "\\1\n  " bytes "${bytes}")
+  string(APPEND body "static const char k${name}[] = {\n  ${bytes}0};\n")
+  string(APPEND body "std::string ${name}() { return std::string(k${name}, ${size}); }\n\n")
+endforeach()
+string(APPEND body "}  // namespace resources\n")
+file(WRITE "${OUT}.tmp" "${body}")
+file(RENAME "${OUT}.tmp" "${OUT}")

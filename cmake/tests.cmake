@@ -1,0 +1,37 @@
+# Every tests/unit/*_test.cpp is one test program (label unit), built for both
+# configurations; the Windows build runs them under Wine through the emulator.
+file(GLOB UNIT_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*_test.cpp)
+foreach(src ${UNIT_TESTS})
+  get_filename_component(name ${src} NAME_WE)
+  add_executable(${name} ${src})
+  target_link_libraries(${name} PRIVATE ostrel_fake)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  add_test(NAME unit.${name} COMMAND ${name})
+  set_tests_properties(unit.${name} PROPERTIES LABELS unit TIMEOUT 120)
+  if(WIN32)
+    set_tests_properties(unit.${name} PROPERTIES FIXTURES_REQUIRED wineprefix)
+  endif()
+endforeach()
+
+# The contract table runs against the fake natively and against win32 under Wine.
+if(EXISTS ${CMAKE_SOURCE_DIR}/tests/contract/contract_table.cpp)
+  if(WIN32)
+    add_executable(contract_win32_test ${CMAKE_SOURCE_DIR}/tests/contract/contract_table.cpp
+                                       ${CMAKE_SOURCE_DIR}/tests/contract/contract_win32.cpp)
+    target_link_libraries(contract_win32_test PRIVATE ostrel_win32 ostrel_fake)
+    target_include_directories(contract_win32_test PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    add_test(NAME contract.win32 COMMAND contract_win32_test)
+    set_tests_properties(contract.win32 PROPERTIES LABELS contract TIMEOUT 300 FIXTURES_REQUIRED wineprefix)
+  else()
+    add_executable(contract_fake_test ${CMAKE_SOURCE_DIR}/tests/contract/contract_table.cpp
+                                      ${CMAKE_SOURCE_DIR}/tests/contract/contract_fake.cpp)
+    target_link_libraries(contract_fake_test PRIVATE ostrel_fake)
+    target_include_directories(contract_fake_test PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    add_test(NAME contract.fake COMMAND contract_fake_test)
+    set_tests_properties(contract.fake PROPERTIES LABELS contract TIMEOUT 120)
+  endif()
+endif()
+
+if(WIN32 AND EXISTS ${CMAKE_SOURCE_DIR}/tests/e2e/e2e.cmake)
+  include(${CMAKE_SOURCE_DIR}/tests/e2e/e2e.cmake)
+endif()

@@ -1,0 +1,4 @@
+// TEMPORARY placeholder until this subsystem lands; replaced by its real file.
+#include "mainwindow/uOstrelUSBLoader.h"
+
+void TfrmOstrelLoader::actHelpExecute(tk::Control*) {}

@@ -1,0 +1,248 @@
+// The window description: every control with its place, size, text, font and settings,
+// the action list and the timers, and which handler each event goes to.
+#include <string>
+
+#include "mainwindow/credit.h"
+#include "mainwindow/uOstrelUSBLoader.h"
+#include "resources/embedded.h"
+
+namespace {
+
+tk::Font Bold(int height = 11) {
+  tk::Font f;
+  f.height = height;
+  f.style = tk::kBold;
+  return f;
+}
+
+// Splits the embedded page into the memo's lines; the page is stored with CR LF or
+// LF line ends, and the memo holds lines without them.
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\r' || c == '\n') {
+      lines.push_back(line);
+      line.clear();
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      line += c;
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
+
+TfrmOstrelLoader::TfrmOstrelLoader(tk::Application& app, os::Platform& platform)
+    : tk::Form(app, "frmOstrelLoader"),
+      lbl2(this, "lbl2"),
+      lblCount(this, "lblCount"),
+      lblNoSerial(this, "lblNoSerial"),
+      lblManyPorts(this, "lblManyPorts"),
+      lbl1(this, "lbl1"),
+      cbbPorts(this, "cbbPorts"),
+      btnReload(this, "btnReload"),
+      lbl6(this, "lbl6"),
+      btnDeviceManager(this, "btnDeviceManager"),
+      lbl3(this, "lbl3"),
+      edtExecutable(this, "edtExecutable"),
+      btnExecutable(this, "btnExecutable"),
+      lbl4(this, "lbl4"),
+      edtINI(this, "edtINI"),
+      btnIniFile(this, "btnIniFile"),
+      lbl5(this, "lbl5"),
+      edtCOM(this, "edtCOM"),
+      Label1(this, "Label1"),
+      cmbConfig(this, "cmbConfig"),
+      pnl3(this, "pnl3"),
+      chkAutoExucute(&pnl3, "chkAutoExucute"),
+      lblAutoExecuteTimeOut(&pnl3, "lblAutoExecuteTimeOut"),
+      UpDown1(&pnl3, "UpDown1"),
+      btnrun(&pnl3, "btnrun"),
+      pnl2(&pnl3, "pnl2"),
+      pnl1(&pnl3, "pnl1"),
+      memoHelp(this, "memoHelp"),
+      img1(this, "img1"),
+      btOpenConfigDir(this, "btOpenConfigDir"),
+      actlst1("actlst1"),
+      actEnumerate(actlst1, "actEnumerate", {tk::keys::kF5, false}),
+      actHelp(actlst1, "actHelp", {tk::keys::kF1, false}),
+      actMail(actlst1, "actMail"),
+      actOpenConfigDir(actlst1, "actOpenConfigDir", {tk::keys::kF12, true}),
+      actExecute(actlst1, "actExecute"),
+      actExit(actlst1, "actExit"),
+      actBrowsExecutable(actlst1, "actBrowsExecutable", {tk::keys::kF3, false}),
+      actBrowseINIFile(actlst1, "actBrowseINIFile", {tk::keys::kF4, false}),
+      tmrNoSerial(*this, "tmrNoSerial", 350, false),
+      tmrAutoScan(*this, "tmrAutoScan", 2500, true),
+      tmr1sec(*this, "tmr1sec", 1000, false),
+      FPlatform(platform) {
+  using tk::Alignment;
+  using tk::Rect;
+
+  SetCaption("Ostrel USB Loader v 0.9");
+  BorderWidth = 2;
+  SetClientSize(525, 535);
+  AddActionList(actlst1);
+
+  lbl2.SetBounds(Rect{22, 13, 109, 14});
+  lbl2.SetAlignment(Alignment::Right);
+  lbl2.SetCaption("Number of Serial Ports:");
+
+  lblCount.SetBounds(Rect{140, 13, 9, 14});
+  lblCount.SetCaption("0");
+  lblCount.SetFont(Bold());
+
+  lblNoSerial.SetBounds(Rect{195, 13, 321, 20});
+  lblNoSerial.AutoSize = false;
+  lblNoSerial.SetAlignment(Alignment::Right);
+  lblNoSerial.SetCaption("No serial ports detected!!!");
+  tk::Font warning = Bold(13);
+  warning.colour = tk::colours::kRed;
+  lblNoSerial.SetFont(warning);
+  lblNoSerial.Hide();
+
+  lblManyPorts.SetBounds(Rect{138, 165, 266, 14});
+  lblManyPorts.SetCaption("ports detected... Please select one and press \"Execute\"");
+  lblManyPorts.Hide();
+
+  lbl1.SetBounds(Rect{58, 43, 73, 14});
+  lbl1.SetAlignment(Alignment::Right);
+  lbl1.SetCaption("Available ports:");
+
+  cbbPorts.SetBounds(Rect{140, 41, 105, 21});
+  cbbPorts.SetTabStop(true, 0);
+
+  btnReload.SetBounds(Rect{248, 37, 28, 28});
+  btnReload.GlyphImage = tk::Glyph::Reload;
+  btnReload.SetHint("Rescan serial ports");
+  btnReload.OnClick = [this](tk::Control* s) { btnReloadClick(s); };
+
+  lbl6.SetBounds(Rect{374, 43, 109, 14});
+  lbl6.SetCaption("Open Device Manager");
+
+  btnDeviceManager.SetBounds(Rect{488, 37, 28, 28});
+  btnDeviceManager.GlyphImage = tk::Glyph::Gear;
+  btnDeviceManager.SetHint("Open Windows Device Manager Tab");
+  btnDeviceManager.OnClick = [this](tk::Control* s) { btnDeviceManagerClick(s); };
+
+  lbl3.SetBounds(Rect{39, 78, 92, 14});
+  lbl3.SetAlignment(Alignment::Right);
+  lbl3.SetCaption("Ostrel executable:");
+
+  edtExecutable.SetBounds(Rect{139, 75, 345, 21});
+  edtExecutable.SetText("C:\\Program Files\\Velcor\\Ostrel\\ostrel.exe");
+  edtExecutable.SetTabStop(true, 1);
+
+  btnExecutable.SetBounds(Rect{488, 71, 28, 28});
+  btnExecutable.GlyphImage = tk::Glyph::Star;
+  btnExecutable.SetHint("Browse to Ostrel executable");
+  btnExecutable.OnClick = [this](tk::Control* s) { btnExecutableClick(s); };
+
+  lbl4.SetBounds(Rect{27, 112, 104, 14});
+  lbl4.SetAlignment(Alignment::Right);
+  lbl4.SetCaption("Ostrel config (ini) file:");
+
+  edtINI.SetBounds(Rect{139, 108, 345, 21});
+  edtINI.SetText("C:\\Program Files\\Velcor\\Ostrel\\ostrel.ini");
+  edtINI.SetTabStop(true, 2);
+
+  btnIniFile.SetBounds(Rect{488, 104, 28, 28});
+  btnIniFile.GlyphImage = tk::Glyph::Page;
+  btnIniFile.SetHint("Browse to Ostrel config (INI) file");
+  btnIniFile.OnClick = [this](tk::Control* s) { btnIniFileClick(s); };
+
+  lbl5.SetBounds(Rect{34, 146, 97, 14});
+  lbl5.SetAlignment(Alignment::Right);
+  lbl5.SetCaption("Port declaration line:");
+
+  edtCOM.SetBounds(Rect{139, 143, 342, 21});
+  edtCOM.SetText("ser_port=COM");
+  edtCOM.SetTabStop(true, 3);
+
+  Label1.SetBounds(Rect{65, 183, 66, 14});
+  Label1.SetAlignment(Alignment::Right);
+  Label1.SetCaption("Configuration:");
+
+  cmbConfig.SetBounds(Rect{140, 179, 341, 21});
+  cmbConfig.SetItems({"None - Display Ostrel Configuration selection window", "Standard"});
+  cmbConfig.SetItemIndex(1);
+  cmbConfig.SetTabStop(true, 6);
+  cmbConfig.OnChange = [this](tk::Control* s) { cmbConfigChange(s); };
+
+  pnl3.SetBounds(Rect{2, 535 - 2 - 66, 521, 66});
+  pnl3.SetAlign(tk::Align::Bottom);
+  pnl3.SetBevelOuter(tk::Bevel::None);
+  pnl3.Border = tk::BorderStyle::None;
+  pnl3.OnMouseMove = [this](tk::Control* s, int x, int y) { pnl3MouseMove(s, x, y); };
+
+  chkAutoExucute.SetBounds(Rect{138, 14, 133, 17});
+  chkAutoExucute.SetCaption("Auto-execute (seconds):");
+  chkAutoExucute.SetTabStop(true, 5);
+  chkAutoExucute.OnClick = [this](tk::Control* s) { chkAutoExucuteClick(s); };
+
+  lblAutoExecuteTimeOut.SetBounds(Rect{276, 10, 20, 23});
+  lblAutoExecuteTimeOut.SetCaption("5");
+  lblAutoExecuteTimeOut.SetBevelOuter(tk::Bevel::Lowered);
+  lblAutoExecuteTimeOut.SetColour(tk::colours::kWhite);
+  tk::Font display = Bold(19);
+  display.colour = tk::colours::kBlack;
+  lblAutoExecuteTimeOut.SetFont(display);
+
+  UpDown1.SetBounds(Rect{298, 9, 17, 25});
+  UpDown1.Min = 2;
+  UpDown1.Max = 9;
+  UpDown1.Increment = 1;
+  UpDown1.Wrap = false;
+  UpDown1.SetPosition(5);
+  UpDown1.OnUpDownClick = [this](tk::Control* s, tk::UpDownButton b) { UpDown1Click(s, b); };
+
+  btnrun.SetBounds(Rect{326, 4, 188, 33});
+  btnrun.SetCaption("Execute");
+  btnrun.SetFont(Bold());
+  btnrun.GlyphImage = tk::Glyph::Execute;
+  btnrun.SetTabStop(true, 4);
+  btnrun.OnClick = [this](tk::Control* s) { btnrunClick(s); };
+
+  pnl2.SetBounds(Rect{0, 44, 113, 22});
+  pnl2.SetBevelOuter(tk::Bevel::None);
+  pnl2.Border = tk::BorderStyle::Single;
+  pnl2.SetCaption("Press F1 for Help");
+  pnl2.OnClick = [this](tk::Control* s) { actHelpExecute(s); };
+
+  pnl1.SetBounds(Rect{117, 44, 404, 22});
+  pnl1.SetBevelOuter(tk::Bevel::None);
+  pnl1.Border = tk::BorderStyle::Single;
+  pnl1.SetCaption(credit::kCreditLine);
+  pnl1.SetHint("Send email to the programmer");
+  pnl1.OnClick = [this](tk::Control* s) { actMailExecute(s); };
+  pnl1.OnMouseMove = [this](tk::Control* s, int x, int y) { pnl1MouseMove(s, x, y); };
+
+  memoHelp.SetBounds(Rect{2, 336, 153, 129});
+  memoHelp.WordWrap = false;
+  memoHelp.Lines = SplitLines(resources::HelpPage());
+  memoHelp.Hide();
+
+  img1.SetBounds(Rect{168, 344, 73, 32});
+  img1.PictureData = resources::HeaderJpeg();
+  img1.Hide();
+
+  btOpenConfigDir.Hide();
+
+  actEnumerate.OnExecute = [this](tk::Control* s) { actEnumerateExecute(s); };
+  actHelp.OnExecute = [this](tk::Control* s) { actHelpExecute(s); };
+  actMail.OnExecute = [this](tk::Control* s) { actMailExecute(s); };
+  actOpenConfigDir.OnExecute = [this](tk::Control* s) { actOpenConfigDirExecute(s); };
+  actExecute.OnExecute = [this](tk::Control* s) { actExecuteExecute(s); };
+
+  tmrNoSerial.OnTimer = [this](tk::Control* s) { tmrNoSerialTimer(s); };
+  tmrAutoScan.OnTimer = [this](tk::Control* s) { tmrAutoScanTimer(s); };
+  tmr1sec.OnTimer = [this](tk::Control* s) { tmr1secTimer(s); };
+
+  OnCreate = [this](tk::Control* s) { FormCreate(s); };
+  OnActivate = [this](tk::Control* s) { FormActivate(s); };
+  OnMouseMove = [this](tk::Control* s, int x, int y) { FormMouseMove(s, x, y); };
+}

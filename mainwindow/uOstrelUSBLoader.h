@@ -1,0 +1,140 @@
+// TfrmOstrelLoader: the program's one window, its controls, actions, timers, handlers
+// and state. The methods are defined in the folder of the subsystem they belong to.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/platform.h"
+#include "toolkit/application.h"
+#include "toolkit/control.h"
+#include "toolkit/form.h"
+
+struct TfrmOstrelLoaderTestAccess;
+
+class TfrmOstrelLoader : public tk::Form {
+ public:
+  TfrmOstrelLoader(tk::Application& app, os::Platform& platform);
+
+  // --- controls on the window, top to bottom (mainwindow/layout.cpp) ---
+  tk::Label lbl2;
+  tk::Label lblCount;
+  tk::Label lblNoSerial;
+  tk::Label lblManyPorts;
+  tk::Label lbl1;
+  tk::ComboBox cbbPorts;
+  tk::BitBtn btnReload;
+  tk::Label lbl6;
+  tk::BitBtn btnDeviceManager;
+  tk::Label lbl3;
+  tk::Edit edtExecutable;
+  tk::BitBtn btnExecutable;
+  tk::Label lbl4;
+  tk::Edit edtINI;
+  tk::BitBtn btnIniFile;
+  tk::Label lbl5;
+  tk::Edit edtCOM;
+  tk::Label Label1;
+  tk::ComboBox cmbConfig;
+  tk::Panel pnl3;
+  // --- controls on the bottom panel pnl3 ---
+  tk::CheckBox chkAutoExucute;
+  tk::Panel lblAutoExecuteTimeOut;
+  tk::UpDown UpDown1;
+  tk::BitBtn btnrun;
+  tk::Panel pnl2;
+  tk::Panel pnl1;
+  // --- hidden controls below the visible area ---
+  tk::Memo memoHelp;
+  tk::Image img1;
+  tk::BitBtn btOpenConfigDir;
+
+  // --- actions and timers ---
+  tk::ActionList actlst1;
+  tk::Action actEnumerate;
+  tk::Action actHelp;
+  tk::Action actMail;
+  tk::Action actOpenConfigDir;
+  tk::Action actExecute;
+  tk::Action actExit;
+  tk::Action actBrowsExecutable;
+  tk::Action actBrowseINIFile;
+  tk::Timer tmrNoSerial;
+  tk::Timer tmrAutoScan;
+  tk::Timer tmr1sec;
+
+  // --- handlers ---
+  // mainwindow/startup.cpp
+  void FormCreate(tk::Control* Sender);
+  void FormActivate(tk::Control* Sender);
+  void cmbConfigChange(tk::Control* Sender);
+  // mainwindow/hover.cpp
+  void FormMouseMove(tk::Control* Sender, int X, int Y);
+  void pnl3MouseMove(tk::Control* Sender, int X, int Y);
+  void pnl1MouseMove(tk::Control* Sender, int X, int Y);
+  // ports/scan.cpp
+  void actEnumerateExecute(tk::Control* Sender);
+  void tmrNoSerialTimer(tk::Control* Sender);
+  void tmrAutoScanTimer(tk::Control* Sender);
+  void btnReloadClick(tk::Control* Sender);
+  // execute/launch.cpp
+  void btnrunClick(tk::Control* Sender);
+  void actExecuteExecute(tk::Control* Sender);
+  // execute/countdown.cpp
+  void tmr1secTimer(tk::Control* Sender);
+  void chkAutoExucuteClick(tk::Control* Sender);
+  void UpDown1Click(tk::Control* Sender, tk::UpDownButton Button);
+  // help/help_export.cpp
+  void actHelpExecute(tk::Control* Sender);
+  // help/shortcuts.cpp
+  void actMailExecute(tk::Control* Sender);
+  void btnDeviceManagerClick(tk::Control* Sender);
+  void actOpenConfigDirExecute(tk::Control* Sender);
+  void btnExecutableClick(tk::Control* Sender);
+  void btnIniFileClick(tk::Control* Sender);
+
+ private:
+  friend struct ::TfrmOstrelLoaderTestAccess;
+
+  // settings/config_folder.cpp
+  std::string GetConfigFolder(bool current);
+  // Renames the old configuration folder; false when the user cancelled.
+  bool MigrateConfigFolder();
+  // Creates FConfigDir when it is not an existing folder (one level).
+  void EnsureConfigDir();
+  // settings/settings_file.cpp
+  void LoadSettings();
+  void SaveSettings();
+  // ports/scan.cpp
+  void FillPortList();
+  // execute/ini_rewrite.cpp
+  bool RewriteIniPortLine();
+  // execute/countdown.cpp
+  void ShowCountdown(int value);  // digits coloured by the threshold
+  // mainwindow/version.cpp
+  void GetFileVersionNumbers(std::uint16_t& Major, std::uint16_t& Minor, std::uint16_t& Release,
+                             std::uint16_t& Build);
+  std::string GetVersionString();
+  // mainwindow/hover.cpp
+  void ResetCreditLine();
+
+  os::Platform& FPlatform;
+
+  std::string FConfigDir;
+  std::string FCfgExeFile;
+  std::string FCfgIniFile;
+  std::string FCfgComText;
+  std::string FCfgTimeout;
+  std::string FCfgVersion;
+  std::string FCfgConfiguration;
+  bool FFilesFound = false;
+  std::int32_t FPortCount = 0;
+  std::int32_t FCountdown = 0;
+  bool FIniModified = false;
+  bool FAutoExecArmed = false;
+  std::string FProgramVersion;
+  bool FLoading = false;
+  // The registry listing error last reported, so that a persisting error is shown
+  // once rather than on every automatic scan; empty after a good listing.
+  std::string FReportedListError;
+};

@@ -1,0 +1,273 @@
+// The in-memory services: the same failure semantics as the Windows ones, with faults
+// that tests can set where Windows would need a real broken disk.
+#include "platform/fake/fake_platform.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace os {
+
+namespace {
+
+bool IsDriveRoot(const std::string& key) { return key.size() == 2 && key[1] == ':'; }
+
+}  // namespace
+
+std::string FakePlatform::Key(const std::string& path) {
+  std::string k = path;
+  for (char& c : k) {
+    if (c == '/') c = '\\';
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  while (k.size() > 3 && k.back() == '\\') k.pop_back();
+  return k;
+}
+
+std::string FakePlatform::ParentOf(const std::string& key) {
+  size_t p = key.find_last_of('\\');
+  return p == std::string::npos ? std::string() : key.substr(0, p);
+}
+
+bool FakePlatform::ParentExists(const std::string& key) {
+  std::string parent = ParentOf(key);
+  return IsDriveRoot(parent) || folders_.count(parent) > 0;
+}
+
+void FakePlatform::AddFolder(const std::string& path) {
+  std::string k = Key(path);
+  while (!k.empty() && !IsDriveRoot(k)) {
+    folders_.insert(k);
+    k = ParentOf(k);
+  }
+}
+
+FakePlatform::File& FakePlatform::AddFile(const std::string& path, const std::string& bytes) {
+  std::string k = Key(path);
+  AddFolder(ParentOf(k));
+  File& f = files_[k];
+  f = File{};
+  f.bytes = bytes;
+  f.mtime = ++clock;
+  return f;
+}
+
+FakePlatform::File* FakePlatform::Find(const std::string& path) {
+  auto it = files_.find(Key(path));
+  return it == files_.end() ? nullptr : &it->second;
+}
+
+std::string FakePlatform::Contents(const std::string& path) {
+  File* f = Find(path);
+  return f ? f->bytes : std::string();
+}
+
+std::vector<std::string> FakePlatform::FilesIn(const std::string& folder) {
+  std::string k = Key(folder);
+  std::vector<std::string> out;
+  for (auto& [path, file] : files_) {
+    if (ParentOf(path) == k) out.push_back(path);
+  }
+  return out;
+}
+
+bool FakePlatform::ShellOpen(const std::string& target) {
+  shellLog.push_back({"open", target, ""});
+  return !target.empty() && shellResult;
+}
+
+bool FakePlatform::ShellExecute(const std::string& file, const std::string& parameters) {
+  shellLog.push_back({"execute", file, parameters});
+  return shellResult;
+}
+
+bool FakePlatform::LocalAppDataFolder(std::string& path) {
+  if (!localAppData) return false;
+  path = *localAppData;
+  return true;
+}
+
+bool FakePlatform::GetEnv(const std::string& name, std::string& value) {
+  auto it = env.find(name);
+  if (it == env.end()) return false;
+  value = it->second;
+  return true;
+}
+
+bool FakePlatform::OwnFileVersion(std::uint16_t& major, std::uint16_t& minor, std::uint16_t& release,
+                                  std::uint16_t& build) {
+  if (!versionReadable) return false;
+  major = version[0];
+  minor = version[1];
+  release = version[2];
+  build = version[3];
+  return true;
+}
+
+bool FakePlatform::FileExists(const std::string& path) { return !path.empty() && Find(path) != nullptr; }
+
+bool FakePlatform::FolderExists(const std::string& path) {
+  std::string k = Key(path);
+  return !k.empty() && (IsDriveRoot(k) || folders_.count(k) > 0);
+}
+
+void FakePlatform::CreateFolder(const std::string& path) {
+  std::string k = Key(path);
+  if (k.empty() || folders_.count(k) || files_.count(k) || !ParentExists(k) || failCreateFolder.count(k)) {
+    throw FileError(Quoted("Unable to create folder", path));
+  }
+  folders_.insert(k);
+}
+
+bool FakePlatform::RenameFolder(const std::string& oldPath, const std::string& newPath) {
+  std::string from = Key(oldPath), to = Key(newPath);
+  if (!folders_.count(from) || folders_.count(to) || files_.count(to) || !ParentExists(to)) return false;
+  const std::string prefix = from + "\\";
+  auto inside = [&](const std::string& k) { return k.compare(0, prefix.size(), prefix) == 0; };
+  for (auto& [k, f] : files_) {
+    if (inside(k) && f.locked) return false;  // a file held open pins the folder
+  }
+  std::map<std::string, File> moved;
+  for (auto it = files_.begin(); it != files_.end();) {
+    if (inside(it->first)) {
+      moved[to + it->first.substr(from.size())] = it->second;
+      it = files_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  files_.insert(moved.begin(), moved.end());
+  std::set<std::string> movedFolders;
+  for (auto it = folders_.begin(); it != folders_.end();) {
+    if (*it == from || inside(*it)) {
+      movedFolders.insert(to + it->substr(from.size()));
+      it = folders_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  folders_.insert(movedFolders.begin(), movedFolders.end());
+  return true;
+}
+
+void FakePlatform::WriteBytes(const std::string& path, const std::string& bytes, std::int64_t mtime) {
+  std::string k = Key(path);
+  auto it = files_.find(k);
+  if (folders_.count(k) || !ParentExists(k) || (it != files_.end() && (it->second.readOnly || it->second.locked))) {
+    throw FileError(Quoted("Unable to create file", path));
+  }
+  File& f = files_[k];
+  f.mtime = mtime;
+  if (f.failAt && *f.failAt < bytes.size()) {
+    f.bytes = bytes.substr(0, *f.failAt);
+    throw FileError(Quoted("Unable to write to file", path));
+  }
+  f.bytes = bytes;
+}
+
+void FakePlatform::CopyFile(const std::string& source, const std::string& dest, bool preserveTime) {
+  File* src = Find(source);
+  if (!src || src->locked) throw FileError(Quoted("Unable to open file", source));
+  const std::string bytes = src->bytes;
+  const std::int64_t srcTime = src->mtime;
+  WriteBytes(dest, bytes, preserveTime ? srcTime : ++clock);
+}
+
+bool FakePlatform::DeleteFile(const std::string& path) {
+  auto it = files_.find(Key(path));
+  if (it == files_.end() || it->second.readOnly || it->second.locked) return false;
+  files_.erase(it);
+  return true;
+}
+
+std::string FakePlatform::ReadFile(const std::string& path) {
+  File* f = Find(path);
+  if (!f || f->locked) throw FileError(Quoted("Unable to open file", path));
+  return f->bytes;
+}
+
+void FakePlatform::WriteFile(const std::string& path, const std::string& bytes) {
+  WriteBytes(path, bytes, ++clock);
+}
+
+void FakePlatform::ReplaceFileAtomically(const std::string& path, const std::string& tempPath,
+                                         const std::string& bytes) {
+  try {
+    WriteBytes(tempPath, bytes, ++clock);
+  } catch (...) {
+    DeleteFile(tempPath);
+    throw;
+  }
+  File* target = Find(path);
+  if (target && (target->readOnly || target->locked)) {
+    DeleteFile(tempPath);
+    throw FileError(Quoted("Unable to replace file", path));
+  }
+  File temp = files_[Key(tempPath)];
+  files_.erase(Key(tempPath));
+  File& f = files_[Key(path)];
+  f.bytes = temp.bytes;
+  f.mtime = temp.mtime;
+}
+
+class FakeRegistryKey : public RegistryKey {
+ public:
+  FakeRegistryKey(FakePlatform& owner, std::vector<FakePlatform::RegValue>& values)
+      : owner_(owner), values_(values) {
+    ++owner_.openKeys;
+  }
+  ~FakeRegistryKey() override { --owner_.openKeys; }
+
+  bool QueryInfo(std::uint32_t& valueCount, std::uint32_t& maxNameLength) override {
+    valueCount = static_cast<std::uint32_t>(values_.size());
+    maxNameLength = 0;
+    for (auto& v : values_) maxNameLength = std::max(maxNameLength, static_cast<std::uint32_t>(v.name.size()));
+    return true;
+  }
+  bool EnumValueName(std::uint32_t index, std::uint32_t bufferChars, std::string& name) override {
+    if (index >= values_.size()) return false;
+    const std::string& n = values_[index].name;
+    if (n.size() + 1 > bufferChars) return false;
+    name = n;
+    return true;
+  }
+  bool QueryValueInfo(const std::string& name, std::uint32_t& type, std::uint32_t& size) override {
+    const FakePlatform::RegValue* v = Lookup(name);
+    if (!v || v->vanishes) return false;
+    type = v->type;
+    size = static_cast<std::uint32_t>(v->data.size());
+    return true;
+  }
+  bool QueryValueData(const std::string& name, std::uint32_t size, std::string& data) override {
+    const FakePlatform::RegValue* v = Lookup(name);
+    if (!v || v->vanishes || v->dataReadFails || v->data.size() > size) return false;
+    data = v->data;
+    return true;
+  }
+
+ private:
+  const FakePlatform::RegValue* Lookup(const std::string& name) const {
+    for (auto& v : values_) {
+      if (v.name == name) return &v;
+    }
+    return nullptr;
+  }
+  FakePlatform& owner_;
+  std::vector<FakePlatform::RegValue>& values_;
+};
+
+std::unique_ptr<RegistryKey> FakePlatform::OpenLocalMachineKey(const std::string& subKey) {
+  auto it = registry.find(subKey);
+  if (it == registry.end()) return nullptr;
+  return std::make_unique<FakeRegistryKey>(*this, it->second);
+}
+
+int FakePlatform::MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
+  boxes.push_back({text, caption, flags});
+  if (answers.empty()) return mb::kIdOk;
+  Answer a = std::move(answers.front());
+  answers.pop_front();
+  if (a.whileOpen) a.whileOpen();
+  return a.button;
+}
+
+}  // namespace os

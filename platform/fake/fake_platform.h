@@ -1,0 +1,106 @@
+// The in-memory stand-in for the Windows services, for tests: files and folders with
+// read-only and locked flags and failures at a chosen byte, registry values of every
+// type, scripted message-box answers, a log of shell calls and a settable version.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace os {
+
+class FakePlatform : public Platform {
+ public:
+  struct File {
+    std::string bytes;
+    bool readOnly = false;
+    bool locked = false;          // held open by another program without sharing
+    std::int64_t mtime = 0;       // a tick of the fake clock
+    std::optional<size_t> failAt;  // a write stops after this many bytes
+  };
+  struct RegValue {
+    std::string name;
+    std::uint32_t type = reg::kSz;
+    std::string data;             // the raw bytes, terminating NUL included when wanted
+    bool vanishes = false;        // gone between listing and reading
+    bool dataReadFails = false;   // its size can be read, its data cannot
+  };
+  struct ShellCall {
+    std::string kind;  // "open" or "execute"
+    std::string target;
+    std::string parameters;
+    bool operator==(const ShellCall& o) const {
+      return kind == o.kind && target == o.target && parameters == o.parameters;
+    }
+  };
+  struct Box {
+    std::string text;
+    std::string caption;
+    unsigned flags;
+  };
+  struct Answer {
+    int button = mb::kIdOk;
+    std::function<void()> whileOpen;  // events that run while the box is open
+  };
+
+  // --- set-up and inspection for tests ---
+  void AddFolder(const std::string& path);  // with every missing parent
+  File& AddFile(const std::string& path, const std::string& bytes);  // parents too
+  File* Find(const std::string& path);
+  bool HasFile(const std::string& path) { return Find(path) != nullptr; }
+  std::string Contents(const std::string& path);
+  // Every file path under a folder (one level), in sorted order.
+  std::vector<std::string> FilesIn(const std::string& folder);
+  std::set<std::string> failCreateFolder;  // lower-cased paths whose creation fails
+  // Registry: sub-key (as passed to OpenLocalMachineKey) -> values in enumeration order.
+  std::map<std::string, std::vector<RegValue>> registry;
+  int openKeys = 0;  // keys open right now, to prove every path closes them
+  std::vector<ShellCall> shellLog;
+  bool shellResult = true;
+  std::vector<Box> boxes;
+  std::deque<Answer> answers;  // scripted; when empty a box answers OK
+  std::optional<std::string> localAppData = std::string("C:\\Users\\tech\\AppData\\Local");
+  std::map<std::string, std::string> env;
+  std::uint16_t version[4] = {0, 9, 0, 0};
+  bool versionReadable = true;
+  std::int64_t clock = 1000;  // modification times come from here
+
+  // --- Platform ---
+  bool ShellOpen(const std::string& target) override;
+  bool ShellExecute(const std::string& file, const std::string& parameters) override;
+  bool LocalAppDataFolder(std::string& path) override;
+  bool GetEnv(const std::string& name, std::string& value) override;
+  bool OwnFileVersion(std::uint16_t& major, std::uint16_t& minor, std::uint16_t& release,
+                      std::uint16_t& build) override;
+  bool FileExists(const std::string& path) override;
+  bool FolderExists(const std::string& path) override;
+  void CreateFolder(const std::string& path) override;
+  bool RenameFolder(const std::string& oldPath, const std::string& newPath) override;
+  void CopyFile(const std::string& source, const std::string& dest, bool preserveTime) override;
+  bool DeleteFile(const std::string& path) override;
+  std::string ReadFile(const std::string& path) override;
+  void WriteFile(const std::string& path, const std::string& bytes) override;
+  void ReplaceFileAtomically(const std::string& path, const std::string& tempPath,
+                             const std::string& bytes) override;
+  std::unique_ptr<RegistryKey> OpenLocalMachineKey(const std::string& subKey) override;
+  int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
+
+ private:
+  static std::string Key(const std::string& path);
+  static std::string ParentOf(const std::string& key);
+  bool ParentExists(const std::string& key);
+  // Creates or truncates a file for writing and writes as much as it lets through.
+  void WriteBytes(const std::string& path, const std::string& bytes, std::int64_t mtime);
+  std::map<std::string, File> files_;  // keyed by lower-cased path
+  std::set<std::string> folders_;      // lower-cased paths
+  friend class FakeRegistryKey;
+};
+
+}  // namespace os

@@ -1,0 +1,110 @@
+// The Windows services the logic uses, behind one interface: shell, folders, the own
+// version, file and folder tests and operations, whole-file reads and writes, the
+// serial-port registry key and the message box. Paths are UTF-8; file contents are
+// bytes and never converted.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "platform/msgbox.h"
+
+namespace os {
+
+// A failure of a file or folder operation; the message names the file.
+class FileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// "Unable to open file "C:\x\y.ini"" and the like.
+std::string Quoted(const char* what, const std::string& path);
+
+// Registry value types, with the values Windows gives them.
+namespace reg {
+constexpr std::uint32_t kNone = 0;
+constexpr std::uint32_t kSz = 1;
+constexpr std::uint32_t kExpandSz = 2;
+constexpr std::uint32_t kBinary = 3;
+constexpr std::uint32_t kDword = 4;
+constexpr std::uint32_t kMultiSz = 7;
+constexpr std::uint32_t kQword = 11;
+}  // namespace reg
+
+// One open registry key, read-only; closed when released.
+class RegistryKey {
+ public:
+  virtual ~RegistryKey() = default;
+  // Number of values and the length in characters of the longest value name.
+  virtual bool QueryInfo(std::uint32_t& valueCount, std::uint32_t& maxNameLength) = 0;
+  // The name of the value at `index`; false when the call failed (the caller ignores it).
+  virtual bool EnumValueName(std::uint32_t index, std::uint32_t bufferChars, std::string& name) = 0;
+  // Type and data size in bytes, without the data; false when the value is gone.
+  virtual bool QueryValueInfo(const std::string& name, std::uint32_t& type, std::uint32_t& size) = 0;
+  // The data into a buffer of `size` bytes; false when the read failed. `data`
+  // holds exactly the bytes returned.
+  virtual bool QueryValueData(const std::string& name, std::uint32_t size, std::string& data) = 0;
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // --- shell ---
+  // Opens a file, folder, console document or mailto: link with its associated
+  // program; an empty target opens nothing. True when the shell reported success.
+  virtual bool ShellOpen(const std::string& target) = 0;
+  // Starts `file` with `parameters` (default verb, no working folder, shown normally).
+  virtual bool ShellExecute(const std::string& file, const std::string& parameters) = 0;
+
+  // --- folders, environment, version ---
+  // The local application-data folder without a trailing backslash; false when
+  // Windows cannot tell it.
+  virtual bool LocalAppDataFolder(std::string& path) = 0;
+  // An environment variable; false when it is not set.
+  virtual bool GetEnv(const std::string& name, std::string& value) = 0;
+  // The fixed file version of the running program: false when it cannot be read.
+  virtual bool OwnFileVersion(std::uint16_t& major, std::uint16_t& minor, std::uint16_t& release,
+                              std::uint16_t& build) = 0;
+
+  // --- file system ---
+  virtual bool FileExists(const std::string& path) = 0;    // a file, not a folder
+  virtual bool FolderExists(const std::string& path) = 0;  // a folder only
+  // Creates one level; throws FileError "Unable to create folder "%s"".
+  virtual void CreateFolder(const std::string& path) = 0;
+  // Renames a folder; false on failure, never throws.
+  virtual bool RenameFolder(const std::string& oldPath, const std::string& newPath) = 0;
+  // Copies a file, overwriting the destination; with preserveTime the copy gets the
+  // source's modification time. Throws FileError "Unable to open file "%s""
+  // (source), "Unable to create file "%s"" or "Unable to write to file "%s""
+  // (destination).
+  virtual void CopyFile(const std::string& source, const std::string& dest, bool preserveTime) = 0;
+  // Deletes a file; the result is informative only.
+  virtual bool DeleteFile(const std::string& path) = 0;
+  // The whole file as bytes, read while other programs are denied write access.
+  // Throws FileError "Unable to open file "%s"" or "Unable to read file "%s"".
+  virtual std::string ReadFile(const std::string& path) = 0;
+  // Creates or truncates `path` and writes `bytes`. Throws FileError
+  // "Unable to create file "%s"" or "Unable to write to file "%s"".
+  virtual void WriteFile(const std::string& path, const std::string& bytes) = 0;
+  // Replaces `path` in one step: writes `bytes` to `tempPath` completely, flushes
+  // it to disk, then moves it over `path`, keeping the replaced file's attributes.
+  // A failure at any point leaves `path` as it was and removes `tempPath`; throws
+  // FileError "Unable to create file "%s"", "Unable to write to file "%s"" or
+  // "Unable to replace file "%s"".
+  virtual void ReplaceFileAtomically(const std::string& path, const std::string& tempPath,
+                                     const std::string& bytes) = 0;
+
+  // --- registry ---
+  // Opens HKEY_LOCAL_MACHINE\<subKey> read-only; nullptr when it cannot be opened.
+  // The key is never created.
+  virtual std::unique_ptr<RegistryKey> OpenLocalMachineKey(const std::string& subKey) = 0;
+
+  // --- message box ---
+  // Modal, no owner window; returns the button pressed (mb::kIdOk, mb::kIdCancel).
+  virtual int MessageBox(const std::string& text, const std::string& caption, unsigned flags) = 0;
+};
+
+}  // namespace os

@@ -1,0 +1,51 @@
+// A window on the headless toolkit and the fake services, with reach into its
+// private state, for the window-level tests.
+#pragma once
+
+#include <string>
+
+#include "mainwindow/uOstrelUSBLoader.h"
+#include "platform/fake/fake_platform.h"
+#include "toolkit/headless/headless_application.h"
+
+struct TfrmOstrelLoaderTestAccess {
+  static std::string& ConfigDir(TfrmOstrelLoader& w) { return w.FConfigDir; }
+  static std::string& CfgVersion(TfrmOstrelLoader& w) { return w.FCfgVersion; }
+  static std::string& CfgTimeout(TfrmOstrelLoader& w) { return w.FCfgTimeout; }
+  static std::string& CfgConfiguration(TfrmOstrelLoader& w) { return w.FCfgConfiguration; }
+  static std::string& CfgExeFile(TfrmOstrelLoader& w) { return w.FCfgExeFile; }
+  static std::string& CfgIniFile(TfrmOstrelLoader& w) { return w.FCfgIniFile; }
+  static std::string& CfgComText(TfrmOstrelLoader& w) { return w.FCfgComText; }
+  static bool& FilesFound(TfrmOstrelLoader& w) { return w.FFilesFound; }
+  static std::int32_t& PortCount(TfrmOstrelLoader& w) { return w.FPortCount; }
+  static std::int32_t& Countdown(TfrmOstrelLoader& w) { return w.FCountdown; }
+  static bool& IniModified(TfrmOstrelLoader& w) { return w.FIniModified; }
+  static bool& AutoExecArmed(TfrmOstrelLoader& w) { return w.FAutoExecArmed; }
+  static std::string& ProgramVersion(TfrmOstrelLoader& w) { return w.FProgramVersion; }
+  static bool& Loading(TfrmOstrelLoader& w) { return w.FLoading; }
+  static std::string GetConfigFolder(TfrmOstrelLoader& w, bool current) { return w.GetConfigFolder(current); }
+  static void LoadSettings(TfrmOstrelLoader& w) { w.LoadSettings(); }
+  static void SaveSettings(TfrmOstrelLoader& w) { w.SaveSettings(); }
+  static void FillPortList(TfrmOstrelLoader& w) { w.FillPortList(); }
+  static bool RewriteIniPortLine(TfrmOstrelLoader& w) { return w.RewriteIniPortLine(); }
+  static std::string GetVersionString(TfrmOstrelLoader& w) { return w.GetVersionString(); }
+};
+using Access = TfrmOstrelLoaderTestAccess;
+
+// The window before FormCreate has run: tests set up the fake, then call Create().
+struct WindowFixture {
+  os::FakePlatform os;
+  tk::HeadlessApplication app;
+  TfrmOstrelLoader w{app, os};
+
+  WindowFixture() {
+    app.SetTitle("Ostrel USB Loader");
+    app.SetMessageBox([this](const std::string& t, const std::string& c, unsigned f) { return os.MessageBox(t, c, f); });
+  }
+  void Create() { app.CreateForm(w); }
+  // Creation, then the run step's show and first activation.
+  void Start() {
+    Create();
+    app.Run(w);
+  }
+};

@@ -1,0 +1,214 @@
+// The toolkit's contract with the logic: setting a property from code never fires a
+// handler, errors stop at the dispatch point with the default box, timers tick on
+// the virtual clock in order, pending events run when processed.
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/msgbox.h"
+#include "support/testkit.h"
+#include "toolkit/form.h"
+#include "toolkit/headless/headless_application.h"
+
+namespace {
+
+struct Boxes {
+  struct Shown {
+    std::string text, caption;
+    unsigned flags;
+  };
+  std::vector<Shown> shown;
+  int answer = os::mb::kIdOk;
+  std::function<void()> whileOpen;
+  tk::MessageBoxFn Fn() {
+    return [this](const std::string& t, const std::string& c, unsigned f) {
+      shown.push_back({t, c, f});
+      if (whileOpen) whileOpen();
+      return answer;
+    };
+  }
+};
+
+}  // namespace
+
+TEST_CASE("setting properties from code fires no handler") {
+  tk::HeadlessApplication app;
+  tk::Form form(app, "f");
+  tk::CheckBox chk(&form, "chk");
+  tk::ComboBox cmb(&form, "cmb");
+  tk::UpDown ud(&form, "ud");
+  int fired = 0;
+  chk.OnClick = [&](tk::Control*) { ++fired; };
+  cmb.OnChange = [&](tk::Control*) { ++fired; };
+  ud.OnUpDownClick = [&](tk::Control*, tk::UpDownButton) { ++fired; };
+  chk.SetChecked(true);
+  cmb.SetItems({"a", "b"});
+  cmb.SetItemIndex(1);
+  ud.SetPosition(15);
+  CHECK_EQ(fired, 0);
+  CHECK(chk.Checked());
+  CHECK_EQ(cmb.Text(), std::string("b"));
+  CHECK_EQ(ud.Position(), 15);  // not held to its range from code
+
+  chk.UserClick();  // the user's click toggles, then fires
+  CHECK(!chk.Checked());
+  CHECK_EQ(fired, 1);
+}
+
+TEST_CASE("combo box ignores out-of-range indexes") {
+  tk::HeadlessApplication app;
+  tk::Form form(app, "f");
+  tk::ComboBox cmb(&form, "cmb");
+  cmb.SetItems({"a", "b"});
+  cmb.SetItemIndex(1);
+  for (int bad : {-2, 2, 5}) {
+    cmb.SetItemIndex(bad);
+    CHECK_EQ(cmb.ItemIndex(), 1);
+  }
+  cmb.SetItemIndex(-1);
+  CHECK_EQ(cmb.ItemIndex(), -1);
+  CHECK_EQ(cmb.Text(), std::string());
+}
+
+TEST_CASE("up-down arrows stay within range and still report the click") {
+  tk::HeadlessApplication app;
+  tk::Form form(app, "f");
+  tk::UpDown ud(&form, "ud");
+  ud.Min = 2;
+  ud.Max = 9;
+  ud.SetPosition(8);
+  int clicks = 0;
+  ud.OnUpDownClick = [&](tk::Control*, tk::UpDownButton) { ++clicks; };
+  ud.UserArrow(tk::UpDownButton::Up);
+  ud.UserArrow(tk::UpDownButton::Up);
+  CHECK_EQ(ud.Position(), 9);
+  CHECK_EQ(clicks, 2);
+}
+
+TEST_CASE("an error escaping a handler shows the default box; OK goes on, Cancel kills") {
+  struct Row {
+    const char* message;
+    int answer;
+    const char* expectedText;
+    bool killed;
+  };
+  const Row rows[] = {
+      {"Unable to open file \"x\"", os::mb::kIdOk,
+       "Unable to open file \"x\".\r\n\r\nPress OK to ignore and risk data corruption.\r\nPress Cancel to kill the program.",
+       false},
+      {"Already ends.", os::mb::kIdCancel,
+       "Already ends.\r\n\r\nPress OK to ignore and risk data corruption.\r\nPress Cancel to kill the program.", true},
+  };
+  for (const Row& row : rows) {
+    tk::HeadlessApplication app;
+    app.SetTitle("Ostrel USB Loader");
+    Boxes boxes;
+    boxes.answer = row.answer;
+    app.SetMessageBox(boxes.Fn());
+    tk::Form form(app, "f");
+    tk::Panel p(&form, "p");
+    p.OnClick = [&](tk::Control*) { throw std::runtime_error(row.message); };
+    p.UserClick();
+    REQUIRE(boxes.shown.size() == 1u);
+    CHECK_EQ_AT(row.message, boxes.shown[0].text, std::string(row.expectedText));
+    CHECK_EQ(boxes.shown[0].caption, std::string("Ostrel USB Loader"));
+    CHECK_EQ(boxes.shown[0].flags, os::mb::kOkCancel | os::mb::kIconError);
+    CHECK_EQ_AT(row.message, app.Killed(), row.killed);
+  }
+}
+
+TEST_CASE("a second error while the error box is open opens no second box") {
+  tk::HeadlessApplication app;
+  Boxes boxes;
+  tk::Form form(app, "f");
+  tk::Panel p(&form, "p");
+  p.OnClick = [&](tk::Control*) { throw std::runtime_error("boom"); };
+  boxes.whileOpen = [&] { p.UserClick(); };  // a timer tick failing again meanwhile
+  app.SetMessageBox(boxes.Fn());
+  p.UserClick();
+  CHECK_EQ(boxes.shown.size(), 1u);
+  p.UserClick();  // once closed, a new error is reported again
+  CHECK_EQ(boxes.shown.size(), 2u);
+}
+
+TEST_CASE("timers tick on the virtual clock in order, re-enabling restarts the interval") {
+  tk::HeadlessApplication app;
+  tk::Form form(app, "f");
+  tk::Timer fast(form, "fast", 350, false);
+  tk::Timer slow(form, "slow", 1000, true);
+  app.CreateForm(form);
+  std::vector<std::string> log;
+  fast.OnTimer = [&](tk::Control*) { log.push_back("f" + std::to_string(app.Now())); };
+  slow.OnTimer = [&](tk::Control*) { log.push_back("s" + std::to_string(app.Now())); };
+  app.Advance(999);
+  CHECK(log.empty());
+  app.Advance(1);
+  fast.SetEnabled(true);
+  app.Advance(1400);
+  const std::vector<std::string> want = {"s1000", "f1350", "f1700", "s2000", "f2050", "f2400"};
+  CHECK(log == want);
+  fast.SetEnabled(false);
+  log.clear();
+  app.Advance(5000);
+  const std::vector<std::string> after = {"s3000", "s4000", "s5000", "s6000", "s7000"};
+  CHECK(log == after);
+}
+
+TEST_CASE("pending events run when processed, events they queue wait for the next call") {
+  tk::HeadlessApplication app;
+  std::vector<int> ran;
+  app.Post([&] {
+    ran.push_back(1);
+    app.Post([&] { ran.push_back(3); });
+  });
+  app.Post([&] { ran.push_back(2); });
+  app.ProcessMessages();
+  CHECK_EQ(ran.size(), 2u);
+  app.ProcessMessages();
+  CHECK_EQ(ran.size(), 3u);
+}
+
+TEST_CASE("bottom-aligned panel follows the client height inside the border") {
+  tk::HeadlessApplication app;
+  tk::Form form(app, "f");
+  form.BorderWidth = 2;
+  tk::Panel p(&form, "p");
+  p.SetBounds({0, 0, 10, 66});
+  p.SetAlign(tk::Align::Bottom);
+  form.SetClientSize(525, 535);
+  CHECK(p.Bounds() == (tk::Rect{2, 467, 521, 66}));
+  form.SetClientHeight(280);
+  CHECK(p.Bounds() == (tk::Rect{2, 212, 521, 66}));
+}
+
+TEST_CASE("shortcuts run their action; one without a handler is taken and does nothing") {
+  tk::HeadlessApplication app;
+  tk::Form form(app, "f");
+  tk::ActionList list("l");
+  tk::Action scan(list, "scan", {tk::keys::kF5, false});
+  tk::Action browse(list, "browse", {tk::keys::kF3, false});
+  form.AddActionList(list);
+  int scans = 0;
+  scan.OnExecute = [&](tk::Control*) { ++scans; };
+  CHECK(form.UserShortcut({tk::keys::kF5, false}));
+  CHECK(form.UserShortcut({tk::keys::kF3, false}));
+  CHECK(!form.UserShortcut({tk::keys::kF5, true}));
+  CHECK_EQ(scans, 1);
+}
+
+TEST_CASE("focus needs a visible, enabled control of a focusable kind") {
+  tk::HeadlessApplication app;
+  tk::Form form(app, "f");
+  form.Show();
+  tk::Panel pnl(&form, "pnl");
+  tk::ComboBox cmb(&pnl, "cmb");
+  tk::Label lbl(&form, "lbl");
+  cmb.SetFocus();
+  CHECK(cmb.Focused());
+  CHECK(!lbl.CanFocus());
+  pnl.SetEnabled(false);
+  CHECK(!cmb.CanFocus());
+  CHECK_THROWS_WITH(cmb.SetFocus(), "Cannot focus a disabled or invisible window");
+}
+
+TESTKIT_MAIN

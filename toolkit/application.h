@@ -1,0 +1,67 @@
+// The application object: title, the one dispatch point for handlers, the default
+// error report, run, terminate and process pending events.
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <string>
+
+#include "toolkit/form.h"
+
+namespace tk {
+
+// The standard open-file dialog's settings and result.
+struct OpenDialog {
+  enum Option : unsigned { kFileMustExist = 1u };
+  std::string Title;
+  std::string Filter;  // "Description|*.ext"
+  std::string FileName;
+  unsigned Options = kFileMustExist;
+};
+
+// The message box the application reports through: (text, caption, flags) -> button.
+using MessageBoxFn = std::function<int(const std::string& text, const std::string& caption, unsigned flags)>;
+
+class Application {
+ public:
+  virtual ~Application() = default;
+
+  const std::string& Title() const { return title_; }
+  void SetTitle(const std::string& t) { title_ = t; }
+  void SetMessageBox(MessageBoxFn fn) { messageBox_ = std::move(fn); }
+
+  // Every handler call goes through here. An error escaping the handler is shown
+  // with the default error box; Cancel there kills the program at once.
+  void Dispatch(const std::function<void()>& handler);
+  // The text of the default error box for a given error message.
+  static std::string ErrorBoxText(const std::string& message);
+  bool ErrorBoxOpen() const { return errorBoxOpen_; }
+
+  // Builds the form's windows and runs its creation handler.
+  virtual void CreateForm(Form& form) = 0;
+  // Shows the main form and processes events until terminated.
+  virtual void Run(Form& form) = 0;
+  virtual void ProcessMessages() = 0;
+  void Terminate() { terminated_ = true; OnTerminate(); }
+  bool Terminated() const { return terminated_; }
+  // Ends the program at once (Cancel on the default error box).
+  virtual void Kill() = 0;
+  virtual bool ExecuteOpenDialog(Form& owner, OpenDialog& dialog) = 0;
+
+  // The back-end's view of the timers: called when one's state changes.
+  virtual void TimerChanged(Timer& timer) = 0;
+  virtual void TimerDestroyed(Timer& timer) = 0;
+
+ protected:
+  virtual void OnTerminate() {}
+  int ShowMessageBox(const std::string& text, const std::string& caption, unsigned flags);
+
+ private:
+  void ReportError(const std::string& message);
+  std::string title_;
+  MessageBoxFn messageBox_;
+  bool terminated_ = false;
+  bool errorBoxOpen_ = false;
+};
+
+}  // namespace tk

@@ -1,0 +1,226 @@
+// Control properties: each setter records the value and tells the back-end, nothing more.
+#include "toolkit/control.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "toolkit/application.h"
+#include "toolkit/form.h"
+
+namespace tk {
+
+Control::Control(Control* parent, std::string name, Kind kind)
+    : name_(std::move(name)), kind_(kind), parent_(parent) {
+  if (parent_) parent_->children_.push_back(this);
+}
+
+Control::~Control() {
+  if (parent_) {
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  }
+}
+
+Form* Control::OwnerForm() {
+  Control* c = this;
+  while (c->parent_) c = c->parent_;
+  return c->kind_ == Kind::Form ? static_cast<Form*>(c) : nullptr;
+}
+
+const Form* Control::OwnerForm() const { return const_cast<Control*>(this)->OwnerForm(); }
+
+void Control::Changed(Prop p) {
+  if (peer_) peer_->Sync(p);
+}
+
+void Control::Dispatch(const std::function<void()>& handler) {
+  Form* f = OwnerForm();
+  if (f) {
+    f->App().Dispatch(handler);
+  } else {
+    handler();
+  }
+}
+
+void Control::SetBounds(const Rect& r) {
+  if (bounds_ == r) return;
+  bounds_ = r;
+  Changed(Prop::Bounds);
+}
+
+void Control::SetLeft(int left) {
+  Rect r = bounds_;
+  r.left = left;
+  SetBounds(r);
+}
+
+void Control::SetTop(int top) {
+  Rect r = bounds_;
+  r.top = top;
+  SetBounds(r);
+}
+
+void Control::SetCaption(const std::string& text) {
+  if (caption_ == text) return;
+  caption_ = text;
+  Changed(Prop::Caption);
+}
+
+void Control::SetVisible(bool v) {
+  if (visible_ == v) return;
+  visible_ = v;
+  Changed(Prop::Visible);
+}
+
+void Control::SetEnabled(bool e) {
+  if (enabled_ == e) return;
+  enabled_ = e;
+  Changed(Prop::Enabled);
+}
+
+const Font& Control::GetFont() const {
+  if (parentFont_ && parent_) return parent_->GetFont();
+  return font_;
+}
+
+void Control::SetFont(const Font& f) {
+  if (!parentFont_ && font_ == f) return;
+  font_ = f;
+  parentFont_ = false;
+  Changed(Prop::Font);
+}
+
+void Control::SetFontColour(const Colour& c) {
+  Font f = GetFont();
+  f.colour = c;
+  SetFont(f);
+}
+
+void Control::SetFontStyle(unsigned style) {
+  Font f = GetFont();
+  f.style = style;
+  SetFont(f);
+}
+
+void Control::SetColour(const Colour& c) {
+  if (!parentColour_ && colour_ == c) return;
+  colour_ = c;
+  parentColour_ = false;
+  Changed(Prop::Colour);
+}
+
+void Control::SetCursor(Cursor c) {
+  if (cursor_ == c) return;
+  cursor_ = c;
+  Changed(Prop::Cursor);
+}
+
+void Control::SetHint(const std::string& hint, bool show) {
+  hint_ = hint;
+  showHint_ = show;
+  Changed(Prop::Hint);
+}
+
+bool Control::CanFocus() const {
+  switch (kind_) {
+    case Kind::Edit:
+    case Kind::ComboBox:
+    case Kind::BitBtn:
+    case Kind::CheckBox:
+    case Kind::Memo:
+      break;
+    default:
+      return false;
+  }
+  for (const Control* c = this; c; c = c->parent_) {
+    if (!c->visible_ || !c->enabled_) return false;
+  }
+  return true;
+}
+
+void Control::SetFocus() {
+  if (!CanFocus()) throw std::runtime_error("Cannot focus a disabled or invisible window");
+  if (Form* f = OwnerForm()) f->activeControl_ = this;
+  if (peer_) peer_->Focus();
+}
+
+bool Control::Focused() const {
+  const Form* f = OwnerForm();
+  return f && f->ActiveControl() == this;
+}
+
+void Control::UserClick() {
+  if (!OnClick) return;
+  Dispatch([this] { OnClick(this); });
+}
+
+void Control::UserMouseMove(int x, int y) {
+  if (!OnMouseMove) return;
+  Dispatch([this, x, y] { OnMouseMove(this, x, y); });
+}
+
+void ComboBox::SetItems(std::vector<std::string> items) {
+  items_ = std::move(items);
+  itemIndex_ = -1;
+  SetCaption("");
+  Changed(Prop::Items);
+}
+
+void ComboBox::AddItem(const std::string& item) {
+  items_.push_back(item);
+  Changed(Prop::Items);
+}
+
+void ComboBox::Clear() { SetItems({}); }
+
+void ComboBox::SetItemIndex(int index) {
+  if (index < -1 || index >= static_cast<int>(items_.size())) return;
+  itemIndex_ = index;
+  SetCaption(Text());
+  Changed(Prop::ItemIndex);
+}
+
+std::string ComboBox::Text() const {
+  if (itemIndex_ < 0 || itemIndex_ >= static_cast<int>(items_.size())) return std::string();
+  return items_[static_cast<size_t>(itemIndex_)];
+}
+
+void ComboBox::UserSelect(int index) {
+  SetItemIndex(index);
+  if (!OnChange) return;
+  Dispatch([this] { OnChange(this); });
+}
+
+void CheckBox::SetChecked(bool c) {
+  if (checked_ == c) return;
+  checked_ = c;
+  Changed(Prop::Checked);
+}
+
+void CheckBox::UserClick() {
+  SetChecked(!checked_);
+  Control::UserClick();
+}
+
+void UpDown::SetPosition(int p) {
+  if (position_ == p) return;
+  position_ = p;
+  Changed(Prop::Position);
+}
+
+void UpDown::UserArrow(UpDownButton button) {
+  int p = position_ + (button == UpDownButton::Up ? Increment : -Increment);
+  if (p > Max) p = Wrap ? Min : Max;
+  if (p < Min) p = Wrap ? Max : Min;
+  SetPosition(p);
+  if (!OnUpDownClick) return;
+  Dispatch([this, button] { OnUpDownClick(this, button); });
+}
+
+void Panel::SetBevelOuter(Bevel b) {
+  if (bevelOuter_ == b) return;
+  bevelOuter_ = b;
+  Changed(Prop::Bevel);
+}
+
+}  // namespace tk

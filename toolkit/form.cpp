@@ -1,0 +1,73 @@
+// The form: client size with bottom-aligned children, activation and shortcuts.
+#include "toolkit/form.h"
+
+#include "toolkit/application.h"
+
+namespace tk {
+
+Form::Form(Application& app, std::string name) : Control(nullptr, std::move(name), Kind::Form), app_(app) {
+  SetVisible(false);
+  SetColour(colours::kBtnFace);
+  Font f;
+  SetFont(f);
+}
+
+void Form::SetClientSize(int width, int height) {
+  Rect r = Bounds();
+  r.width = width;
+  r.height = height;
+  SetBounds(r);
+  LayoutAligned();
+}
+
+void Form::SetClientHeight(int height) { SetClientSize(ClientWidth(), height); }
+
+// Bottom-aligned children span the client width inside the inner border and sit on
+// its bottom edge; they follow every change of the client size.
+void Form::LayoutAligned() {
+  for (Control* c : Children()) {
+    if (c->GetAlign() != Align::Bottom) continue;
+    Rect r = c->Bounds();
+    r.left = BorderWidth;
+    r.width = ClientWidth() - 2 * BorderWidth;
+    r.top = ClientHeight() - BorderWidth - r.height;
+    c->SetBounds(r);
+  }
+}
+
+void Form::UserActivate() {
+  if (!OnActivate) return;
+  app_.Dispatch([this] { OnActivate(this); });
+}
+
+bool Form::UserShortcut(const ShortCut& sc) {
+  for (ActionList* list : actionLists_) {
+    if (Action* a = list->FindByShortcut(sc)) {
+      app_.Dispatch([a] { a->Execute(); });
+      return true;
+    }
+  }
+  return false;
+}
+
+static void Collect(Control* c, std::vector<Control*>& out) {
+  for (Control* child : c->Children()) {
+    out.push_back(child);
+    Collect(child, out);
+  }
+}
+
+std::vector<Control*> Form::AllControls() {
+  std::vector<Control*> out;
+  Collect(this, out);
+  return out;
+}
+
+Control* Form::FindControl(const std::string& name) {
+  for (Control* c : AllControls()) {
+    if (c->Name() == name) return c;
+  }
+  return nullptr;
+}
+
+}  // namespace tk
