@@ -1,0 +1,25 @@
+# The Windows-only parts: the win32 back-ends, the program itself, its resources.
+enable_language(RC)
+
+if(NOT MSVC)
+  # No MinGW DLL beside the exe: the C and C++ runtimes are linked in.
+  add_link_options(-static -static-libgcc -static-libstdc++)
+endif()
+
+file(GLOB WIN32_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/toolkit/win32/*.cpp
+  ${CMAKE_SOURCE_DIR}/platform/win32/*.cpp)
+add_library(ostrel_win32 STATIC ${WIN32_SOURCES})
+target_link_libraries(ostrel_win32 PUBLIC ostrel_core)
+target_compile_definitions(ostrel_win32 PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
+target_link_libraries(ostrel_win32 PUBLIC comctl32 comdlg32 shell32 shlwapi version advapi32 gdi32 user32 ole32 uxtheme)
+
+file(GLOB APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/*.cpp)
+file(GLOB APP_RESOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*.rc)
+if(APP_SOURCES)
+  add_executable(OstrelUSBLoader WIN32 ${APP_SOURCES} ${APP_RESOURCES})
+  target_link_libraries(OstrelUSBLoader PRIVATE ostrel_win32)
+  if(NOT MSVC)
+    target_link_options(OstrelUSBLoader PRIVATE -municode)
+  endif()
+endif()
