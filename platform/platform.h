@@ -102,6 +102,10 @@ class Platform {
   // The key is never created.
   virtual std::unique_ptr<RegistryKey> OpenLocalMachineKey(const std::string& subKey) = 0;
 
+  // --- text ---
+  // Text in the ANSI code page (as older releases wrote their settings) as UTF-8.
+  virtual std::string AnsiToUtf8(const std::string& bytes) = 0;
+
   // --- message box ---
   // Modal, no owner window; returns the button pressed (mb::kIdOk, mb::kIdCancel).
   virtual int MessageBox(const std::string& text, const std::string& caption, unsigned flags) = 0;

@@ -270,4 +270,28 @@ int FakePlatform::MessageBox(const std::string& text, const std::string& caption
   return a.button;
 }
 
+std::string FakePlatform::AnsiToUtf8(const std::string& bytes) {
+  // 0x80-0x9F differ from Latin-1 in 1252; only the letters the tests use matter here,
+  // the rest map as Latin-1.
+  static const char16_t k1252High[32] = {
+      0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+      0x2039, 0x0152, 0x8D,   0x017D, 0x8F,   0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
+  std::string out;
+  for (unsigned char b : bytes) {
+    char32_t cp = b >= 0x80 && b < 0xA0 ? k1252High[b - 0x80] : b;
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      out += static_cast<char>(0xC0 | (cp >> 6));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (cp >> 12));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  }
+  return out;
+}
+
 }  // namespace os

@@ -91,6 +91,8 @@ class FakePlatform : public Platform {
                              const std::string& bytes) override;
   std::unique_ptr<RegistryKey> OpenLocalMachineKey(const std::string& subKey) override;
   int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
+  // Reads the bytes as Windows-1252 (the code page of the tests' fixtures).
+  std::string AnsiToUtf8(const std::string& bytes) override;
 
  private:
   static std::string Key(const std::string& path);
