@@ -1,0 +1,32 @@
+// The served program's INI file as a list of byte lines: splitting, joining, and the
+// rewrite of its port declaration lines. Pure functions, no file access.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace ini {
+
+// Cuts bytes into lines at CR LF, at a lone CR and at a lone LF; the breaks belong to
+// no line. Text after the last break is the last line, a final break adds no empty
+// line, and no bytes give no lines.
+std::vector<std::string> SplitLines(const std::string& bytes);
+
+// Each line followed by CR LF, the last one included.
+std::string JoinLines(const std::vector<std::string>& lines);
+
+// What a port declaration line ends with for `portName`: the whole run of digits at
+// the end of the name (COM12 -> "12"), or, for a name that does not end in a digit,
+// its last character; empty for an empty name.
+std::string PortSuffix(const std::string& portName);
+
+// Rewrites, in place, every line that contains `prefix` (a case-sensitive byte search;
+// an empty prefix is found nowhere) to `prefix` + PortSuffix(portName), unless the
+// line already names that port. True when any line was replaced.
+bool RewritePortLines(std::vector<std::string>& lines, const std::string& prefix,
+                      const std::string& portName);
+
+// The file-name part of a path: everything after its last '\', '/' or ':'.
+std::string FileNamePart(const std::string& path);
+
+}  // namespace ini
