@@ -1,4 +1,33 @@
-// TEMPORARY placeholder until this subsystem lands; replaced by its real file.
+// RewriteIniPortLine: backs up the served program's INI file twice, then points its
+// port declaration lines at the selected port, replacing the file in one step.
+#include <string>
+#include <vector>
+
+#include "execute/ini_lines.h"
 #include "mainwindow/uOstrelUSBLoader.h"
 
-bool TfrmOstrelLoader::RewriteIniPortLine() { return false; }
+bool TfrmOstrelLoader::RewriteIniPortLine() {
+  const std::string iniPath = edtINI.Text();
+
+  // Both backups are taken on every call, even when nothing will change, so that
+  // they always hold the file as the latest attempt found it. Their errors, the
+  // folder's and the read's go to the caller: without a backup nothing is touched.
+  FPlatform.CopyFile(iniPath, iniPath + ".bck", true);
+  EnsureConfigDir();
+  FPlatform.CopyFile(iniPath, FConfigDir + "\\" + ini::FileNamePart(iniPath) + ".bck", true);
+
+  std::vector<std::string> lines = ini::SplitLines(FPlatform.ReadFile(iniPath));
+  FIniModified = false;
+  FIniModified = ini::RewritePortLines(lines, edtCOM.Text(), cbbPorts.Text());
+  // An unchanged file keeps its line breaks and its time: it is not written at all.
+  if (!FIniModified) return true;
+
+  // The new text goes to a file beside the INI file and replaces it in one step, so a
+  // full disk or a locked file can never leave the served program a cut-off INI.
+  try {
+    FPlatform.ReplaceFileAtomically(iniPath, iniPath + ".new", ini::JoinLines(lines));
+  } catch (const os::FileError&) {
+    return false;  // the caller tells the user; the INI file is as it was
+  }
+  return true;
+}

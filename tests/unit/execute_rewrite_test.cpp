@@ -1,0 +1,211 @@
+// RewriteIniPortLine on the fake file system: the two backups (made every time, times
+// kept, overwritten), the configuration folder created when missing, no write when
+// nothing changes, CR LF when something does, and an INI file that a failed write
+// leaves byte for byte as it was.
+#include <cctype>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/testkit.h"
+#include "support/window_fixture.h"
+
+namespace {
+
+const std::string kIni = "C:\\Program Files\\Velcor\\Ostrel\\ostrel.ini";
+const std::string kIniFolder = "C:\\Program Files\\Velcor\\Ostrel";
+const std::string kDir = "C:\\Users\\tech\\AppData\\Local\\Ostrel USB Loader";
+const std::string kIniBackup = kIni + ".bck";
+const std::string kDirBackup = kDir + "\\ostrel.ini.bck";
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string Names(const std::vector<std::string>& paths) {
+  std::string out;
+  for (const std::string& p : paths) out += p + "|";
+  return out;
+}
+
+// The window with the default INI path, the configuration folder in place and one
+// port selected; FormCreate is not run, so only the rewrite acts on the files.
+struct RewriteFixture : WindowFixture {
+  explicit RewriteFixture(const std::string& port = "COM3") {
+    os.AddFolder(kDir);
+    Access::ConfigDir(w) = kDir;
+    w.cbbPorts.SetItems({port});
+    w.cbbPorts.SetItemIndex(0);
+  }
+  bool Rewrite() { return Access::RewriteIniPortLine(w); }
+  // The files beside the INI file, lower-cased and joined, in sorted order.
+  std::string IniFolder() { return Names(os.FilesIn(kIniFolder)); }
+};
+
+}  // namespace
+
+TEST_CASE("a changed file is written with CR LF everywhere after both backups of the old bytes") {
+  RewriteFixture f("COM12");
+  const std::string old = "[serial]\nser_port=COM1\nbaud=9600";
+  const std::int64_t oldTime = f.os.AddFile(kIni, old).mtime;
+  f.os.clock += 50;
+
+  CHECK(f.Rewrite());
+  CHECK(Access::IniModified(f.w));
+  CHECK_EQ(f.os.Contents(kIni), std::string("[serial]\r\nser_port=COM12\r\nbaud=9600\r\n"));
+  for (const std::string& backup : {kIniBackup, kDirBackup}) {
+    REQUIRE(f.os.HasFile(backup));
+    CHECK_EQ_AT(backup, f.os.Contents(backup), old);
+    CHECK_EQ_AT(backup, f.os.Find(backup)->mtime, oldTime);
+  }
+  // Nothing but the INI file and its backup beside it: no temporary file left over.
+  CHECK_EQ(f.IniFolder(), Lower(kIni + "|" + kIniBackup + "|"));
+}
+
+TEST_CASE("a file that needs no change is not written, yet both backups are made") {
+  struct Row {
+    const char* note;
+    std::string prefix;
+    std::string bytes;
+  };
+  const Row rows[] = {
+      {"already the selected port, LF breaks", "ser_port=COM", "a=1\nser_port=COM3\nb=2\n"},
+      {"no declaration line", "ser_port=COM", "[serial]\r\nbaud=9600"},
+      {"empty prefix", "", "ser_port=COM1\r\n"},
+      {"empty file", "ser_port=COM", ""},
+  };
+  for (const Row& r : rows) {
+    RewriteFixture f("COM3");
+    f.w.edtCOM.SetText(r.prefix);
+    const std::int64_t time = f.os.AddFile(kIni, r.bytes).mtime;
+    f.os.clock += 50;
+    CHECK_EQ_AT(r.note, f.Rewrite(), true);
+    CHECK_EQ_AT(r.note, Access::IniModified(f.w), false);
+    CHECK_EQ_AT(r.note, f.os.Contents(kIni), r.bytes);
+    CHECK_EQ_AT(r.note, f.os.Find(kIni)->mtime, time);
+    CHECK_EQ_AT(r.note, f.os.HasFile(kIniBackup) && f.os.HasFile(kDirBackup), true);
+    CHECK_EQ_AT(r.note, f.os.Contents(kDirBackup), r.bytes);
+  }
+}
+
+TEST_CASE("each call overwrites both backups with the file as that call found it") {
+  RewriteFixture f("COM5");
+  f.os.AddFile(kIniBackup, "stale beside");
+  f.os.AddFile(kDirBackup, "stale in folder");
+  f.os.AddFile(kIni, "ser_port=COM1\r\n");
+  REQUIRE(f.Rewrite());
+  CHECK_EQ(f.os.Contents(kIniBackup), std::string("ser_port=COM1\r\n"));
+  CHECK_EQ(f.os.Contents(kDirBackup), std::string("ser_port=COM1\r\n"));
+
+  f.w.cbbPorts.SetItems({"COM7"});
+  f.w.cbbPorts.SetItemIndex(0);
+  REQUIRE(f.Rewrite());
+  CHECK_EQ(f.os.Contents(kIni), std::string("ser_port=COM7\r\n"));
+  CHECK_EQ(f.os.Contents(kIniBackup), std::string("ser_port=COM5\r\n"));
+  CHECK_EQ(f.os.Contents(kDirBackup), std::string("ser_port=COM5\r\n"));
+}
+
+TEST_CASE("backups: INI in the configuration folder itself, a missing folder, another file name") {
+  {  // Both backup paths are one file, copied twice; the rewrite still happens.
+    RewriteFixture f("COM2");
+    const std::string ini = kDir + "\\ostrel.ini";
+    f.w.edtINI.SetText(ini);
+    f.os.AddFile(ini, "ser_port=COM1");
+    CHECK(f.Rewrite());
+    CHECK_EQ(f.os.Contents(ini + ".bck"), std::string("ser_port=COM1"));
+    CHECK_EQ(f.os.Contents(ini), std::string("ser_port=COM2\r\n"));
+    CHECK_EQ(Names(f.os.FilesIn(kDir)), Lower(ini + "|" + ini + ".bck|"));
+  }
+  {  // Settings never saved yet: the folder is created (one level) for the backup.
+    WindowFixture f;
+    f.os.AddFolder("C:\\Users\\tech\\AppData\\Local");
+    Access::ConfigDir(f.w) = kDir;
+    f.w.cbbPorts.SetItems({"COM3"});
+    f.w.cbbPorts.SetItemIndex(0);
+    f.os.AddFile(kIni, "ser_port=COM3");
+    REQUIRE(!f.os.FolderExists(kDir));
+    CHECK(Access::RewriteIniPortLine(f.w));
+    CHECK(f.os.FolderExists(kDir));
+    CHECK_EQ(f.os.Contents(kDirBackup), std::string("ser_port=COM3"));
+    CHECK(f.os.HasFile(kIniBackup));
+  }
+  {  // The folder backup takes the name after the last separator of any kind.
+    RewriteFixture f;
+    f.w.edtINI.SetText("D:\\Tools/Ostrel\\site.ini");
+    f.os.AddFile("D:\\Tools\\Ostrel\\site.ini", "x");
+    CHECK(f.Rewrite());
+    CHECK_EQ(f.os.Contents(kDir + "\\site.ini.bck"), std::string("x"));
+  }
+}
+
+TEST_CASE("errors of the copies, the folder and the read reach the caller; the INI stays as it was") {
+  struct Row {
+    const char* note;
+    std::function<void(RewriteFixture&)> setUp;
+    std::string error;
+    bool iniBackupMade;
+  };
+  const std::string old = "ser_port=COM1\r\n";
+  const Row rows[] = {
+      {"INI missing", [](RewriteFixture& f) { f.os.DeleteFile(kIni); },
+       "Unable to open file \"" + kIni + "\"", false},
+      {"INI held open by another program", [](RewriteFixture& f) { f.os.Find(kIni)->locked = true; },
+       "Unable to open file \"" + kIni + "\"", false},
+      {"backup beside it read-only", [](RewriteFixture& f) { f.os.AddFile(kIniBackup, "b").readOnly = true; },
+       "Unable to create file \"" + kIniBackup + "\"", false},
+      {"backup beside it falls short", [](RewriteFixture& f) { f.os.AddFile(kIniBackup, "").failAt = 3; },
+       "Unable to write to file \"" + kIniBackup + "\"", false},
+      {"configuration folder cannot be created",
+       [](RewriteFixture& f) {
+         Access::ConfigDir(f.w) = "C:\\Users\\tech\\AppData\\Local\\New";
+         f.os.failCreateFolder.insert(Lower("C:\\Users\\tech\\AppData\\Local\\New"));
+       },
+       "Unable to create folder \"C:\\Users\\tech\\AppData\\Local\\New\"", true},
+      {"folder backup read-only", [](RewriteFixture& f) { f.os.AddFile(kDirBackup, "b").readOnly = true; },
+       "Unable to create file \"" + kDirBackup + "\"", true},
+  };
+  for (const Row& r : rows) {
+    RewriteFixture f("COM3");
+    f.os.AddFile(kIni, old);
+    r.setUp(f);
+    CHECK_THROWS_WITH(f.Rewrite(), r.error);
+    if (f.os.HasFile(kIni)) CHECK_EQ_AT(r.note, f.os.Contents(kIni), old);
+    CHECK_EQ_AT(r.note, f.os.HasFile(kIni + ".new"), false);
+    if (r.iniBackupMade) CHECK_EQ_AT(r.note, f.os.Contents(kIniBackup), old);
+    // Every error comes before the second copy (or is that copy's): nothing goes on.
+    if (r.error.find(kDirBackup) == std::string::npos) CHECK_EQ_AT(r.note, f.os.HasFile(kDirBackup), false);
+  }
+}
+
+TEST_CASE("a read-only INI file: false, both backups made, the file untouched, no temporary file") {
+  RewriteFixture f("COM3");
+  auto& file = f.os.AddFile(kIni, "ser_port=COM1\n");
+  file.readOnly = true;
+  const std::int64_t time = file.mtime;
+  CHECK(!f.Rewrite());
+  CHECK_EQ(f.os.Contents(kIni), std::string("ser_port=COM1\n"));
+  CHECK_EQ(f.os.Find(kIni)->mtime, time);
+  CHECK_EQ(f.os.Contents(kIniBackup), std::string("ser_port=COM1\n"));
+  CHECK_EQ(f.os.Contents(kDirBackup), std::string("ser_port=COM1\n"));
+  CHECK_EQ(f.IniFolder(), Lower(kIni + "|" + kIniBackup + "|"));
+}
+
+TEST_CASE("a write that stops at any byte leaves the INI file whole and no temporary file") {
+  const std::string old = "[serial]\r\nser_port=COM1\r\nbaud=9600\r\n";
+  const std::string updated = "[serial]\r\nser_port=COM3\r\nbaud=9600\r\n";
+  // The disk fills after n bytes, whichever file is being written: the INI file
+  // itself (which a direct write would cut short) and the temporary file beside it.
+  for (size_t n = 0; n <= updated.size(); ++n) {
+    RewriteFixture f("COM3");
+    f.os.AddFile(kIni, old).failAt = n;
+    f.os.AddFile(kIni + ".new", "").failAt = n;
+    const std::string note = "fails at byte " + std::to_string(n);
+    const bool full = n == updated.size();
+    CHECK_EQ_AT(note, f.Rewrite(), full);
+    CHECK_EQ_AT(note, f.os.Contents(kIni), full ? updated : old);
+    CHECK_EQ_AT(note, f.IniFolder(), Lower(kIni + "|" + kIniBackup + "|"));
+  }
+}
+
+TESTKIT_MAIN
