@@ -1,0 +1,157 @@
+// The Execute button: how the served program is started for each configuration
+// choice, that the program then ends, and the save-failure box with what follows it.
+#include <string>
+
+#include "support/testkit.h"
+#include "support/window_fixture.h"
+
+namespace {
+
+using Call = os::FakePlatform::ShellCall;
+
+const std::string kExe = "C:\\Program Files\\Velcor\\Ostrel\\ostrel.exe";
+const std::string kIni = "C:\\Program Files\\Velcor\\Ostrel\\ostrel.ini";
+const std::string kDir = "C:\\Users\\tech\\AppData\\Local\\Ostrel USB Loader";
+
+const std::string kFailureText =
+    "INI file cannot be saved!!!\r\n"
+    "\r\n"
+    "If you are manually editing the INI file, please close      \r\n"
+    "the editing application and try again.\r\n"
+    "\r\n"
+    "If INI file saving still fails, please reboot your PC\r\n";
+
+std::string Show(const std::vector<Call>& calls) {
+  std::string out;
+  for (const Call& c : calls) out += c.kind + "(" + c.target + ")(" + c.parameters + ") ";
+  return out;
+}
+
+// The default paths in place and port COM4 selected; FormCreate is not run, so the
+// click is the only thing that acts.
+struct LaunchFixture : WindowFixture {
+  LaunchFixture() {
+    os.AddFolder(kDir);
+    Access::ConfigDir(w) = kDir;
+    os.AddFile(kExe, "MZ");
+    os.AddFile(kIni, "ser_port=COM1\r\n");
+    w.cbbPorts.SetItems({"COM4"});
+    w.cbbPorts.SetItemIndex(0);
+    w.Show();
+  }
+};
+
+}  // namespace
+
+TEST_CASE("Execute rewrites the INI file, starts the served program as chosen and ends the program") {
+  struct Row {
+    const char* note;
+    int index;
+    bool shellWorks;
+    Call call;
+  };
+  const Row rows[] = {
+      {"Standard: quoted path, quoted name", 1, true, {"execute", "\"" + kExe + "\"", "\"Standard\""}},
+      {"None: opened as it is, no argument", 0, true, {"open", kExe, ""}},
+      {"no selection: an empty quoted argument", -1, true, {"execute", "\"" + kExe + "\"", "\"\""}},
+      {"the start fails: ends all the same", 1, false, {"execute", "\"" + kExe + "\"", "\"Standard\""}},
+  };
+  for (const Row& r : rows) {
+    LaunchFixture f;
+    f.os.shellResult = r.shellWorks;
+    f.w.cmbConfig.SetItemIndex(r.index);
+    REQUIRE(f.w.cmbConfig.ItemIndex() == r.index);
+    f.w.btnrun.UserClick();
+    CHECK_EQ_AT(r.note, Show(f.os.shellLog), Show({r.call}));
+    CHECK_EQ_AT(r.note, f.os.Contents(kIni), std::string("ser_port=COM4\r\n"));
+    CHECK_EQ_AT(r.note, f.app.Terminated(), true);
+    CHECK_EQ_AT(r.note, f.os.boxes.size(), size_t{0});
+  }
+}
+
+TEST_CASE("a path and a configuration name with blanks arrive whole, each in double quotes") {
+  LaunchFixture f;
+  const std::string exe = "D:\\My Tools\\Ostrel 2\\ostrel.exe";
+  f.os.AddFile(exe, "MZ");
+  f.w.edtExecutable.SetText(exe);
+  f.w.cmbConfig.SetItems({"None", "Site A config"});
+  f.w.cmbConfig.SetItemIndex(1);
+  f.w.btnrun.UserClick();
+  CHECK_EQ(Show(f.os.shellLog), Show({{"execute", "\"" + exe + "\"", "\"Site A config\""}}));
+}
+
+TEST_CASE("an INI file that cannot be saved: the box on a disabled window, then usable again") {
+  LaunchFixture f;
+  f.os.Find(kIni)->readOnly = true;
+  Access::Countdown(f.w) = 42;
+  bool disabledWhileOpen = false;
+  f.os.answers.push_back({os::mb::kIdOk, [&] { disabledWhileOpen = !f.w.Enabled(); }});
+
+  f.w.btnrun.UserClick();
+
+  REQUIRE(f.os.boxes.size() == 1);
+  CHECK_EQ(f.os.boxes[0].text, kFailureText);
+  CHECK_EQ(f.os.boxes[0].caption, std::string("Ostrel USB Loader Error"));
+  CHECK_EQ(f.os.boxes[0].flags, os::mb::kOk | os::mb::kIconError);
+  CHECK(disabledWhileOpen);
+  CHECK(f.w.Enabled());
+  CHECK(f.w.Visible());
+  CHECK(!f.app.Terminated());
+  CHECK(f.os.shellLog.empty());
+  CHECK_EQ(f.os.Contents(kIni), std::string("ser_port=COM1\r\n"));
+  // Auto-execute off: nothing else happens, and the next click tries again.
+  CHECK(!f.w.tmr1sec.Enabled());
+  CHECK_EQ(Access::Countdown(f.w), 42);
+  f.w.btnrun.UserClick();
+  CHECK_EQ(f.os.boxes.size(), size_t{2});
+}
+
+TEST_CASE("with auto-execute on, a failed save restarts the count at the full length") {
+  LaunchFixture f;
+  f.os.Find(kIni)->readOnly = true;
+  f.w.chkAutoExucute.SetChecked(true);
+  f.w.UpDown1.Hide();
+  f.w.UpDown1.SetPosition(7);
+  f.w.lblAutoExecuteTimeOut.SetCaption("0");
+  f.w.lblAutoExecuteTimeOut.SetFontColour(tk::colours::kRed);
+  Access::Countdown(f.w) = -1;
+  // As after a firing: window hidden, count stopped.
+  f.w.Hide();
+  bool shownWhileOpen = false;
+  f.os.answers.push_back({os::mb::kIdOk, [&] { shownWhileOpen = f.w.Visible(); }});
+
+  f.w.btnrunClick(&f.w);
+
+  CHECK_EQ(f.os.boxes.size(), size_t{1});
+  CHECK(shownWhileOpen);  // the box comes up over the window, not over nothing
+  CHECK_EQ(Access::Countdown(f.w), 7);
+  CHECK_EQ(f.w.lblAutoExecuteTimeOut.Caption(), std::string("7"));
+  CHECK(f.w.lblAutoExecuteTimeOut.GetFont().colour == tk::colours::kRed);  // the next tick colours it
+  CHECK(f.w.tmr1sec.Enabled());
+  CHECK(f.w.Enabled());
+}
+
+TEST_CASE("a missing INI file reaches the default error box; nothing starts, nothing restarts") {
+  LaunchFixture f;
+  f.os.DeleteFile(kIni);
+  f.w.UpDown1.Hide();  // even with auto-execute on, an error does not restart the count
+  f.w.btnrun.UserClick();
+  REQUIRE(f.os.boxes.size() == 1);
+  CHECK_EQ(f.os.boxes[0].text, tk::Application::ErrorBoxText("Unable to open file \"" + kIni + "\""));
+  CHECK_EQ(f.os.boxes[0].caption, std::string("Ostrel USB Loader"));
+  CHECK(f.os.shellLog.empty());
+  CHECK(!f.app.Terminated());
+  CHECK(f.w.Enabled());
+  CHECK(!f.w.tmr1sec.Enabled());
+}
+
+TEST_CASE("the Execute action itself does nothing") {
+  LaunchFixture f;
+  CHECK(f.w.actExecute.Execute());  // bound, and runs
+  CHECK(f.os.shellLog.empty());
+  CHECK(f.os.boxes.empty());
+  CHECK(!f.os.HasFile(kIni + ".bck"));
+  CHECK(!f.app.Terminated());
+}
+
+TESTKIT_MAIN
