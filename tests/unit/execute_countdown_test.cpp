@@ -1,0 +1,339 @@
+// The auto-execute countdown on the virtual clock, with the real port scan reading the
+// fake registry: the digits and their colours tick by tick, the firing on tick N+1,
+// waiting with no port, holding while disarmed, unchecking, the check box's two looks,
+// and what a firing that starts nothing leaves behind.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ports/serial_list.h"
+#include "support/testkit.h"
+#include "support/window_fixture.h"
+
+namespace {
+
+using Call = os::FakePlatform::ShellCall;
+
+const std::string kExe = "C:\\Program Files\\Velcor\\Ostrel\\ostrel.exe";
+const std::string kIni = "C:\\Program Files\\Velcor\\Ostrel\\ostrel.ini";
+const std::string kSettings = "C:\\Users\\tech\\AppData\\Local\\Ostrel USB Loader\\config.txt";
+
+// The window started (created, shown, activated) with both files present and the
+// given ports in the registry.
+struct CountdownFixture : WindowFixture {
+  explicit CountdownFixture(const std::vector<std::string>& ports = {"COM3"}) {
+    os.AddFolder("C:\\Users\\tech\\AppData\\Local");
+    os.AddFile(kExe, "MZ");
+    os.AddFile(kIni, "[serial]\r\nser_port=COM1\r\n");
+    SetPorts(ports);
+    Start();
+  }
+  void SetPorts(const std::vector<std::string>& ports) {
+    auto& values = os.registry[ports::kSerialCommSubKey];
+    values.clear();
+    for (size_t i = 0; i < ports.size(); ++i) {
+      values.push_back({"\\Device\\Serial" + std::to_string(i), os::reg::kSz, ports[i] + '\0'});
+    }
+  }
+  // F5, as the user presses it: a scan now rather than at the next automatic one.
+  void Rescan() { w.UserShortcut({tk::keys::kF5, false}); }
+  void SetLength(int seconds) {
+    while (w.UpDown1.Position() > seconds) w.UpDown1.UserArrow(tk::UpDownButton::Down);
+    while (w.UpDown1.Position() < seconds) w.UpDown1.UserArrow(tk::UpDownButton::Up);
+  }
+  void Tick() { app.Advance(1000); }
+  // With length 2 checked at 0 s the count shows 0 at 2 s and fires at 3 s; the
+  // automatic scan runs at 2.5 s. Stepping past it means only the firing's own scan
+  // sees a change made now.
+  void PastLastScan() {
+    REQUIRE(app.Now() == 2000 && Display() == "0r");
+    app.Advance(600);
+    REQUIRE(Display() == "0r" && Access::AutoExecArmed(w));
+  }
+  // The display as digits and a colour letter: g green, r red, k black.
+  std::string Display() {
+    const tk::Colour c = w.lblAutoExecuteTimeOut.GetFont().colour;
+    const char* letter = c == tk::colours::kGreen   ? "g"
+                         : c == tk::colours::kRed   ? "r"
+                         : c == tk::colours::kBlack ? "k"
+                                                    : "?";
+    return w.lblAutoExecuteTimeOut.Caption() + letter;
+  }
+  bool OnLook() {
+    return w.lblAutoExecuteTimeOut.GetColour() == tk::colours::kBtnFace &&
+           w.lblAutoExecuteTimeOut.BevelOuter() == tk::Bevel::None;
+  }
+  bool OffLook() {
+    return w.lblAutoExecuteTimeOut.GetColour() == tk::colours::kWhite &&
+           w.lblAutoExecuteTimeOut.BevelOuter() == tk::Bevel::Lowered &&
+           w.lblAutoExecuteTimeOut.GetFont().colour == tk::colours::kBlack;
+  }
+  // Counts from the start of the check to `shown` on the display.
+  void CountTo(const std::string& shown) {
+    for (int i = 0; i < 10 && Display() != shown; ++i) Tick();
+    REQUIRE(Display() == shown);
+  }
+};
+
+std::string Show(const std::vector<Call>& calls) {
+  std::string out;
+  for (const Call& c : calls) out += c.kind + "(" + c.target + ")(" + c.parameters + ") ";
+  return out;
+}
+
+const std::string kStarted = Show({{"execute", "\"" + kExe + "\"", "\"Standard\""}});
+
+}  // namespace
+
+TEST_CASE("from length N the display shows N-1 .. 0, green above 3, and tick N+1 starts the program") {
+  struct Row {
+    int length;
+    std::string atStart;
+    std::vector<std::string> ticks;
+  };
+  const Row rows[] = {
+      {5, "5g", {"4g", "3r", "2r", "1r", "0r"}},
+      {4, "4g", {"3r", "2r", "1r", "0r"}},
+      {2, "2r", {"1r", "0r"}},
+  };
+  for (const Row& r : rows) {
+    const std::string note = "length " + std::to_string(r.length);
+    CountdownFixture f;
+    f.SetLength(r.length);
+    CHECK_EQ_AT(note, f.Display(), std::to_string(r.length) + "k");  // off: the length in black
+    f.w.chkAutoExucute.UserClick();
+
+    CHECK_EQ_AT(note, f.Display(), r.atStart);
+    CHECK_EQ_AT(note, f.OnLook(), true);
+    CHECK_EQ_AT(note, f.w.UpDown1.Visible(), false);
+    CHECK_EQ_AT(note, f.w.btnrun.Enabled(), false);
+    CHECK_EQ_AT(note, f.w.tmr1sec.Enabled(), true);
+    CHECK_EQ_AT(note, f.w.ActiveControl() == &f.w.cbbPorts, true);
+
+    for (size_t i = 0; i < r.ticks.size(); ++i) {
+      f.Tick();
+      CHECK_EQ_AT(note + ", tick " + std::to_string(i + 1), f.Display(), r.ticks[i]);
+      CHECK_EQ_AT(note, f.w.Visible(), true);
+      CHECK_EQ_AT(note, f.os.shellLog.size(), size_t{0});
+    }
+    f.Tick();
+    CHECK_EQ_AT(note, Show(f.os.shellLog), kStarted);
+    CHECK_EQ_AT(note, f.os.Contents(kIni), std::string("[serial]\r\nser_port=COM3\r\n"));
+    CHECK_EQ_AT(note, f.app.Terminated(), true);
+    CHECK_EQ_AT(note, f.w.Visible(), false);  // hidden on the way out
+    CHECK_EQ_AT(note, f.w.tmr1sec.Enabled(), false);
+    CHECK_EQ_AT(note, f.Display(), r.ticks.back());  // the firing tick shows nothing new
+  }
+}
+
+TEST_CASE("with no port the count waits at the full length, and counts from it once a port comes") {
+  {  // On from the start with nothing plugged in.
+    CountdownFixture f(std::vector<std::string>{});
+    f.w.chkAutoExucute.UserClick();
+    for (int i = 0; i < 4; ++i) f.Tick();
+    CHECK_EQ(f.Display(), std::string("5g"));
+    CHECK_EQ(Access::Countdown(f.w), 5);
+    CHECK(f.os.shellLog.empty());
+    f.SetPorts({"COM3"});
+    f.Rescan();
+    f.Tick();
+    CHECK_EQ(f.Display(), std::string("4g"));
+  }
+  {  // Unplugged during the count: back to the full length, not on from 3.
+    CountdownFixture f;
+    f.w.chkAutoExucute.UserClick();
+    f.CountTo("3r");
+    f.SetPorts({});
+    f.Rescan();
+    for (int i = 0; i < 4; ++i) {
+      f.Tick();
+      CHECK_EQ(f.Display(), std::string("5g"));
+      CHECK_EQ(Access::Countdown(f.w), 5);
+    }
+    f.SetPorts({"COM3"});
+    f.Rescan();
+    f.Tick();
+    CHECK_EQ(f.Display(), std::string("4g"));
+    CHECK(f.os.shellLog.empty());
+  }
+}
+
+TEST_CASE("disarmed by a second port or a missing file, the count holds, then goes on from where it stood") {
+  struct Row {
+    const char* note;
+    std::function<void(CountdownFixture&)> disturb;
+    std::function<void(CountdownFixture&)> restore;
+  };
+  const Row rows[] = {
+      {"a second port",
+       [](CountdownFixture& f) {
+         f.SetPorts({"COM3", "COM7"});
+       },
+       [](CountdownFixture& f) { f.SetPorts({"COM3"}); }},
+      {"the INI file gone", [](CountdownFixture& f) { f.os.DeleteFile(kIni); },
+       [](CountdownFixture& f) { f.os.AddFile(kIni, "ser_port=COM1\r\n"); }},
+  };
+  for (const Row& r : rows) {
+    CountdownFixture f;
+    f.w.chkAutoExucute.UserClick();
+    f.CountTo("3r");
+    r.disturb(f);
+    f.Rescan();
+    for (int i = 0; i < 4; ++i) f.Tick();  // across two automatic scans as well
+    CHECK_EQ_AT(r.note, f.Display(), std::string("3r"));
+    CHECK_EQ_AT(r.note, Access::Countdown(f.w), 3);
+    CHECK_EQ_AT(r.note, f.os.shellLog.size(), size_t{0});
+    r.restore(f);
+    f.Rescan();
+    f.Tick();
+    CHECK_EQ_AT(r.note, f.Display(), std::string("2r"));
+  }
+}
+
+TEST_CASE("unchecking during the count stops it, scans, and gives back the white look with the length") {
+  CountdownFixture f;
+  f.w.chkAutoExucute.UserClick();
+  CHECK(f.os.Contents(kSettings).find("TIMEOUT=5") != std::string::npos);
+  f.CountTo("3r");
+  REQUIRE(!f.w.btnrun.Enabled());
+  f.w.chkAutoExucute.UserClick();
+  CHECK(!f.w.tmr1sec.Enabled());
+  CHECK(f.w.UpDown1.Visible());
+  CHECK_EQ(f.Display(), std::string("5k"));
+  CHECK(f.OffLook());
+  CHECK(f.w.btnrun.Enabled());  // the scan ran at once and, with one port, allows Execute
+  CHECK(f.os.Contents(kSettings).find("TIMEOUT=0") != std::string::npos);
+  f.app.Advance(20000);
+  CHECK(f.os.shellLog.empty());
+  CHECK_EQ(f.Display(), std::string("5k"));
+}
+
+TEST_CASE("a tick lets pending events run: a click queued during the count takes effect inside it") {
+  CountdownFixture f;
+  f.w.chkAutoExucute.UserClick();
+  f.Tick();
+  f.app.Post([&] { f.w.chkAutoExucute.UserClick(); });
+  const int before = f.app.ProcessMessagesCalls();
+  f.Tick();  // the tick itself, not the test, runs the queued uncheck
+  CHECK_EQ(f.app.ProcessMessagesCalls(), before + 1);
+  CHECK_EQ(f.app.PendingCount(), size_t{0});
+  CHECK(!f.w.chkAutoExucute.Checked());
+  CHECK(!f.w.tmr1sec.Enabled());
+}
+
+TEST_CASE("while the settings load, the check box handler does nothing and saves nothing") {
+  CountdownFixture f;
+  Access::Loading(f.w) = true;
+  f.w.chkAutoExucute.UserClick();
+  CHECK(f.w.chkAutoExucute.Checked());  // the box itself toggled
+  CHECK(!f.w.tmr1sec.Enabled());
+  CHECK(f.w.UpDown1.Visible());
+  CHECK(f.OffLook());
+  CHECK(!f.os.HasFile(kSettings));
+}
+
+TEST_CASE("the length arrows show the new length and save it, leaving the count alone") {
+  CountdownFixture f;
+  Access::Countdown(f.w) = 11;
+  f.w.UpDown1.UserArrow(tk::UpDownButton::Up);
+  CHECK_EQ(f.Display(), std::string("6k"));
+  CHECK(f.os.HasFile(kSettings));
+  CHECK_EQ(Access::Countdown(f.w), 11);
+  for (int i = 0; i < 10; ++i) f.w.UpDown1.UserArrow(tk::UpDownButton::Down);
+  CHECK_EQ(f.Display(), std::string("2k"));  // held at the lower limit by the control
+}
+
+TEST_CASE("turning on works when the port box cannot take the focus") {
+  CountdownFixture f;
+  f.w.cbbPorts.SetEnabled(false);
+  f.w.chkAutoExucute.UserClick();
+  CHECK(f.os.boxes.empty());
+  CHECK(f.w.tmr1sec.Enabled());
+  CHECK(f.OnLook());
+}
+
+TEST_CASE("a firing whose last scan finds no single port shows the window and counts on from the length") {
+  struct Row {
+    const char* note;
+    std::vector<std::string> atFiring;
+    std::string held;  // what the display shows while the ports stay so
+  };
+  const Row rows[] = {
+      {"converter unplugged", {}, "2r"},
+      {"a second port", {"COM3", "COM7"}, "2r"},
+  };
+  for (const Row& r : rows) {
+    CountdownFixture f;
+    f.SetLength(2);
+    f.w.chkAutoExucute.UserClick();
+    f.CountTo("0r");
+    f.PastLastScan();
+    f.SetPorts(r.atFiring);
+    f.app.Advance(400);  // the firing tick
+    CHECK_EQ_AT(r.note, f.os.shellLog.size(), size_t{0});
+    CHECK_EQ_AT(r.note, f.app.Terminated(), false);
+    CHECK_EQ_AT(r.note, f.w.Visible(), true);
+    CHECK_EQ_AT(r.note, f.w.tmr1sec.Enabled(), true);
+    CHECK_EQ_AT(r.note, f.Display(), r.held);
+    for (int i = 0; i < 3; ++i) f.Tick();
+    CHECK_EQ_AT(r.note, f.Display(), r.held);
+    CHECK_EQ_AT(r.note, f.os.shellLog.size(), size_t{0});
+
+    f.SetPorts({"COM3"});
+    f.Rescan();
+    f.Tick();
+    CHECK_EQ_AT(r.note, f.Display(), std::string("1r"));
+    f.Tick();
+    f.Tick();
+    CHECK_EQ_AT(r.note, Show(f.os.shellLog), kStarted);
+  }
+}
+
+TEST_CASE("a firing whose save fails shows the window under the box and restarts the count") {
+  CountdownFixture f;
+  f.os.Find(kIni)->readOnly = true;
+  f.SetLength(2);
+  f.w.chkAutoExucute.UserClick();
+  bool shownAndDisabled = false;
+  f.os.answers.push_back({os::mb::kIdOk, [&] { shownAndDisabled = f.w.Visible() && !f.w.Enabled(); }});
+  for (int i = 0; i < 3; ++i) f.Tick();
+
+  REQUIRE(f.os.boxes.size() == 1);
+  CHECK_EQ(f.os.boxes[0].caption, std::string("Ostrel USB Loader Error"));
+  CHECK(shownAndDisabled);
+  CHECK(f.w.Visible());
+  CHECK(f.w.Enabled());
+  CHECK(!f.app.Terminated());
+  CHECK(f.w.tmr1sec.Enabled());
+  CHECK_EQ(Access::Countdown(f.w), 2);
+  CHECK_EQ(f.w.lblAutoExecuteTimeOut.Caption(), std::string("2"));
+
+  f.Tick();
+  CHECK_EQ(f.Display(), std::string("1r"));
+  f.Tick();
+  f.Tick();
+  CHECK_EQ(f.os.boxes.size(), size_t{2});  // the attempt repeats at the end of each count
+  CHECK(f.os.shellLog.empty());
+}
+
+TEST_CASE("a firing whose Execute raises shows the window, reports the error and stops the count") {
+  CountdownFixture f;
+  f.SetLength(2);
+  f.w.chkAutoExucute.UserClick();
+  f.CountTo("0r");
+  f.PastLastScan();
+  f.os.DeleteFile(kIni);  // one port still: Execute runs and its first backup fails
+  bool shownWhileOpen = false;
+  f.os.answers.push_back({os::mb::kIdOk, [&] { shownWhileOpen = f.w.Visible(); }});
+  f.app.Advance(400);  // the firing tick
+
+  REQUIRE(f.os.boxes.size() == 1);
+  CHECK_EQ(f.os.boxes[0].text, tk::Application::ErrorBoxText("Unable to open file \"" + kIni + "\""));
+  CHECK(shownWhileOpen);
+  CHECK(f.w.Visible());
+  CHECK(!f.w.tmr1sec.Enabled());
+  CHECK(!f.app.Terminated());
+  CHECK(f.os.shellLog.empty());
+}
+
+TESTKIT_MAIN
