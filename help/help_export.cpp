@@ -1,4 +1,37 @@
-// TEMPORARY placeholder until this subsystem lands; replaced by its real file.
+// The help export: F1 and the help panel write the built-in page and its header
+// picture into the configuration folder when they may be out of date, then open
+// the page with the browser.
+#include <string>
+#include <vector>
+
 #include "mainwindow/uOstrelUSBLoader.h"
 
-void TfrmOstrelLoader::actHelpExecute(tk::Control*) {}
+namespace {
+
+// The memo holds the page without line ends; the file gets CR LF after every line,
+// the last one too, so that it reads the same in any Windows editor.
+std::string PageBytes(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) {
+    bytes += line;
+    bytes += "\r\n";
+  }
+  return bytes;
+}
+
+}  // namespace
+
+void TfrmOstrelLoader::actHelpExecute(tk::Control*) {
+  EnsureConfigDir();
+  const std::string page = FConfigDir + "\\index.html";
+  // A settings file from another release (or none) means the exported page may
+  // describe another release; a hand-edited page of this release is left alone.
+  if (!FPlatform.FileExists(page) || FCfgVersion != FProgramVersion) {
+    FPlatform.WriteFile(page, PageBytes(memoHelp.Lines));
+    // The picture goes out exactly as stored: decoding and compressing it again
+    // would only lose quality.
+    FPlatform.WriteFile(FConfigDir + "\\h.jpg", img1.PictureData);
+  }
+  // Without a browser nothing opens; the page is still there for the user to find.
+  FPlatform.ShellOpen(page);
+}
