@@ -1,0 +1,80 @@
+// The one move-only owner for Windows handles: every HANDLE or HKEY the services open
+// is closed by its destructor, on every path out.
+#pragma once
+
+#include "platform/win32/windows_api.h"
+
+#include <utility>
+
+namespace os {
+namespace win32 {
+
+// `Traits` names the handle type, its "none" value and how to close it, because
+// Windows is not consistent: CreateFile fails with INVALID_HANDLE_VALUE, most other
+// calls with a null handle, and each kind has its own close call.
+template <typename Traits>
+class UniqueHandle {
+ public:
+  using Type = typename Traits::Type;
+
+  UniqueHandle() noexcept : handle_(Traits::None()) {}
+  explicit UniqueHandle(Type handle) noexcept : handle_(handle) {}
+  ~UniqueHandle() { Reset(); }
+
+  UniqueHandle(const UniqueHandle&) = delete;
+  UniqueHandle& operator=(const UniqueHandle&) = delete;
+  UniqueHandle(UniqueHandle&& other) noexcept : handle_(other.Release()) {}
+  UniqueHandle& operator=(UniqueHandle&& other) noexcept {
+    if (this != &other) Reset(other.Release());
+    return *this;
+  }
+
+  Type Get() const noexcept { return handle_; }
+  explicit operator bool() const noexcept { return handle_ != Traits::None(); }
+
+  // Gives up ownership without closing.
+  Type Release() noexcept { return std::exchange(handle_, Traits::None()); }
+
+  // Closes the held handle (if any) and takes `handle`.
+  void Reset(Type handle = Traits::None()) noexcept {
+    Type old = std::exchange(handle_, handle);
+    if (old != Traits::None()) Traits::Close(old);
+  }
+
+ private:
+  Type handle_;
+};
+
+// Files opened with CreateFile.
+struct FileTraits {
+  using Type = HANDLE;
+  static Type None() { return INVALID_HANDLE_VALUE; }
+  static void Close(Type h) { ::CloseHandle(h); }
+};
+
+// Processes, threads and other kernel objects whose failure value is null.
+struct KernelTraits {
+  using Type = HANDLE;
+  static Type None() { return nullptr; }
+  static void Close(Type h) { ::CloseHandle(h); }
+};
+
+struct KeyTraits {
+  using Type = HKEY;
+  static Type None() { return nullptr; }
+  static void Close(Type h) { ::RegCloseKey(h); }
+};
+
+struct FindTraits {
+  using Type = HANDLE;
+  static Type None() { return INVALID_HANDLE_VALUE; }
+  static void Close(Type h) { ::FindClose(h); }
+};
+
+using FileHandle = UniqueHandle<FileTraits>;
+using KernelHandle = UniqueHandle<KernelTraits>;
+using KeyHandle = UniqueHandle<KeyTraits>;
+using FindHandle = UniqueHandle<FindTraits>;
+
+}  // namespace win32
+}  // namespace os

@@ -1,0 +1,20 @@
+// Text at the Windows boundary: the program's UTF-8 strings to and from the UTF-16
+// that the W functions take, and ANSI code-page bytes to UTF-8.
+#pragma once
+
+#include <string>
+
+namespace os {
+namespace win32 {
+
+// Every character is converted, embedded NULs included (the lengths are explicit);
+// bytes that are not UTF-8 become U+FFFD rather than failing the call.
+std::wstring Widen(const std::string& utf8);
+std::string Narrow(const std::wstring& utf16);
+std::string Narrow(const wchar_t* utf16, size_t units);
+
+// Bytes in the ANSI code page of this machine, as UTF-8.
+std::string AnsiCodePageToUtf8(const std::string& bytes);
+
+}  // namespace win32
+}  // namespace os

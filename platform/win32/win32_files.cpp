@@ -1,0 +1,171 @@
+// File and folder services on the Windows file API: tests, folder creation and
+// rename, block copy, whole-file reads and writes, and the atomic replace.
+#include <string>
+
+#include "platform/win32/handle.h"
+#include "platform/win32/wide.h"
+#include "platform/win32/win32_platform.h"
+
+namespace os {
+
+namespace {
+
+using win32::FileHandle;
+using win32::Widen;
+
+constexpr DWORD kCopyBlock = 4096;
+
+DWORD Attributes(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()); }
+
+bool IsFile(DWORD attributes) {
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// For reading: others may read along but not write, so what we read is one version.
+FileHandle OpenForReading(const std::wstring& path) {
+  return FileHandle(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+}
+
+// Creates or truncates, with no sharing while we write it.
+FileHandle CreateForWriting(const std::wstring& path) {
+  return FileHandle(
+      ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+// Writes every byte or reports failure. A full disk under Wine shows up as TRUE with
+// fewer bytes written than asked, so the count is what decides.
+bool WriteAll(HANDLE file, const char* data, size_t size) {
+  while (size > 0) {
+    const DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
+    DWORD written = 0;
+    if (!::WriteFile(file, data, chunk, &written, nullptr) || written != chunk) return false;
+    data += written;
+    size -= written;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool Win32Platform::FileExists(const std::string& path) { return IsFile(Attributes(Widen(path))); }
+
+bool Win32Platform::FolderExists(const std::string& path) {
+  const DWORD attributes = Attributes(Widen(path));
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+void Win32Platform::CreateFolder(const std::string& path) {
+  if (!::CreateDirectoryW(Widen(path).c_str(), nullptr))
+    throw FileError(Quoted("Unable to create folder", path));
+}
+
+bool Win32Platform::RenameFolder(const std::string& oldPath, const std::string& newPath) {
+  // No replace flag: an existing target makes the rename fail instead of merging.
+  return ::MoveFileExW(Widen(oldPath).c_str(), Widen(newPath).c_str(), 0) != FALSE;
+}
+
+void Win32Platform::CopyFile(const std::string& source, const std::string& dest, bool preserveTime) {
+  FileHandle in = OpenForReading(Widen(source));
+  if (!in) throw FileError(Quoted("Unable to open file", source));
+  FileHandle out = CreateForWriting(Widen(dest));
+  if (!out) throw FileError(Quoted("Unable to create file", dest));
+  char block[kCopyBlock];
+  for (;;) {
+    DWORD got = 0;
+    if (!::ReadFile(in.Get(), block, kCopyBlock, &got, nullptr))
+      throw FileError(Quoted("Unable to read file", source));
+    if (got == 0) break;
+    if (!WriteAll(out.Get(), block, got)) throw FileError(Quoted("Unable to write to file", dest));
+  }
+  if (preserveTime) {
+    // Set after the last write, which would otherwise stamp the time again. A time
+    // that cannot be carried over leaves a good copy with today's time; that is no
+    // reason to fail the copy.
+    FILETIME written;
+    if (::GetFileTime(in.Get(), nullptr, nullptr, &written))
+      ::SetFileTime(out.Get(), nullptr, nullptr, &written);
+  }
+}
+
+bool Win32Platform::DeleteFile(const std::string& path) {
+  return ::DeleteFileW(Widen(path).c_str()) != FALSE;
+}
+
+std::string Win32Platform::ReadFile(const std::string& path) {
+  FileHandle in = OpenForReading(Widen(path));
+  if (!in) throw FileError(Quoted("Unable to open file", path));
+  std::string bytes;
+  LARGE_INTEGER size;
+  if (::GetFileSizeEx(in.Get(), &size) && size.QuadPart > 0)
+    bytes.reserve(static_cast<size_t>(size.QuadPart));
+  // Read to the end rather than to the size seen at open: the size is only a hint.
+  char block[16384];
+  for (;;) {
+    DWORD got = 0;
+    if (!::ReadFile(in.Get(), block, sizeof block, &got, nullptr))
+      throw FileError(Quoted("Unable to read file", path));
+    if (got == 0) return bytes;
+    bytes.append(block, got);
+  }
+}
+
+void Win32Platform::WriteFile(const std::string& path, const std::string& bytes) {
+  FileHandle out = CreateForWriting(Widen(path));
+  if (!out) throw FileError(Quoted("Unable to create file", path));
+  if (!WriteAll(out.Get(), bytes.data(), bytes.size()))
+    throw FileError(Quoted("Unable to write to file", path));
+}
+
+void Win32Platform::ReplaceFileAtomically(const std::string& path, const std::string& tempPath,
+                                          const std::string& bytes) {
+  const std::wstring target = Widen(path);
+  const std::wstring temp = Widen(tempPath);
+
+  // First make sure the target can be replaced at all, so that a refusal touches
+  // nothing. Read-only is checked by hand because Wine running as root lets writes
+  // through it; the open asks for what the replace will need (write and delete),
+  // sharing everything ourselves, so a program that holds the file and denies either
+  // makes it fail.
+  const DWORD attributes = Attributes(target);
+  const bool targetExists = attributes != INVALID_FILE_ATTRIBUTES;
+  if (targetExists) {
+    if (!IsFile(attributes) || (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+      throw FileError(Quoted("Unable to replace file", path));
+    }
+    FileHandle probe(::CreateFileW(target.c_str(), GENERIC_WRITE | DELETE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!probe) throw FileError(Quoted("Unable to replace file", path));
+  }
+
+  // From here on every failure removes the temporary file.
+  auto fail = [&](const char* what, const std::string& name) {
+    ::DeleteFileW(temp.c_str());
+    throw FileError(Quoted(what, name));
+  };
+
+  {
+    FileHandle out = CreateForWriting(temp);
+    if (!out) fail("Unable to create file", tempPath);
+    // The data must be on disk before the rename makes it the file of record, or a
+    // power cut could leave a renamed but empty file.
+    if (!WriteAll(out.Get(), bytes.data(), bytes.size()) || !::FlushFileBuffers(out.Get())) {
+      out.Reset();
+      fail("Unable to write to file", tempPath);
+    }
+  }
+
+  // ReplaceFile keeps the replaced file's attributes and security; when it cannot
+  // (another volume, a file system without support) a plain rename over it still
+  // replaces in one step.
+  if (targetExists && ::ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                                     nullptr, nullptr)) {
+    return;
+  }
+  if (!::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    fail("Unable to replace file", path);
+  }
+}
+
+}  // namespace os

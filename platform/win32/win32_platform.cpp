@@ -1,0 +1,112 @@
+// The Windows services that are one call each: shell open and execute, the local
+// application-data folder, environment variables, the own file version, ANSI text
+// and the message box.
+#include "platform/win32/win32_platform.h"
+
+#include <vector>
+
+#include "platform/win32/wide.h"
+#include "platform/win32/windows_api.h"
+
+namespace os {
+
+namespace {
+
+// ShellExecute's result is an HINSTANCE for old callers' sake; values above 32 mean
+// success, anything else is an error code.
+bool ShellSucceeded(HINSTANCE result) { return reinterpret_cast<INT_PTR>(result) > 32; }
+
+// The full path of the running program; empty when Windows cannot tell it.
+std::wstring OwnModulePath() {
+  std::vector<wchar_t> buf(MAX_PATH);
+  for (;;) {
+    const DWORD n = ::GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
+    if (n == 0) return std::wstring();
+    // A path that filled the buffer has been cut short: try again with more room.
+    if (n < buf.size()) return std::wstring(buf.data(), n);
+    if (buf.size() >= 32768) return std::wstring();  // past the longest path Windows has
+    buf.resize(buf.size() * 2);
+  }
+}
+
+}  // namespace
+
+bool Win32Platform::ShellOpen(const std::string& target) {
+  if (target.empty()) return false;
+  const std::wstring wide = win32::Widen(target);
+  return ShellSucceeded(::ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+}
+
+bool Win32Platform::ShellExecute(const std::string& file, const std::string& parameters) {
+  const std::wstring wideFile = win32::Widen(file);
+  const std::wstring wideParams = win32::Widen(parameters);
+  return ShellSucceeded(
+      ::ShellExecuteW(nullptr, nullptr, wideFile.c_str(), wideParams.c_str(), nullptr, SW_SHOWNORMAL));
+}
+
+bool Win32Platform::LocalAppDataFolder(std::string& path) {
+  wchar_t buf[MAX_PATH] = {};
+  if (FAILED(::SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, buf)))
+    return false;
+  std::wstring folder(buf);
+  // Callers append "\name" themselves.
+  while (!folder.empty() && folder.back() == L'\\') folder.pop_back();
+  path = win32::Narrow(folder);
+  return true;
+}
+
+bool Win32Platform::GetEnv(const std::string& name, std::string& value) {
+  const std::wstring wideName = win32::Widen(name);
+  std::vector<wchar_t> buf(256);
+  for (;;) {
+    ::SetLastError(ERROR_SUCCESS);
+    const DWORD n = ::GetEnvironmentVariableW(wideName.c_str(), buf.data(), static_cast<DWORD>(buf.size()));
+    // 0 is both "not set" and "set to nothing"; only the error code tells them apart.
+    if (n == 0) {
+      if (::GetLastError() == ERROR_ENVVAR_NOT_FOUND) return false;
+      value.clear();
+      return true;
+    }
+    // Too small a buffer: n is the size needed, terminating NUL included.
+    if (n >= buf.size()) {
+      buf.resize(n);
+      continue;
+    }
+    value = win32::Narrow(buf.data(), n);
+    return true;
+  }
+}
+
+bool Win32Platform::OwnFileVersion(std::uint16_t& major, std::uint16_t& minor, std::uint16_t& release,
+                                   std::uint16_t& build) {
+  const std::wstring path = OwnModulePath();
+  if (path.empty()) return false;
+  DWORD ignored = 0;
+  const DWORD size = ::GetFileVersionInfoSizeW(path.c_str(), &ignored);
+  if (size == 0) return false;  // no version resource
+  std::vector<BYTE> block(size);
+  if (!::GetFileVersionInfoW(path.c_str(), 0, size, block.data())) return false;
+  void* root = nullptr;
+  UINT rootSize = 0;
+  if (!::VerQueryValueW(block.data(), L"\\", &root, &rootSize) || root == nullptr ||
+      rootSize < sizeof(VS_FIXEDFILEINFO)) {
+    return false;
+  }
+  const auto* info = static_cast<const VS_FIXEDFILEINFO*>(root);
+  if (info->dwSignature != 0xFEEF04BD) return false;  // not a fixed file-version record
+  major = HIWORD(info->dwFileVersionMS);
+  minor = LOWORD(info->dwFileVersionMS);
+  release = HIWORD(info->dwFileVersionLS);
+  build = LOWORD(info->dwFileVersionLS);
+  return true;
+}
+
+std::string Win32Platform::AnsiToUtf8(const std::string& bytes) { return win32::AnsiCodePageToUtf8(bytes); }
+
+int Win32Platform::MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
+  const std::wstring wideText = win32::Widen(text);
+  const std::wstring wideCaption = win32::Widen(caption);
+  return ::MessageBoxW(nullptr, wideText.c_str(), wideCaption.c_str(), flags);
+}
+
+}  // namespace os

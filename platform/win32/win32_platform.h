@@ -1,0 +1,35 @@
+// The real Windows services behind os::Platform: W functions only, UTF-8 paths and
+// texts converted to UTF-16 at this boundary, file contents passed through as bytes.
+#pragma once
+
+#include "platform/platform.h"
+
+namespace os {
+
+// Stateless: every call opens and closes what it needs. The methods are defined in
+// win32_platform.cpp (shell, folders, version, text, box), win32_files.cpp and
+// win32_registry.cpp.
+class Win32Platform : public Platform {
+ public:
+  bool ShellOpen(const std::string& target) override;
+  bool ShellExecute(const std::string& file, const std::string& parameters) override;
+  bool LocalAppDataFolder(std::string& path) override;
+  bool GetEnv(const std::string& name, std::string& value) override;
+  bool OwnFileVersion(std::uint16_t& major, std::uint16_t& minor, std::uint16_t& release,
+                      std::uint16_t& build) override;
+  bool FileExists(const std::string& path) override;
+  bool FolderExists(const std::string& path) override;
+  void CreateFolder(const std::string& path) override;
+  bool RenameFolder(const std::string& oldPath, const std::string& newPath) override;
+  void CopyFile(const std::string& source, const std::string& dest, bool preserveTime) override;
+  bool DeleteFile(const std::string& path) override;
+  std::string ReadFile(const std::string& path) override;
+  void WriteFile(const std::string& path, const std::string& bytes) override;
+  void ReplaceFileAtomically(const std::string& path, const std::string& tempPath,
+                             const std::string& bytes) override;
+  std::unique_ptr<RegistryKey> OpenLocalMachineKey(const std::string& subKey) override;
+  std::string AnsiToUtf8(const std::string& bytes) override;
+  int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
+};
+
+}  // namespace os
