@@ -17,7 +17,8 @@ endforeach()
 if(EXISTS ${CMAKE_SOURCE_DIR}/tests/contract/contract_table.cpp)
   if(WIN32)
     add_executable(contract_win32_test ${CMAKE_SOURCE_DIR}/tests/contract/contract_table.cpp
-                                       ${CMAKE_SOURCE_DIR}/tests/contract/contract_win32.cpp)
+                                       ${CMAKE_SOURCE_DIR}/tests/contract/contract_win32.cpp
+                                       ${CMAKE_SOURCE_DIR}/tests/contract/contract_version.rc)
     target_link_libraries(contract_win32_test PRIVATE ostrel_win32 ostrel_fake)
     target_include_directories(contract_win32_test PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     add_test(NAME contract.win32 COMMAND contract_win32_test)

@@ -191,16 +191,17 @@ void FakePlatform::WriteFile(const std::string& path, const std::string& bytes) 
 
 void FakePlatform::ReplaceFileAtomically(const std::string& path, const std::string& tempPath,
                                          const std::string& bytes) {
+  // A target that cannot be replaced is refused before the temporary is written, as
+  // on Windows: nothing is touched.
+  File* target = Find(path);
+  if ((target && (target->readOnly || target->locked)) || folders_.count(Key(path))) {
+    throw FileError(Quoted("Unable to replace file", path));
+  }
   try {
     WriteBytes(tempPath, bytes, ++clock);
   } catch (...) {
     DeleteFile(tempPath);
     throw;
-  }
-  File* target = Find(path);
-  if (target && (target->readOnly || target->locked)) {
-    DeleteFile(tempPath);
-    throw FileError(Quoted("Unable to replace file", path));
   }
   File temp = files_[Key(tempPath)];
   files_.erase(Key(tempPath));
@@ -256,9 +257,23 @@ class FakeRegistryKey : public RegistryKey {
 };
 
 std::unique_ptr<RegistryKey> FakePlatform::OpenLocalMachineKey(const std::string& subKey) {
-  auto it = registry.find(subKey);
-  if (it == registry.end()) return nullptr;
-  return std::make_unique<FakeRegistryKey>(*this, it->second);
+  openedKeys.push_back(subKey);
+  // Windows matches key names case-blind and ignores a trailing backslash.
+  auto same = [](std::string a, std::string b) {
+    while (!a.empty() && a.back() == '\\') a.pop_back();
+    while (!b.empty() && b.back() == '\\') b.pop_back();
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+      if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
+        return false;
+      }
+    }
+    return true;
+  };
+  for (auto& [name, values] : registry) {
+    if (same(name, subKey)) return std::make_unique<FakeRegistryKey>(*this, values);
+  }
+  return nullptr;
 }
 
 int FakePlatform::MessageBox(const std::string& text, const std::string& caption, unsigned flags) {

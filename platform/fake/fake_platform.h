@@ -59,9 +59,11 @@ class FakePlatform : public Platform {
   // Every file path under a folder (one level), in sorted order.
   std::vector<std::string> FilesIn(const std::string& folder);
   std::set<std::string> failCreateFolder;  // lower-cased paths whose creation fails
-  // Registry: sub-key (as passed to OpenLocalMachineKey) -> values in enumeration order.
+  // Registry: sub-key -> values in enumeration order. As on Windows, a sub-key is
+  // found whatever its letter case and trailing backslashes.
   std::map<std::string, std::vector<RegValue>> registry;
   int openKeys = 0;  // keys open right now, to prove every path closes them
+  std::vector<std::string> openedKeys;  // every sub-key text passed to OpenLocalMachineKey
   std::vector<ShellCall> shellLog;
   bool shellResult = true;
   std::vector<Box> boxes;

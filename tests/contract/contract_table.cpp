@@ -1,0 +1,540 @@
+// The one table of expectations for the services: every row runs against the fake
+// natively and against the Windows services under Wine, so the fake the unit tests
+// lean on behaves as Windows does.
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "contract/contract.h"
+#include "support/testkit.h"
+
+namespace {
+
+using contract::Subject;
+using os::FileError;
+
+std::string Bytes(size_t size, unsigned seed = 7) {
+  std::string out(size, '\0');
+  for (size_t i = 0; i < size; ++i) out[i] = static_cast<char>((i * 31 + seed) & 0xFF);
+  return out;
+}
+
+std::string AllByteValues() {
+  std::string out;
+  for (int i = 0; i < 256; ++i) out += static_cast<char>(i);
+  return out;
+}
+
+std::string Upper(std::string s) {
+  for (char& c : s) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return s;
+}
+
+// The message a FileError carries, or "" when `call` returned normally.
+std::string FailureOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const FileError& e) {
+    return e.what();
+  }
+  return "";
+}
+
+void Skipped(const char* what) { std::cout << "  skipped here: " << what << std::endl; }
+
+// --- files and folders ---
+
+void FileAndFolderTests(Subject& s) {
+  const std::string root = s.Root();
+  s.MakeFile(root + "\\port.ini", "x");
+  s.MakeFolder(root + "\\sub");
+  struct Case {
+    std::string path;
+    bool file, folder;
+  } cases[] = {
+      {root + "\\port.ini", true, false},
+      {root + "\\PORT.INI", true, false},  // names are case-blind
+      {root + "\\sub", false, true},
+      {root + "\\sub\\", false, true},
+      {root + "\\missing.ini", false, false},
+      {root + "\\missing\\port.ini", false, false},
+      {"", false, false},
+  };
+  auto& p = s.Services();
+  for (auto& c : cases) {
+    CHECK_EQ_AT(c.path, p.FileExists(c.path), c.file);
+    CHECK_EQ_AT(c.path, p.FolderExists(c.path), c.folder);
+  }
+}
+
+void CreateFolderOneLevel(Subject& s) {
+  const std::string root = s.Root();
+  auto& p = s.Services();
+  p.CreateFolder(root + "\\new");
+  CHECK(s.IsFolder(root + "\\new"));
+
+  s.MakeFile(root + "\\file", "x");
+  const std::string refused[] = {root + "\\no\\deeper", root + "\\new", root + "\\file"};
+  for (auto& path : refused) {
+    CHECK_EQ_AT(path, FailureOf([&] { p.CreateFolder(path); }), "Unable to create folder \"" + path + "\"");
+  }
+  CHECK(!s.IsFolder(root + "\\no"));
+  CHECK_EQ(s.FileBytes(root + "\\file").value_or("<none>"), "x");
+}
+
+void RenameFolder(Subject& s) {
+  const std::string root = s.Root();
+  auto& p = s.Services();
+  s.MakeFile(root + "\\old\\config.txt", "settings");
+  CHECK(p.RenameFolder(root + "\\old", root + "\\new"));
+  CHECK(!s.IsFolder(root + "\\old"));
+  CHECK_EQ(s.FileBytes(root + "\\new\\config.txt").value_or("<none>"), "settings");
+
+  // Nothing is merged or overwritten: an existing target refuses the rename.
+  s.MakeFile(root + "\\taken\\config.txt", "other");
+  CHECK(!p.RenameFolder(root + "\\new", root + "\\taken"));
+  CHECK_EQ(s.FileBytes(root + "\\new\\config.txt").value_or("<none>"), "settings");
+  CHECK_EQ(s.FileBytes(root + "\\taken\\config.txt").value_or("<none>"), "other");
+
+  CHECK(!p.RenameFolder(root + "\\missing", root + "\\elsewhere"));
+  CHECK(!p.RenameFolder(root + "\\new", root + "\\no\\such\\parent"));
+  CHECK(s.IsFolder(root + "\\new"));
+}
+
+// --- copy ---
+
+void CopyBytes(Subject& s) {
+  const std::string root = s.Root();
+  auto& p = s.Services();
+  // Around the 4096-byte block, and a destination longer than the source, which
+  // must come out truncated.
+  const size_t sizes[] = {0, 1, 4095, 4096, 4097, 3 * 4096 + 5};
+  for (size_t size : sizes) {
+    const std::string src = root + "\\src" + std::to_string(size);
+    const std::string dst = root + "\\dst" + std::to_string(size);
+    const std::string bytes = Bytes(size);
+    s.MakeFile(src, bytes);
+    s.MakeFile(dst, std::string(20000, 'x'));
+    p.CopyFile(src, dst, false);
+    const std::string note = "size " + std::to_string(size);
+    CHECK_EQ_AT(note, s.FileBytes(dst).value_or("<none>"), bytes);
+    CHECK_EQ_AT(note, s.FileBytes(src).value_or("<none>"), bytes);
+  }
+}
+
+void CopyTime(Subject& s) {
+  const std::string root = s.Root();
+  auto& p = s.Services();
+  s.MakeFile(root + "\\a.ini", "ser_port=COM1\r\n");
+  s.MakeOld(root + "\\a.ini");
+  const std::int64_t old = s.ModifiedTime(root + "\\a.ini");
+  p.CopyFile(root + "\\a.ini", root + "\\kept.bck", true);
+  p.CopyFile(root + "\\a.ini", root + "\\fresh.bck", false);
+  CHECK_EQ(s.ModifiedTime(root + "\\kept.bck"), old);
+  CHECK(s.ModifiedTime(root + "\\fresh.bck") > old);
+  CHECK_EQ(s.FileBytes(root + "\\kept.bck").value_or("<none>"), "ser_port=COM1\r\n");
+}
+
+void CopyFailures(Subject& s) {
+  const std::string root = s.Root();
+  auto& p = s.Services();
+  const std::string src = root + "\\src.ini", dst = root + "\\dst.bck";
+  struct Case {
+    const char* name;
+    std::function<std::shared_ptr<void>()> arrange;  // may hold a lock while copying
+    std::string from, to;
+    std::string message;
+    bool needsReadOnlyRefusal;
+  } cases[] = {
+      {"missing source", [] { return nullptr; }, root + "\\none.ini", dst,
+       "Unable to open file \"" + root + "\\none.ini\"", false},
+      {"source is a folder", [] { return nullptr; }, root + "\\dir", dst,
+       "Unable to open file \"" + root + "\\dir\"", false},
+      {"locked source", [&] { return s.Lock(src); }, src, dst, "Unable to open file \"" + src + "\"", false},
+      {"destination folder missing", [] { return nullptr; }, src, root + "\\none\\dst.bck",
+       "Unable to create file \"" + root + "\\none\\dst.bck\"", false},
+      {"destination is a folder", [] { return nullptr; }, src, root + "\\dir",
+       "Unable to create file \"" + root + "\\dir\"", false},
+      {"locked destination", [&] { return s.Lock(dst); }, src, dst, "Unable to create file \"" + dst + "\"",
+       false},
+      {"read-only destination",
+       [&] {
+         s.SetReadOnly(dst, true);
+         return nullptr;
+       },
+       src, dst, "Unable to create file \"" + dst + "\"", true},
+  };
+  for (auto& c : cases) {
+    if (c.needsReadOnlyRefusal && !s.WritesRefuseReadOnly()) {
+      Skipped(c.name);
+      continue;
+    }
+    s.MakeFolder(root + "\\dir");
+    s.MakeFile(src, "new");
+    s.MakeFile(dst, "old backup");
+    {
+      auto hold = c.arrange();
+      for (bool preserve : {false, true}) {
+        CHECK_EQ_AT(c.name, FailureOf([&] { p.CopyFile(c.from, c.to, preserve); }), c.message);
+      }
+    }
+    // A refused destination keeps what it had.
+    CHECK_EQ_AT(c.name, s.FileBytes(dst).value_or("<none>"), "old backup");
+    CHECK_EQ_AT(c.name, s.FileBytes(src).value_or("<none>"), "new");
+    CHECK_EQ_AT(c.name, s.FileBytes(root + "\\none\\dst.bck").has_value(), false);
+    s.SetReadOnly(dst, false);
+  }
+}
+
+// --- whole files ---
+
+void ReadWriteRoundTrip(Subject& s) {
+  const std::string root = s.Root();
+  auto& p = s.Services();
+  const std::string contents[] = {
+      "",
+      std::string("a\0b", 3),
+      "\r\n\n\r",  // no text-mode translation either way
+      std::string("\xff\xfe\x00\x1a", 4),
+      AllByteValues(),
+      Bytes(100000, 3),
+  };
+  int n = 0;
+  for (auto& bytes : contents) {
+    const std::string note = "contents #" + std::to_string(n);
+    const std::string written = root + "\\w" + std::to_string(n);
+    const std::string made = root + "\\m" + std::to_string(n++);
+    s.MakeFile(written, std::string(150000, 'x'));  // longer: the write must truncate
+    p.WriteFile(written, bytes);
+    CHECK_EQ_AT(note, s.FileBytes(written).value_or("<none>"), bytes);
+    s.MakeFile(made, bytes);
+    CHECK_EQ_AT(note, p.ReadFile(made), bytes);
+  }
+
+  // Paths travel as UTF-8 and reach the file system as the same characters.
+  const std::string named = root +
+                            "\\\xC3\x9C"
+                            "berpr\xC3\xBC"
+                            "fung \xCF\x89\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1.ini";
+  p.WriteFile(named, "ser_port=COM3");
+  CHECK_EQ(s.FileBytes(named).value_or("<none>"), "ser_port=COM3");
+  CHECK(p.FileExists(named));
+  CHECK_EQ(p.ReadFile(named), "ser_port=COM3");
+}
+
+void ReadWriteFailures(Subject& s) {
+  const std::string root = s.Root();
+  auto& p = s.Services();
+  const std::string file = root + "\\port.ini";
+  s.MakeFolder(root + "\\dir");
+  s.MakeFile(file, "kept");
+  const std::string missing = root + "\\missing.ini", inMissing = root + "\\none\\port.ini";
+  CHECK_EQ(FailureOf([&] { p.ReadFile(missing); }), "Unable to open file \"" + missing + "\"");
+  CHECK_EQ(FailureOf([&] { p.ReadFile(root + "\\dir"); }), "Unable to open file \"" + root + "\\dir\"");
+  CHECK_EQ(FailureOf([&] { p.WriteFile(inMissing, "x"); }), "Unable to create file \"" + inMissing + "\"");
+  CHECK_EQ(FailureOf([&] { p.WriteFile(root + "\\dir", "x"); }),
+           "Unable to create file \"" + root + "\\dir\"");
+  {
+    auto hold = s.Lock(file);
+    CHECK_EQ(FailureOf([&] { p.ReadFile(file); }), "Unable to open file \"" + file + "\"");
+    CHECK_EQ(FailureOf([&] { p.WriteFile(file, "x"); }), "Unable to create file \"" + file + "\"");
+  }
+  if (s.WritesRefuseReadOnly()) {
+    s.SetReadOnly(file, true);
+    CHECK_EQ(FailureOf([&] { p.WriteFile(file, "x"); }), "Unable to create file \"" + file + "\"");
+    CHECK_EQ(p.ReadFile(file), "kept");  // reading a read-only file is fine
+    s.SetReadOnly(file, false);
+  } else {
+    Skipped("write to a read-only file");
+  }
+  CHECK_EQ(s.FileBytes(file).value_or("<none>"), "kept");
+}
+
+void DeleteFile(Subject& s) {
+  const std::string root = s.Root();
+  auto& p = s.Services();
+  s.MakeFile(root + "\\gone", "x");
+  CHECK(p.DeleteFile(root + "\\gone"));
+  CHECK(!s.FileBytes(root + "\\gone"));
+  CHECK(!p.DeleteFile(root + "\\never"));
+
+  s.MakeFile(root + "\\held", "x");
+  {
+    auto hold = s.Lock(root + "\\held");
+    CHECK(!p.DeleteFile(root + "\\held"));
+  }
+  s.MakeFile(root + "\\ro", "x");
+  s.SetReadOnly(root + "\\ro", true);
+  CHECK(!p.DeleteFile(root + "\\ro"));
+  s.SetReadOnly(root + "\\ro", false);
+  CHECK(s.FileBytes(root + "\\held"));
+  CHECK(s.FileBytes(root + "\\ro"));
+}
+
+// --- atomic replace ---
+
+void ReplaceWrites(Subject& s) {
+  const std::string root = s.Root();
+  auto& p = s.Services();
+  struct Case {
+    const char* name;
+    bool targetExists, staleTemp;
+  } cases[] = {
+      {"new file", false, false},
+      {"existing longer file", true, false},
+      {"temporary left by an earlier run", true, true},
+  };
+  int n = 0;
+  for (auto& c : cases) {
+    const std::string path = root + "\\o" + std::to_string(n) + ".ini";
+    const std::string temp = root + "\\o" + std::to_string(n++) + ".new";
+    if (c.targetExists) s.MakeFile(path, std::string(9000, 'o'));
+    if (c.staleTemp) s.MakeFile(temp, "stale");
+    const std::string bytes = std::string("ser_port=COM4\r\n\0\xff", 17);
+    p.ReplaceFileAtomically(path, temp, bytes);
+    CHECK_EQ_AT(c.name, s.FileBytes(path).value_or("<none>"), bytes);
+    CHECK_EQ_AT(c.name, s.FileBytes(temp).has_value(), false);
+  }
+}
+
+void ReplaceRefuses(Subject& s) {
+  const std::string root = s.Root();
+  auto& p = s.Services();
+  const std::string path = root + "\\o.ini", temp = root + "\\o.new";
+  struct Case {
+    const char* name;
+    std::function<std::shared_ptr<void>()> arrange;
+  } cases[] = {
+      {"target held open by another program", [&] { return s.Lock(path); }},
+      // Checked by the services themselves: Wine as root would let the write through.
+      {"read-only target",
+       [&] {
+         s.SetReadOnly(path, true);
+         return nullptr;
+       }},
+  };
+  for (auto& c : cases) {
+    s.MakeFile(path, "ser_port=COM1");
+    {
+      auto hold = c.arrange();
+      CHECK_EQ_AT(c.name, FailureOf([&] { p.ReplaceFileAtomically(path, temp, "ser_port=COM9"); }),
+                  "Unable to replace file \"" + path + "\"");
+    }
+    const bool wasReadOnly = s.IsReadOnly(path);
+    s.SetReadOnly(path, false);
+    CHECK_EQ_AT(c.name, s.FileBytes(path).value_or("<none>"), "ser_port=COM1");
+    CHECK_EQ_AT(c.name, s.FileBytes(temp).has_value(), false);
+    CHECK_EQ_AT(c.name, wasReadOnly, std::string(c.name) == "read-only target");
+  }
+
+  s.MakeFolder(root + "\\dir");
+  CHECK_EQ(FailureOf([&] { p.ReplaceFileAtomically(root + "\\dir", temp, "x"); }),
+           "Unable to replace file \"" + root + "\\dir\"");
+  CHECK(s.IsFolder(root + "\\dir"));
+  CHECK(!s.FileBytes(temp));
+}
+
+void ReplaceTempFailures(Subject& s) {
+  const std::string root = s.Root();
+  auto& p = s.Services();
+  const std::string path = root + "\\o.ini";
+  s.MakeFile(path, "ser_port=COM1");
+
+  const std::string lost = root + "\\none\\o.new";
+  CHECK_EQ(FailureOf([&] { p.ReplaceFileAtomically(path, lost, "x"); }),
+           "Unable to create file \"" + lost + "\"");
+
+  const std::string held = root + "\\o.new";
+  s.MakeFile(held, "");
+  {
+    auto hold = s.Lock(held);
+    CHECK_EQ(FailureOf([&] { p.ReplaceFileAtomically(path, held, "x"); }),
+             "Unable to create file \"" + held + "\"");
+  }
+  CHECK_EQ(s.FileBytes(path).value_or("<none>"), "ser_port=COM1");
+}
+
+// --- registry ---
+
+using os::RegistryKey;
+
+void RegistryOpen(Subject& s) {
+  auto& p = s.Services();
+  s.SetValue("COM", os::reg::kSz, std::string("COM1\0", 5));
+  const std::string key = s.ScratchKey();
+  // The port key's text ends in a backslash, and Windows matches key names case-blind.
+  for (const std::string& name : {key, key + "\\", Upper(key)}) {
+    CHECK_EQ_AT(name, p.OpenLocalMachineKey(name) != nullptr, true);
+  }
+  const std::string missing = key + "\\Missing";
+  CHECK(p.OpenLocalMachineKey(missing) == nullptr);
+  CHECK(p.OpenLocalMachineKey(missing) == nullptr);  // the first try did not create it
+}
+
+void RegistryNames(Subject& s) {
+  auto& p = s.Services();
+  // Added in name order: Wine enumerates by name, Windows in the order of adding.
+  const std::vector<std::string> names = {"\\Device\\Serial0", "\\Device\\Serial1", "\\Device\\VCP0",
+                                          "\\Device\\Z\xC3\xA4hler"};
+  for (auto& n : names) s.SetValue(n, os::reg::kSz, std::string("COM1\0", 5));
+  auto key = p.OpenLocalMachineKey(s.ScratchKey());
+  REQUIRE(key != nullptr);
+  std::uint32_t count = 0, longest = 0;
+  REQUIRE(key->QueryInfo(count, longest));
+  CHECK_EQ(count, 4u);
+  CHECK(longest >= 15u);  // "\Device\Serial0"
+  std::vector<std::string> got;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    std::string name;
+    CHECK_EQ_AT(std::to_string(i), key->EnumValueName(i, longest + 1, name), true);
+    got.push_back(name);
+  }
+  CHECK(got == names);
+  std::string name;
+  CHECK(!key->EnumValueName(0, longest, name));  // no room for the NUL
+  CHECK(!key->EnumValueName(count, longest + 1, name));
+}
+
+void RegistryData(Subject& s) {
+  auto& p = s.Services();
+  using namespace os::reg;
+  struct Case {
+    const char* name;
+    std::uint32_t type;
+    std::string data;
+  } cases[] = {
+      {"sz", kSz, std::string("COM4\0", 5)},
+      {"sz without NUL", kSz, "COM4"},
+      {"sz with embedded NUL", kSz, std::string("COM5\0xy\0", 8)},
+      {"expand sz", kExpandSz, std::string("%SystemRoot%\\COM7\0", 18)},
+      {"sz beyond ASCII", kSz, std::string("COM\xC3\xA9\0", 6)},
+      {"dword", kDword, std::string("\x2a\0\0\0", 4)},
+      {"binary", kBinary, std::string("\0\xff\x10", 3)},
+  };
+  for (auto& c : cases) s.SetValue(c.name, c.type, c.data);
+  s.SetValue("empty sz", kSz, "");
+  s.SetValue("empty binary", kBinary, "");
+
+  auto key = p.OpenLocalMachineKey(s.ScratchKey());
+  REQUIRE(key != nullptr);
+  for (auto& c : cases) {
+    std::uint32_t type = kNone, size = 0;
+    CHECK_EQ_AT(c.name, key->QueryValueInfo(c.name, type, size), true);
+    CHECK_EQ_AT(c.name, type, c.type);
+    CHECK_EQ_AT(c.name, size >= c.data.size(), true);  // text is stored wider on Windows
+    std::string data;
+    CHECK_EQ_AT(c.name, key->QueryValueData(c.name, size, data), true);
+    CHECK_EQ_AT(c.name, data, c.data);
+    CHECK_EQ_AT(c.name, key->QueryValueData(c.name, size - 1, data), false);  // a value that grew
+  }
+  std::uint32_t type = kNone, size = 0;
+  CHECK(key->QueryValueInfo("dword", type, size));
+  CHECK_EQ(size, 4u);
+  for (const char* empty : {"empty sz", "empty binary"}) {
+    size = 99;
+    CHECK_EQ_AT(empty, key->QueryValueInfo(empty, type, size), true);
+    CHECK_EQ_AT(empty, size, 0u);
+  }
+}
+
+void RegistryVanished(Subject& s) {
+  auto& p = s.Services();
+  s.SetValue("\\Device\\Serial0", os::reg::kSz, std::string("COM1\0", 5));
+  s.SetValue("\\Device\\Serial1", os::reg::kSz, std::string("COM2\0", 5));
+  auto key = p.OpenLocalMachineKey(s.ScratchKey());
+  REQUIRE(key != nullptr);
+  std::uint32_t count = 0, longest = 0;
+  REQUIRE(key->QueryInfo(count, longest));
+  std::string first;
+  REQUIRE(key->EnumValueName(0, longest + 1, first));
+  s.DeleteValue(first);  // the converter is pulled out between listing and reading
+  std::uint32_t type = 0, size = 0;
+  CHECK(!key->QueryValueInfo(first, type, size));
+  std::string data;
+  CHECK(!key->QueryValueData(first, 10, data));
+  CHECK(key->QueryValueInfo("\\Device\\Serial1", type, size));
+}
+
+// --- shell, environment, version, text ---
+
+void ShellOpenNothing(Subject& s) { CHECK(!s.Services().ShellOpen("")); }
+
+void Environment(Subject& s) {
+  auto& p = s.Services();
+  const std::string profile = "C:\\Users\\J\xC3\xBCrgen\\AppData\\Local";
+  s.SetEnv("OSTREL_CONTRACT_DIR", profile);
+  s.SetEnv("OSTREL_CONTRACT_EMPTY", "");
+  std::string value = "unchanged";
+  CHECK(p.GetEnv("OSTREL_CONTRACT_DIR", value));
+  CHECK_EQ(value, profile);
+  CHECK(p.GetEnv("OSTREL_CONTRACT_EMPTY", value));
+  CHECK_EQ(value, "");
+  CHECK(!p.GetEnv("OSTREL_CONTRACT_NEVER_SET", value));
+}
+
+void LocalAppData(Subject& s) {
+  std::string folder;
+  REQUIRE(s.Services().LocalAppDataFolder(folder));
+  CHECK(!folder.empty());
+  CHECK(folder.back() != '\\');
+}
+
+void OwnVersion(Subject& s) {
+  const auto want = s.ExpectedVersion();
+  std::uint16_t v[4] = {};
+  REQUIRE(s.Services().OwnFileVersion(v[0], v[1], v[2], v[3]));
+  for (int i = 0; i < 4; ++i) CHECK_EQ_AT("part " + std::to_string(i), v[i], want[i]);
+}
+
+void AnsiText(Subject& s) {
+  auto& p = s.Services();
+  CHECK_EQ(p.AnsiToUtf8(std::string("ser_port=COM1\r\n\0x", 18)), std::string("ser_port=COM1\r\n\0x", 18));
+  if (!s.AnsiIsWestern()) return Skipped("Windows-1252 letters: another ANSI code page here");
+  CHECK_EQ(p.AnsiToUtf8("\xE9t\xE9 \x80 \x9C"), "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xC5\x93");
+}
+
+struct Row {
+  const char* name;
+  void (*check)(Subject&);
+};
+
+const Row kContract[] = {
+    {"file and folder tests tell files from folders", FileAndFolderTests},
+    {"create folder makes one level and refuses the rest", CreateFolderOneLevel},
+    {"rename moves a folder and never overwrites", RenameFolder},
+    {"copy gives the source's bytes across block edges", CopyBytes},
+    {"copy keeps the source's time only when asked", CopyTime},
+    {"copy failures name the file at fault", CopyFailures},
+    {"read and write carry any bytes unchanged", ReadWriteRoundTrip},
+    {"read and write failures name the file", ReadWriteFailures},
+    {"delete removes a file and reports what it cannot", DeleteFile},
+    {"replace puts the new bytes in place and leaves no temporary", ReplaceWrites},
+    {"replace refuses a target it cannot replace and touches nothing", ReplaceRefuses},
+    {"replace reports a temporary it cannot write", ReplaceTempFailures},
+    {"registry keys open read-only and are never created", RegistryOpen},
+    {"registry value names enumerate in full", RegistryNames},
+    {"registry data comes back as stored", RegistryData},
+    {"registry value removed after listing is gone", RegistryVanished},
+    {"shell open of an empty target opens nothing", ShellOpenNothing},
+    {"environment variables read back", Environment},
+    {"local application-data folder has no trailing backslash", LocalAppData},
+    {"own file version reads the fixed version record", OwnVersion},
+    {"ANSI text arrives as UTF-8", AnsiText},
+};
+
+// Each row is one test case with a fresh subject, so one row's leftovers cannot
+// decide another's outcome.
+const bool kRegistered = [] {
+  for (const Row& row : kContract) {
+    testkit::Register(row.name, [&row] {
+      auto subject = contract::NewSubject();
+      row.check(*subject);
+    });
+  }
+  return true;
+}();
+
+}  // namespace

@@ -1,0 +1,253 @@
+// Runs the contract table against the Windows services (under Wine in our builds),
+// with fixtures made by plain Win32 calls in a scratch folder under %TEMP% and a
+// volatile scratch key under HKLM\Software\OstrelContract, both removed afterwards.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "contract/contract.h"
+#include "platform/win32/handle.h"
+#include "platform/win32/win32_platform.h"
+#include "support/testkit.h"
+
+namespace {
+
+using os::win32::FileHandle;
+using os::win32::KeyHandle;
+
+constexpr const wchar_t* kKey = L"Software\\OstrelContract";
+
+// Converted here rather than with the services' own helpers, so that a fault in
+// those cannot make a fixture and a service agree by accident.
+std::wstring W(const std::string& utf8) {
+  if (utf8.empty()) return std::wstring();
+  const int n = static_cast<int>(utf8.size());
+  std::wstring out(static_cast<size_t>(::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), n, nullptr, 0)), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), n, &out[0], static_cast<int>(out.size()));
+  return out;
+}
+
+std::string U(const std::wstring& utf16) {
+  if (utf16.empty()) return std::string();
+  const int n = static_cast<int>(utf16.size());
+  std::string out(
+      static_cast<size_t>(::WideCharToMultiByte(CP_UTF8, 0, utf16.data(), n, nullptr, 0, nullptr, nullptr)),
+      '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, utf16.data(), n, &out[0], static_cast<int>(out.size()), nullptr, nullptr);
+  return out;
+}
+
+DWORD Attributes(const std::string& path) { return ::GetFileAttributesW(W(path).c_str()); }
+
+void RemoveTree(const std::wstring& folder) {
+  WIN32_FIND_DATAW entry;
+  os::win32::FindHandle find(::FindFirstFileW((folder + L"\\*").c_str(), &entry));
+  if (find) {
+    do {
+      const std::wstring name = entry.cFileName;
+      if (name == L"." || name == L"..") continue;
+      const std::wstring path = folder + L"\\" + name;
+      ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+      if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        RemoveTree(path);
+      } else {
+        ::DeleteFileW(path.c_str());
+      }
+    } while (::FindNextFileW(find.Get(), &entry));
+  }
+  find.Reset();
+  ::RemoveDirectoryW(folder.c_str());
+}
+
+// The scratch folders of this run live under one folder, removed when the run ends.
+struct RunFolder {
+  std::wstring path;
+  RunFolder() {
+    wchar_t temp[MAX_PATH + 1] = {};
+    ::GetTempPathW(MAX_PATH + 1, temp);
+    path = std::wstring(temp) + L"ostrel-contract-" + std::to_wstring(::GetCurrentProcessId());
+    RemoveTree(path);
+    ::CreateDirectoryW(path.c_str(), nullptr);
+  }
+  ~RunFolder() { RemoveTree(path); }
+};
+
+RunFolder& Run() {
+  static RunFolder run;
+  return run;
+}
+
+class Win32Subject : public contract::Subject {
+ public:
+  Win32Subject() {
+    static int rows = 0;
+    root_ = Run().path + L"\\" + std::to_wstring(++rows);
+    REQUIRE(::CreateDirectoryW(root_.c_str(), nullptr));
+    ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, kKey);
+  }
+  ~Win32Subject() override {
+    RemoveTree(root_);
+    ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, kKey);
+    ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, kKey);
+    for (auto& name : envSet_) ::SetEnvironmentVariableW(name.c_str(), nullptr);
+  }
+
+  os::Platform& Services() override { return services_; }
+
+  std::string Root() override { return U(root_); }
+
+  void MakeFile(const std::string& path, const std::string& bytes) override {
+    MakeParents(path);
+    const std::wstring w = W(path);
+    ::SetFileAttributesW(w.c_str(), FILE_ATTRIBUTE_NORMAL);
+    FileHandle f(
+        ::CreateFileW(w.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    REQUIRE(f);
+    DWORD written = 0;
+    REQUIRE(bytes.empty() ||
+            (::WriteFile(f.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+             written == bytes.size()));
+  }
+
+  void MakeFolder(const std::string& path) override {
+    MakeParents(path);
+    ::CreateDirectoryW(W(path).c_str(), nullptr);
+    REQUIRE(IsFolder(path));
+  }
+
+  std::optional<std::string> FileBytes(const std::string& path) override {
+    const DWORD attributes = Attributes(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return std::nullopt;
+    FileHandle f(::CreateFileW(W(path).c_str(), GENERIC_READ,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
+    REQUIRE(f);  // a row inspects a file only after releasing its locks
+    std::string bytes;
+    char block[8192];
+    DWORD got = 0;
+    while (::ReadFile(f.Get(), block, sizeof block, &got, nullptr) && got > 0) bytes.append(block, got);
+    return bytes;
+  }
+
+  bool IsFolder(const std::string& path) override {
+    const DWORD attributes = Attributes(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+  }
+
+  std::int64_t ModifiedTime(const std::string& path) override {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    REQUIRE(::GetFileAttributesExW(W(path).c_str(), GetFileExInfoStandard, &data));
+    return (static_cast<std::int64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+           data.ftLastWriteTime.dwLowDateTime;
+  }
+
+  void MakeOld(const std::string& path) override {
+    SYSTEMTIME when = {};
+    when.wYear = 2001;
+    when.wMonth = 2;
+    when.wDay = 3;
+    when.wHour = 4;
+    FILETIME old;
+    REQUIRE(::SystemTimeToFileTime(&when, &old));
+    FileHandle f(::CreateFileW(W(path).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    REQUIRE(f);
+    REQUIRE(::SetFileTime(f.Get(), nullptr, nullptr, &old));
+  }
+
+  // Share mode 0 in this process: the check is the system's, made per open, so it
+  // refuses our own later opens as it would refuse another program's.
+  std::shared_ptr<void> Lock(const std::string& path) override {
+    FileHandle f(::CreateFileW(W(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
+    REQUIRE(f);
+    return std::make_shared<FileHandle>(std::move(f));
+  }
+
+  void SetReadOnly(const std::string& path, bool readOnly) override {
+    const DWORD attributes = Attributes(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES) return;
+    const DWORD wanted =
+        readOnly ? (attributes | FILE_ATTRIBUTE_READONLY) : (attributes & ~FILE_ATTRIBUTE_READONLY);
+    REQUIRE(::SetFileAttributesW(W(path).c_str(), wanted));
+  }
+
+  bool IsReadOnly(const std::string& path) override {
+    const DWORD attributes = Attributes(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+  }
+
+  // Asked of the system once: Windows refuses, Wine running as root does not.
+  bool WritesRefuseReadOnly() override {
+    static std::optional<bool> refuses;
+    if (!refuses) {
+      const std::string probe = Root() + "\\read-only probe";
+      MakeFile(probe, "x");
+      SetReadOnly(probe, true);
+      FileHandle f(::CreateFileW(W(probe).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+      refuses = !f;
+      f.Reset();
+      SetReadOnly(probe, false);
+      ::DeleteFileW(W(probe).c_str());
+    }
+    return *refuses;
+  }
+
+  std::string ScratchKey() override { return U(kKey); }
+
+  void SetValue(const std::string& name, std::uint32_t type, const std::string& data) override {
+    HKEY created = nullptr;
+    // Volatile: whatever a crashed run leaves behind is gone with the next server start.
+    REQUIRE(::RegCreateKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, REG_OPTION_VOLATILE, KEY_SET_VALUE,
+                              nullptr, &created, nullptr) == ERROR_SUCCESS);
+    KeyHandle key(created);
+    std::vector<BYTE> stored;
+    if (type == REG_SZ || type == REG_EXPAND_SZ) {
+      const std::wstring text = W(data);
+      const BYTE* p = reinterpret_cast<const BYTE*>(text.data());
+      stored.assign(p, p + text.size() * sizeof(wchar_t));
+    } else {
+      stored.assign(data.begin(), data.end());
+    }
+    const BYTE none = 0;
+    REQUIRE(::RegSetValueExW(key.Get(), W(name).c_str(), 0, type, stored.empty() ? &none : stored.data(),
+                             static_cast<DWORD>(stored.size())) == ERROR_SUCCESS);
+  }
+
+  void DeleteValue(const std::string& name) override {
+    HKEY opened = nullptr;
+    REQUIRE(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, KEY_SET_VALUE, &opened) == ERROR_SUCCESS);
+    KeyHandle key(opened);
+    REQUIRE(::RegDeleteValueW(key.Get(), W(name).c_str()) == ERROR_SUCCESS);
+  }
+
+  void SetEnv(const std::string& name, const std::string& value) override {
+    envSet_.push_back(W(name));
+    REQUIRE(::SetEnvironmentVariableW(envSet_.back().c_str(), W(value).c_str()));
+  }
+
+  // As in contract_version.rc, whose product version differs on purpose.
+  std::array<std::uint16_t, 4> ExpectedVersion() override { return {3, 14, 159, 26535}; }
+
+  bool AnsiIsWestern() override { return ::GetACP() == 1252; }
+
+ private:
+  // Creates the missing folders between the scratch root and `path`.
+  void MakeParents(const std::string& path) {
+    const std::wstring w = W(path);
+    for (size_t at = w.find(L'\\', root_.size() + 1); at != std::wstring::npos; at = w.find(L'\\', at + 1)) {
+      ::CreateDirectoryW(w.substr(0, at).c_str(), nullptr);
+    }
+  }
+
+  os::Win32Platform services_;
+  std::wstring root_;
+  std::vector<std::wstring> envSet_;
+};
+
+}  // namespace
+
+std::unique_ptr<contract::Subject> contract::NewSubject() { return std::make_unique<Win32Subject>(); }
+
+TESTKIT_MAIN
