@@ -1,0 +1,146 @@
+// The real program under Wine: F1 writes the help page and its picture into the
+// configuration folder and the window stays usable although no browser opens the
+// page; a page held open by another program is reported by name.
+#include <fcntl.h>
+#include <io.h>
+#include <share.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "e2e/driver.h"
+#include "e2e/harness.h"
+#include "support/testkit.h"
+
+using namespace e2e;
+
+namespace {
+
+const char kCaption[] = "Ostrel USB Loader v 0.9";
+
+std::string ConfigFolder() {
+  const char* local = std::getenv("LOCALAPPDATA");
+  return std::string(local ? local : "") + "\\Ostrel USB Loader";
+}
+
+// The file's bytes, or nothing when it cannot be read (yet).
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The shipped files, found beside this test's source in the source tree.
+std::string SourceFile(const std::string& relative) {
+  std::string here = __FILE__;
+  for (char& c : here)
+    if (c == '\\') c = '/';
+  const std::string root = here.substr(0, here.rfind("/tests/e2e/"));
+  return ReadBytes(WindowsPath(root + "/" + relative));
+}
+
+std::string WithCrLf(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      out += "\r\n";
+    } else {
+      out += text[i];
+    }
+  }
+  if (!out.empty() && out.back() != '\n') out += "\r\n";
+  return out;
+}
+
+// A file held open by this process with no sharing, as an editor might hold it.
+class HeldOpen {
+ public:
+  explicit HeldOpen(const std::string& path) {
+    _sopen_s(&fd_, path.c_str(), _O_RDWR | _O_CREAT | _O_BINARY, _SH_DENYRW, _S_IREAD | _S_IWRITE);
+  }
+  ~HeldOpen() {
+    if (fd_ >= 0) _close(fd_);
+  }
+  HeldOpen(const HeldOpen&) = delete;
+  HeldOpen& operator=(const HeldOpen&) = delete;
+  bool Ok() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace
+
+TEST_CASE("F1 writes the page and the picture into the configuration folder; no browser is no problem") {
+  const std::string folder = ConfigFolder();
+  const std::string page = folder + "\\index.html";
+  const std::string picture = folder + "\\h.jpg";
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+  const std::string shippedPage = WithCrLf(SourceFile("resources/help/index.html"));
+  const std::string shippedPicture = SourceFile("resources/h.jpg");
+  REQUIRE(shippedPage.size() > 1000);
+  REQUIRE(shippedPicture.size() > 100);
+
+  Session session("help_f1");
+  ClearSerialPorts();
+  Process& program = session.Start();
+  Window top = WaitForTopWindow(program, kCaption);
+  REQUIRE(top);
+  REQUIRE(WaitUntil([&] { return IsVisible(top); }));
+
+  PostKey(top, vk::kF1);
+  CHECK(WaitUntil([&] { return ReadBytes(page) == shippedPage && ReadBytes(picture) == shippedPicture; }));
+  CHECK_EQ(ReadBytes(page).size(), shippedPage.size());
+  CHECK_EQ(ReadBytes(picture).size(), shippedPicture.size());
+
+  // Nothing to report when the page does not open: no box within a generous wait,
+  // and the window still answers and takes a second F1.
+  CHECK(!WaitUntil([&] { return FindMessageBox(program.Id()).has_value(); }, 2000));
+  CHECK_EQ(Text(top), std::string(kCaption));
+  std::filesystem::remove(picture, ignored);
+  PostKey(top, vk::kF1);  // no settings file yet, so the files are due again
+  CHECK(WaitUntil([&] { return ReadBytes(picture) == shippedPicture; }));
+  CHECK(!FindMessageBox(program.Id()));
+  CHECK(program.Running());
+
+  Close(top);
+  REQUIRE(program.WaitForExit());
+  CHECK_EQ(program.ExitCode(), 0u);
+}
+
+TEST_CASE("a page held open by another program is reported by name, and OK returns to the window") {
+  const std::string folder = ConfigFolder();
+  const std::string page = folder + "\\index.html";
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+  std::filesystem::create_directory(folder, ignored);
+  HeldOpen held(page);
+  REQUIRE(held.Ok());
+
+  Session session("help_held_open");
+  ClearSerialPorts();
+  Process& program = session.Start();
+  Window top = WaitForTopWindow(program, kCaption);
+  REQUIRE(top);
+  REQUIRE(WaitUntil([&] { return IsVisible(top); }));
+
+  PostKey(top, vk::kF1);
+  auto box = WaitForMessageBox(program);
+  REQUIRE(box.has_value());
+  CHECK_EQ(box->caption, std::string("Ostrel USB Loader"));
+  CHECK(box->text.find("\"" + page + "\"") != std::string::npos);
+  CHECK(box->text.find("Press Cancel to kill the program.") != std::string::npos);
+  CHECK(!std::filesystem::exists(folder + "\\h.jpg"));
+  REQUIRE(Answer(*box, button::kOk));
+  CHECK(program.Running());
+  CHECK_EQ(Text(top), std::string(kCaption));
+
+  Close(top);
+  REQUIRE(program.WaitForExit());
+  CHECK_EQ(program.ExitCode(), 0u);
+}
