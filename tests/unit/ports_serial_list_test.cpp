@@ -41,10 +41,10 @@ TEST_CASE("the key is opened as the root-relative path with its trailing backsla
   FakePlatform os;
   os.registry[kKey] = {Sz("\\Device\\Serial0", "COM1")};
   CHECK_EQ(ports::ListSerialPorts(os), std::string("COM1"));
-  // The same values under the path without the trailing backslash are not the key.
-  FakePlatform other;
-  other.registry["HARDWARE\\DEVICEMAP\\SERIALCOMM"] = {Sz("\\Device\\Serial0", "COM1")};
-  CHECK_EQ(ports::ListSerialPorts(other), std::string());
+  // Windows would also find the key without the trailing backslash; what is passed is
+  // still the program's own text.
+  CHECK_EQ(os.openedKeys.size(), size_t{1});
+  CHECK_EQ(os.openedKeys.back(), kKey);
 }
 
 TEST_CASE("the whole key lists in enumeration order with nothing removed") {
