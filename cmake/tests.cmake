@@ -1,5 +1,8 @@
 # Every tests/unit/*_test.cpp is one test program (label unit), built for both
 # configurations; the Windows build runs them under Wine through the emulator.
+if(WIN32)
+  include(${CMAKE_SOURCE_DIR}/cmake/wine.cmake)
+endif()
 file(GLOB UNIT_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*_test.cpp)
 foreach(src ${UNIT_TESTS})
   get_filename_component(name ${src} NAME_WE)

@@ -1,7 +1,71 @@
 #!/usr/bin/env bash
-# Runs a Windows test program under Wine in the test run's prefix. Placeholder until
-# the Wine harness lands: uses OSTREL_WINEPREFIX when set.
-set -euo pipefail
-export WINEDEBUG=-all WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-[ -n "${OSTREL_WINEPREFIX:-}" ] && export WINEPREFIX="$OSTREL_WINEPREFIX"
-exec wine "$@"
+# Runs one Windows program under Wine in a fresh copy of the template prefix, so that no
+# test sees what another left behind; returns the program's exit code. CMake uses it as
+# the emulator for every Windows test program.
+#
+# Usage: wine-run.sh [--template DIR] PROGRAM [ARGS...]
+# Environment:
+#   OSTREL_WINE_TEMPLATE  the template prefix to copy (wins over --template); prepare one
+#                         with scripts/wine-prefix.sh DIR
+#   OSTREL_WINEPREFIX     run in this prefix as it is instead (no copy, server left alone)
+#   OSTREL_KEEP_PREFIX=1  keep the copy afterwards and say where it is
+#   OSTREL_SHARED_DISPLAY=1  use $DISPLAY (to watch a test on your screen; run one test at
+#                         a time). Otherwise every program gets an Xvfb of its own: Wine's
+#                         virtual desktops of tests running side by side on one display
+#                         overlap, and a screenshot then shows another test's desktop.
+set -uo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/wine-env.sh"
+
+template=""
+if [ "${1:-}" = "--template" ]; then
+  template=$2
+  shift 2
+fi
+template=${OSTREL_WINE_TEMPLATE:-$template}
+[ $# -ge 1 ] || { echo "usage: wine-run.sh [--template DIR] PROGRAM [ARGS...]" >&2; exit 2; }
+
+own_display() {
+  [ "${OSTREL_SHARED_DISPLAY:-0}" = 1 ] && [ -n "${DISPLAY:-}" ] && return 0
+  ostrel_start_xvfb
+}
+
+if [ -n "${OSTREL_WINEPREFIX:-}" ]; then
+  export WINEPREFIX="$OSTREL_WINEPREFIX"
+  own_display || exit 1
+  wine "$@" </dev/null
+  rc=$?
+  ostrel_stop_xvfb
+  exit $rc
+fi
+
+if [ -z "$template" ] || [ ! -f "$template/.ostrel-template" ]; then
+  echo "wine-run.sh: no template prefix at '${template}'." >&2
+  echo "  Prepare one with: scripts/wine-prefix.sh DIR, then set OSTREL_WINE_TEMPLATE=DIR" >&2
+  echo "  (ctest's wine.prefix test does this for the build folder's own template)." >&2
+  exit 2
+fi
+
+run=$(mktemp -d "${TMPDIR:-/tmp}/ostrel-wine.XXXXXX") || exit 1
+prefix="$run/prefix"
+cleanup() {
+  ostrel_end_wineserver "$prefix"
+  ostrel_stop_xvfb
+  if [ "${OSTREL_KEEP_PREFIX:-0}" = 1 ]; then
+    echo "wine-run.sh: prefix kept at $prefix" >&2
+  else
+    rm -rf "$run"
+  fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# A real copy, not hard links: programs and the server rewrite files of their prefix.
+cp -a "$template" "$prefix" || exit 1
+mkdir -p "$run/home" "$run/tmp"
+export WINEPREFIX="$prefix" HOME="$run/home" TMPDIR="$run/tmp" OSTREL_XVFB_PIDFILE="$run/xvfb.pid"
+own_display || exit 1
+
+wine "$@" </dev/null
+exit $?

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs what building and testing need on Debian 12 and is missing; silent when
+# everything is there already. Set OSTREL_WITH_CLANG=1 to add clang (for fuzzing).
+set -euo pipefail
+
+packages=(cmake ninja-build g++ wine64 wine fonts-wine xvfb g++-mingw-w64-x86-64
+  binutils-mingw-w64-x86-64 xdotool imagemagick socat x11-utils)
+[ "${OSTREL_WITH_CLANG:-0}" = 1 ] && packages+=(clang)
+
+installed() {
+  [ "$(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null)" = installed ]
+}
+
+missing=()
+for p in "${packages[@]}"; do
+  installed "$p" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+  as_root=()
+elif command -v sudo >/dev/null; then
+  as_root=(sudo)
+else
+  echo "deps.sh: missing packages (${missing[*]}); run this script as root to install them." >&2
+  exit 1
+fi
+
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${as_root[@]}" apt-get update -qq
+"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

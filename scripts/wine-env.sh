@@ -1,0 +1,54 @@
+# Shared settings and helpers for every script that runs Wine; sourced, never run.
+# Quiet, 64-bit Wine that never offers to install Mono or Gecko and never adds menu entries.
+export WINEDEBUG=-all
+export WINEARCH=win64
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+
+# Ends the wineserver of one prefix and waits for it, so its files can be removed.
+# Quietly does nothing when the prefix has no server running.
+ostrel_end_wineserver() {
+  local prefix=$1
+  [ -d "$prefix" ] || return 0
+  WINEPREFIX="$prefix" wineserver -k >/dev/null 2>&1 || true
+  WINEPREFIX="$prefix" wineserver -w >/dev/null 2>&1 || true
+}
+
+# Starts an Xvfb on a free display and exports DISPLAY; its pid goes to OSTREL_XVFB_PID
+# and, when OSTREL_XVFB_PIDFILE names a file, into that file (for a cleanup elsewhere).
+# -displayfd lets the server pick the display number, so parallel runs never collide.
+ostrel_start_xvfb() {
+  local fifo_dir fd_file display=""
+  fifo_dir=$(mktemp -d "${TMPDIR:-/tmp}/ostrel-xvfb.XXXXXX")
+  fd_file="$fifo_dir/display"
+  mkfifo "$fd_file"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
+  OSTREL_XVFB_PID=$!
+  # The server writes the display number and a newline once it accepts clients.
+  read -r -t 20 display <"$fd_file" || true
+  rm -rf "$fifo_dir"
+  if [ -z "$display" ]; then
+    echo "Xvfb did not start" >&2
+    kill "$OSTREL_XVFB_PID" 2>/dev/null || true
+    OSTREL_XVFB_PID=""
+    return 1
+  fi
+  export DISPLAY=":$display"
+  [ -z "${OSTREL_XVFB_PIDFILE:-}" ] || echo "$OSTREL_XVFB_PID" >"$OSTREL_XVFB_PIDFILE"
+}
+
+# Ends the Xvfb whose pid a file holds, if that process is still an Xvfb.
+ostrel_stop_xvfb_of() {
+  local pid
+  pid=$(cat "$1" 2>/dev/null) || return 0
+  [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = Xvfb ] && kill "$pid" 2>/dev/null
+  return 0
+}
+
+# Ends the Xvfb that ostrel_start_xvfb started, if any.
+ostrel_stop_xvfb() {
+  if [ -n "${OSTREL_XVFB_PID:-}" ]; then
+    kill "$OSTREL_XVFB_PID" 2>/dev/null || true
+    wait "$OSTREL_XVFB_PID" 2>/dev/null || true
+    OSTREL_XVFB_PID=""
+  fi
+}

@@ -1,0 +1,175 @@
+// Drives a running Windows program from outside, as a user would: starts it, finds its
+// windows and controls, reads them, clicks, types, answers its message boxes and waits
+// for it to end; also sets the registry values the program reads. Every wait polls
+// against a deadline. Failures of the driver itself throw std::runtime_error.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+constexpr int kDefaultTimeoutMs = 15000;
+
+// Polls `condition` until it holds or `timeoutMs` has passed; says whether it held.
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = kDefaultTimeoutMs);
+
+// A started program. Ends it on destruction if it still runs, so that a failed test
+// leaves no process behind.
+class Process {
+ public:
+  Process() = default;
+  Process(Process&& other) noexcept;
+  Process& operator=(Process&& other) noexcept;
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+  ~Process();
+
+  // `exe` may be a Windows path or, under Wine, an absolute Unix path.
+  static Process Start(const std::string& exe, const std::string& arguments = "",
+                       const std::string& workingFolder = "");
+
+  std::uint32_t Id() const { return id_; }
+  bool Running() const;
+  // Says whether the program ended before the deadline.
+  bool WaitForExit(int timeoutMs = kDefaultTimeoutMs);
+  // The exit code; only meaningful once WaitForExit returned true.
+  std::uint32_t ExitCode() const;
+  void Kill();
+
+ private:
+  void Release();
+  void* handle_ = nullptr;
+  std::uint32_t id_ = 0;
+};
+
+// A window of another process, by handle; empty when not found.
+struct Window {
+  std::uintptr_t handle = 0;
+  explicit operator bool() const { return handle != 0; }
+  bool operator==(const Window& other) const { return handle == other.handle; }
+};
+
+struct Rect {
+  int left = 0, top = 0, width = 0, height = 0;
+};
+
+// Top-level windows of the process, in z-order.
+std::vector<Window> TopWindows(std::uint32_t processId);
+// The top-level window of the process with exactly this caption.
+Window FindTopWindow(std::uint32_t processId, const std::string& caption);
+Window WaitForTopWindow(const Process& process, const std::string& caption,
+                        int timeoutMs = kDefaultTimeoutMs);
+
+// Every descendant of `parent`, parents before their children.
+std::vector<Window> Children(Window parent);
+// The first descendant of this class (empty: any) and text.
+Window FindChild(Window parent, const std::string& className, const std::string& text);
+// The direct child of this class (empty: any) whose place in `parent` contains (x, y),
+// in the parent's client coordinates: the way the window description places controls.
+Window FindChildAt(Window parent, const std::string& className, int x, int y);
+
+bool Exists(Window window);
+std::string ClassName(Window window);
+// The text through WM_GETTEXT with a timeout; a hung program yields an error, not a hang.
+std::string Text(Window window);
+bool IsVisible(Window window);
+bool IsEnabled(Window window);
+int ControlId(Window window);
+// The client area's size (left and top are 0).
+Rect ClientRect(Window window);
+// The window's place in its parent's client area (the screen for a top-level window).
+Rect PlaceInParent(Window window);
+
+int ComboCount(Window combo);
+std::vector<std::string> ComboItems(Window combo);
+// The selected index, -1 for none.
+int ComboSelection(Window combo);
+// BM_GETCHECK: 0 unchecked, 1 checked, 2 indeterminate.
+int CheckState(Window button);
+
+// Posts BM_CLICK: returns at once even when the click opens a modal box.
+void Click(Window button);
+// Posts a key press (down and up) without modifiers; enough for F-key shortcuts.
+void PostKey(Window target, int virtualKey);
+// Brings `topWindow` to the front and types Ctrl+key through real input, which carries
+// the modifier state that posted messages lack. Says whether the window came to front.
+bool TypeCtrlKey(Window topWindow, int virtualKey);
+// Paints the window and its controls now (and waits for it), so a picture taken next
+// shows them complete.
+void Repaint(Window topWindow);
+// Asks the window to close, as its close box does.
+void Close(Window topWindow);
+
+namespace vk {
+constexpr int kReturn = 0x0D;
+constexpr int kEscape = 0x1B;
+constexpr int kF1 = 0x70;
+constexpr int kF3 = 0x72;
+constexpr int kF4 = 0x73;
+constexpr int kF5 = 0x74;
+constexpr int kF12 = 0x7B;
+}  // namespace vk
+
+namespace button {
+constexpr int kOk = 1;
+constexpr int kCancel = 2;
+constexpr int kAbort = 3;
+constexpr int kRetry = 4;
+constexpr int kIgnore = 5;
+constexpr int kYes = 6;
+constexpr int kNo = 7;
+}  // namespace button
+
+struct MessageBoxInfo {
+  Window window;
+  std::string caption;
+  std::string text;          // the static of id 0xFFFF
+  std::vector<int> buttons;  // ids of its buttons, left to right
+};
+
+// A visible message box (dialog class #32770) of the process, if one is open.
+std::optional<MessageBoxInfo> FindMessageBox(std::uint32_t processId);
+std::optional<MessageBoxInfo> WaitForMessageBox(const Process& process, int timeoutMs = kDefaultTimeoutMs);
+// Presses the button of this id and waits until the box has gone; says whether it went.
+bool Answer(const MessageBoxInfo& box, int buttonId, int timeoutMs = kDefaultTimeoutMs);
+
+// Saves what the screen shows as a 24-bit BMP; says whether it succeeded.
+bool SaveScreenshot(const std::string& path);
+
+// A path the Windows side can open: an absolute Unix path becomes Z:\... under Wine.
+std::string WindowsPath(const std::string& path);
+
+// Registry stand-ins for what the program reads.
+enum class Root { kLocalMachine, kCurrentUser };
+namespace regtype {
+constexpr std::uint32_t kNone = 0;
+constexpr std::uint32_t kSz = 1;
+constexpr std::uint32_t kExpandSz = 2;
+constexpr std::uint32_t kBinary = 3;
+constexpr std::uint32_t kDword = 4;
+constexpr std::uint32_t kMultiSz = 7;
+}  // namespace regtype
+
+constexpr const char* kSerialCommKey = "HARDWARE\\DEVICEMAP\\SERIALCOMM";
+
+// Deletes every value of the key and keeps the key; a missing key is already clear.
+void ClearRegistryValues(Root root, const std::string& key);
+// Stores `data` as it is (any type, any size, zero bytes included), creating the key
+// volatile when missing: under a volatile parent such as HARDWARE only that works.
+void SetRegistryValue(Root root, const std::string& key, const std::string& name, std::uint32_t type,
+                      const std::string& data);
+// Stores a REG_SZ with its terminating NUL.
+void SetRegistryString(Root root, const std::string& key, const std::string& name, const std::string& value);
+// The key's values that hold strings, as name and text, in the registry's order.
+std::vector<std::pair<std::string, std::string>> RegistryStrings(Root root, const std::string& key);
+
+// The serial-port list the program reads: Wine fills it from the machine's devices at
+// every server start, so a test clears it and then adds the ports it wants.
+void ClearSerialPorts();
+void AddSerialPort(const std::string& deviceName, const std::string& portName);
+
+}  // namespace e2e

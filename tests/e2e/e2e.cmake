@@ -1,0 +1,46 @@
+# End-to-end tests under Wine (label e2e): a driver library, its own test against a
+# small fixture window, and one test program per tests/e2e/*_e2e.cpp against the real
+# exe. They need a display: the Wine runner starts an Xvfb when DISPLAY is unset.
+file(GLOB E2E_DRIVER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/win32/*.cpp)
+list(REMOVE_ITEM E2E_DRIVER_SOURCES ${CMAKE_SOURCE_DIR}/tests/e2e/win32/fixture_window.cpp)
+add_library(e2e_driver STATIC ${E2E_DRIVER_SOURCES})
+target_include_directories(e2e_driver PUBLIC ${CMAKE_SOURCE_DIR}/tests)
+target_compile_definitions(e2e_driver PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
+target_link_libraries(e2e_driver PUBLIC user32 gdi32 advapi32)
+
+add_executable(e2e_fixture_window WIN32 ${CMAKE_SOURCE_DIR}/tests/e2e/win32/fixture_window.cpp)
+target_include_directories(e2e_fixture_window PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+target_compile_definitions(e2e_fixture_window PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
+target_link_libraries(e2e_fixture_window PRIVATE user32 gdi32 advapi32)
+if(NOT MSVC)
+  target_link_options(e2e_fixture_window PRIVATE -municode)
+endif()
+
+set(E2E_ARTIFACTS ${CMAKE_BINARY_DIR}/e2e-artifacts)
+file(MAKE_DIRECTORY ${E2E_ARTIFACTS})
+
+# One test program; APP is the program it drives.
+function(ostrel_add_e2e name source app)
+  add_executable(${name} ${source} ${CMAKE_SOURCE_DIR}/tests/e2e/harness.cpp)
+  target_link_libraries(${name} PRIVATE e2e_driver)
+  add_dependencies(${name} ${app})
+  add_test(NAME e2e.${name} COMMAND ${name} --app $<TARGET_FILE:${app}> --artifacts ${E2E_ARTIFACTS})
+  set_tests_properties(e2e.${name} PROPERTIES LABELS e2e TIMEOUT 300 FIXTURES_REQUIRED wineprefix)
+endfunction()
+
+ostrel_add_e2e(driver_selftest ${CMAKE_SOURCE_DIR}/tests/e2e/selftest/driver_selftest.cpp e2e_fixture_window)
+
+if(TARGET OstrelUSBLoader)
+  file(GLOB E2E_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*_e2e.cpp)
+  foreach(src ${E2E_TESTS})
+    get_filename_component(name ${src} NAME_WE)
+    ostrel_add_e2e(${name} ${src} OstrelUSBLoader)
+  endforeach()
+endif()
+
+# Not a test: scripts/run.sh uses it to show the program and take its picture.
+add_executable(e2e_show_window ${CMAKE_SOURCE_DIR}/tests/e2e/demo/show_window.cpp)
+target_link_libraries(e2e_show_window PRIVATE e2e_driver)
+
+# Helper programs of the execution tests.
+include(${CMAKE_SOURCE_DIR}/tests/e2e/standin/standin.cmake)

@@ -1,0 +1,37 @@
+// What every end-to-end test program shares: its options (the program under test and
+// the folder for failure pictures) and a session that runs the program for one case.
+#pragma once
+
+#include <string>
+
+#include "e2e/driver.h"
+
+namespace e2e {
+
+struct Options {
+  std::string app;        // the program under test
+  std::string artifacts;  // where a failed case leaves its screenshot
+};
+
+const Options& GetOptions();
+
+// One run of the program under test within a test case. When a check of the case fails
+// while the session lives, it saves a screenshot before the program is ended, so the
+// picture shows the window as the failing check saw it.
+class Session {
+ public:
+  explicit Session(std::string name);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  Process& Start(const std::string& arguments = "", const std::string& workingFolder = "");
+  Process& process() { return process_; }
+
+ private:
+  std::string name_;
+  int failuresAtStart_;
+  Process process_;
+};
+
+}  // namespace e2e
