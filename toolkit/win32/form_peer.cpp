@@ -1,0 +1,224 @@
+// The form's top-level window: a fixed frame around a client area of the model's
+// size, centred when first shown; activation, mouse, cursor, accelerators, timers
+// and the children's notifications are handled here.
+#include "toolkit/win32/form_peer.h"
+
+#include <windowsx.h>
+
+#include "platform/win32/wide.h"
+#include "toolkit/win32/gdi.h"
+#include "toolkit/win32/resource_ids.h"
+#include "toolkit/win32/scale.h"
+#include "toolkit/win32/win32_application.h"
+#include "toolkit/win32/window_class.h"
+
+namespace tk {
+namespace win32 {
+
+namespace {
+constexpr wchar_t kFormClass[] = L"OstrelForm";
+// Single fixed border with system menu and minimise box: no sizing, no maximise.
+constexpr DWORD kFormStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+constexpr DWORD kFormExStyle = 0;
+// Accelerator commands; control ids start far below, and WM_COMMAND tells the two
+// apart anyway (an accelerator's notification code is 1 and it has no lParam).
+constexpr WORD kFirstAccelerator = 0x7000;
+
+HICON LoadAppIcon(HINSTANCE instance, int size) {
+  // LR_SHARED: Windows owns the icon, so nothing must destroy it.
+  return static_cast<HICON>(
+      ::LoadImageW(instance, MAKEINTRESOURCEW(IDI_OSTREL), IMAGE_ICON, size, size, LR_SHARED));
+}
+}  // namespace
+
+void FormPeer::Create(HWND, int) {
+  HINSTANCE instance = App().Instance();
+  RegisterClassOnce(kFormClass, &FormPeer::WndProc, LoadAppIcon(instance, ::GetSystemMetrics(SM_CXICON)),
+                    LoadAppIcon(instance, ::GetSystemMetrics(SM_CXSMICON)));
+  RECT r{0, 0, Scale(form_.ClientWidth()), Scale(form_.ClientHeight())};
+  ::AdjustWindowRectEx(&r, kFormStyle, FALSE, kFormExStyle);
+  HWND hwnd = ::CreateWindowExW(kFormExStyle, kFormClass, os::win32::Widen(form_.Caption()).c_str(),
+                                kFormStyle, CW_USEDEFAULT, CW_USEDEFAULT, r.right - r.left, r.bottom - r.top,
+                                nullptr, nullptr, ::GetModuleHandleW(nullptr), this);
+  window_.Reset(hwnd);
+  hwnd_ = hwnd;
+
+  tooltip_ = ::CreateWindowExW(
+      WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  BuildAccelerators();
+}
+
+void FormPeer::BuildAccelerators() {
+  std::vector<ACCEL> table;
+  for (const ActionList* list : form_.ActionLists()) {
+    for (const Action* action : list->Actions()) {
+      const ShortCut& sc = action->Shortcut();
+      if (sc.key == 0) continue;
+      ACCEL accel{};
+      accel.fVirt = static_cast<BYTE>(FVIRTKEY | (sc.ctrl ? FCONTROL : 0));
+      accel.key = static_cast<WORD>(sc.key);
+      accel.cmd = static_cast<WORD>(kFirstAccelerator + shortcuts_.size());
+      table.push_back(accel);
+      shortcuts_.push_back(sc);
+    }
+  }
+  if (!table.empty()) accel_.Reset(::CreateAcceleratorTableW(table.data(), static_cast<int>(table.size())));
+}
+
+void FormPeer::UpdateHint(HWND control, const Control& model) {
+  if (!tooltip_ || !control) return;
+  // The V2 size is what every comctl32 version accepts.
+  TTTOOLINFOW info{};
+  info.cbSize = TTTOOLINFOW_V2_SIZE;
+  info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  info.hwnd = hwnd_;
+  info.uId = reinterpret_cast<UINT_PTR>(control);
+  ::SendMessageW(tooltip_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+  if (!model.ShowHint() || model.Hint().empty()) return;
+  std::wstring text = os::win32::Widen(model.Hint());
+  info.lpszText = &text[0];  // copied by the tooltip
+  ::SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+}
+
+void FormPeer::FocusWhenActive(HWND control) { focusOnActivate_ = control; }
+
+void FormPeer::Sync(Prop prop) {
+  if (!hwnd_ || Detached()) return;
+  switch (prop) {
+    case Prop::Caption:
+      ::SetWindowTextW(hwnd_, os::win32::Widen(form_.Caption()).c_str());
+      break;
+    case Prop::Visible:
+      if (form_.Visible()) {
+        ShowFirstTimeCentred();
+        ::ShowWindow(hwnd_, SW_SHOW);
+      } else {
+        ::ShowWindow(hwnd_, SW_HIDE);
+      }
+      break;
+    case Prop::Bounds:
+      ApplyClientSize();
+      break;
+    case Prop::Enabled:
+    case Prop::Font:
+    case Prop::Colour:
+    case Prop::Cursor:
+      WindowPeer::Sync(prop);
+      break;
+    default:
+      break;
+  }
+}
+
+void FormPeer::ApplyClientSize() {
+  RECT r{0, 0, Scale(form_.ClientWidth()), Scale(form_.ClientHeight())};
+  ::AdjustWindowRectEx(&r, kFormStyle, FALSE, kFormExStyle);
+  ::SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void FormPeer::ShowFirstTimeCentred() {
+  if (shown_) return;
+  shown_ = true;
+  RECT r;
+  ::GetWindowRect(hwnd_, &r);
+  const int x = (::GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left)) / 2;
+  const int y = (::GetSystemMetrics(SM_CYSCREEN) - (r.bottom - r.top)) / 2;
+  ::SetWindowPos(hwnd_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+LRESULT CALLBACK FormPeer::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* self = reinterpret_cast<FormPeer*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!self || self->Detached()) return ::DefWindowProcW(hwnd, msg, wParam, lParam);
+  if (!self->hwnd_) self->hwnd_ = hwnd;  // messages sent before CreateWindowEx returns
+  return Guarded(self->App(), hwnd, msg, wParam, lParam, [&] { return self->Handle(msg, wParam, lParam); });
+}
+
+LRESULT FormPeer::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
+  LRESULT reflected = 0;
+  if (ReflectToChild(App(), msg, wParam, lParam, reflected)) return reflected;
+  switch (msg) {
+    case WM_ACTIVATE:
+      OnActivate(wParam);
+      return 0;
+    case WM_MOUSEMOVE:
+      // Only movement over the bare client area arrives here; controls take their own.
+      form_.UserMouseMove(Unscale(GET_X_LPARAM(lParam)), Unscale(GET_Y_LPARAM(lParam)));
+      return 0;
+    case WM_SETCURSOR:
+      if (OnSetCursor(reinterpret_cast<HWND>(wParam), LOWORD(lParam))) return TRUE;
+      if (reinterpret_cast<HWND>(wParam) != hwnd_) return FALSE;
+      break;
+    case WM_TIMER:
+      App().FireTimer(hwnd_, wParam);
+      return 0;
+    case WM_COMMAND:
+      if (lParam == 0 && HIWORD(wParam) == 1) OnAccelerator(LOWORD(wParam));
+      // Enter and Esc make IsDialogMessage send IDOK and IDCANCEL: the form has no
+      // default or cancel button, so they do nothing.
+      return 0;
+    case WM_NEXTDLGCTL: {
+      // Tab and Shift+Tab, as IsDialogMessage asks a dialog to move the focus.
+      HWND next = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
+                                 : ::GetNextDlgTabItem(hwnd_, ::GetFocus(), wParam != 0 ? TRUE : FALSE);
+      if (next) ::SetFocus(next);
+      return 0;
+    }
+    case WM_ERASEBKGND: {
+      RECT rc;
+      ::GetClientRect(hwnd_, &rc);
+      ::FillRect(reinterpret_cast<HDC>(wParam), &rc, App().Gdi().BrushFor(BackgroundOf(form_)));
+      return 1;
+    }
+    case WM_NCDESTROY:
+      // The user closed the window; closing the only window ends the program.
+      window_.Release();
+      App().FormWindowDestroyed(*this);
+      return 0;
+    default:
+      break;
+  }
+  return ::DefWindowProcW(hwnd_, msg, wParam, lParam);
+}
+
+void FormPeer::OnActivate(WPARAM wParam) {
+  const WORD state = LOWORD(wParam);
+  if (state == WA_INACTIVE) {
+    // Given back when the user returns, as a dialog does.
+    HWND focus = ::GetFocus();
+    if (focus && ::IsChild(hwnd_, focus)) focusOnActivate_ = focus;
+    return;
+  }
+  const bool minimised = HIWORD(wParam) != 0;
+  if (!minimised) {
+    HWND target = focusOnActivate_;
+    focusOnActivate_ = nullptr;
+    if (!target || !::IsWindow(target) || !::IsChild(hwnd_, target) || !::IsWindowVisible(target) ||
+        !::IsWindowEnabled(target)) {
+      target = ::GetNextDlgTabItem(hwnd_, nullptr, FALSE);
+    }
+    ::SetFocus(target ? target : hwnd_);
+  }
+  form_.UserActivate();
+}
+
+bool FormPeer::OnSetCursor(HWND under, WORD hitTest) {
+  if (under != hwnd_ || hitTest != HTCLIENT) return false;
+  if (form_.GetCursor() != Cursor::HandPoint) return false;
+  ::SetCursor(::LoadCursorW(nullptr, IDC_HAND));
+  return true;
+}
+
+void FormPeer::OnAccelerator(WORD id) {
+  if (id < kFirstAccelerator) return;
+  const size_t index = id - kFirstAccelerator;
+  if (index < shortcuts_.size()) form_.UserShortcut(shortcuts_[index]);
+}
+
+}  // namespace win32
+}  // namespace tk

@@ -1,0 +1,53 @@
+// Labels: a STATIC in the label's colours; an auto-sized label is as wide as its
+// text and keeps the edge its alignment points at.
+#include "platform/win32/wide.h"
+#include "toolkit/win32/gdi.h"
+#include "toolkit/win32/handle.h"
+#include "toolkit/win32/peers.h"
+#include "toolkit/win32/scale.h"
+#include "toolkit/win32/win32_application.h"
+
+namespace tk {
+namespace win32 {
+
+void LabelPeer::Create(HWND parent, int id) {
+  DWORD align = SS_LEFT;
+  if (Model().GetAlignment() == Alignment::Right) align = SS_RIGHT;
+  if (Model().GetAlignment() == Alignment::Center) align = SS_CENTER;
+  // SS_NOTIFY makes the label take the mouse itself, so that moving over it is not
+  // movement over the bare window.
+  CreateChild(0, L"STATIC", align | SS_NOPREFIX | SS_NOTIFY, parent, id);
+  SyncAll();
+}
+
+RECT LabelPeer::PlaceOf() const {
+  RECT r = WindowPeer::PlaceOf();
+  const auto& label = static_cast<const Label&>(Model());
+  if (!label.AutoSize || !hwnd_) return r;
+  // The stored widths were measured with the author's fonts; measuring again keeps
+  // the text whole when this machine's font is wider, and lets the count grow.
+  ClientDc dc(hwnd_);
+  SelectGuard font(dc.Get(), App().Gdi().FontFor(label.GetFont()));
+  const std::wstring text = os::win32::Widen(label.Caption());
+  SIZE size{};
+  ::GetTextExtentPoint32W(dc.Get(), text.c_str(), static_cast<int>(text.size()), &size);
+  if (label.GetAlignment() == Alignment::Right) {
+    r.left = r.right - size.cx;
+  } else {
+    r.right = r.left + size.cx;
+  }
+  return r;
+}
+
+void LabelPeer::SyncOwn(Prop prop) {
+  if (prop == Prop::Caption || prop == Prop::Font) ApplyBounds();
+}
+
+HBRUSH LabelPeer::OnCtlColor(HDC dc) {
+  HBRUSH brush = PaintColours(dc);
+  ::SetBkMode(dc, TRANSPARENT);
+  return brush;
+}
+
+}  // namespace win32
+}  // namespace tk

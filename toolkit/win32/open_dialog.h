@@ -1,0 +1,14 @@
+// The standard open-file dialog's filter in the form Windows takes.
+#pragma once
+
+#include <string>
+
+namespace tk {
+namespace win32 {
+
+// "Description|*.ext|Other|*.a;*.b" -> "Description\0*.ext\0Other\0*.a;*.b\0\0":
+// every bar becomes a NUL, and the list ends with two.
+std::wstring FilterList(const std::string& filter);
+
+}  // namespace win32
+}  // namespace tk

@@ -1,0 +1,79 @@
+// The base of every control's window: keeps one HWND in step with its control's
+// properties and takes the notifications its parent window reflects to it.
+#pragma once
+
+#include <windows.h>
+// After <windows.h>: it needs its types.
+#include <commctrl.h>
+
+#include "toolkit/control.h"
+
+namespace tk {
+namespace win32 {
+
+class Win32Application;
+class FormPeer;
+
+class WindowPeer : public ControlPeer {
+ public:
+  WindowPeer(Win32Application& app, Control& control) : app_(app), control_(control) {}
+  ~WindowPeer() override = default;
+  WindowPeer(const WindowPeer&) = delete;
+  WindowPeer& operator=(const WindowPeer&) = delete;
+
+  // Creates the window as a child of `parent` with the given id, then brings every
+  // property over.
+  virtual void Create(HWND parent, int id) = 0;
+
+  HWND Hwnd() const { return hwnd_; }
+  Control& Model() const { return control_; }
+  Win32Application& App() const { return app_; }
+  // The window is gone (destroyed with its parent): later syncs do nothing.
+  void WindowGone() { hwnd_ = nullptr; }
+  // The windows are about to be destroyed by the application: from now on no
+  // message reaches the model, which may already be gone.
+  void Detach() { detached_ = true; }
+  bool Detached() const { return detached_; }
+
+  void Sync(Prop prop) override;
+  void Focus() override;
+
+  // Notifications that the parent window received from this window.
+  virtual void OnCommand(WORD /*code*/) {}
+  virtual bool OnNotify(NMHDR& /*header*/, LRESULT& /*result*/) { return false; }
+  virtual bool OnDrawItem(const DRAWITEMSTRUCT& /*item*/) { return false; }
+  // WM_CTLCOLOR*: sets the DC's colours and returns the background brush, or null
+  // for the window's default look.
+  virtual HBRUSH OnCtlColor(HDC /*dc*/) { return nullptr; }
+
+ protected:
+  // Makes the window; the peer keeps the handle, its parent owns its life.
+  HWND CreateChild(DWORD exStyle, const wchar_t* className, DWORD style, HWND parent, int id);
+  // Syncs every property once, after creation.
+  void SyncAll();
+  // Properties that only some kinds have; the base does the common ones.
+  virtual void SyncOwn(Prop /*prop*/) {}
+  // The window's place in its parent, in device pixels.
+  virtual RECT PlaceOf() const;
+  void ApplyBounds();
+  void ApplyFont();
+  FormPeer* OwnerFormPeer() const;
+  // The control got the keyboard focus: the form's active control follows.
+  void ReportFocus();
+  // Colours of text on the control's own background, for WM_CTLCOLOR*.
+  HBRUSH PaintColours(HDC dc);
+
+  HWND hwnd_ = nullptr;
+
+ private:
+  bool detached_ = false;
+  Win32Application& app_;
+  Control& control_;
+};
+
+// Routes the notifications a parent window gets from its children (WM_COMMAND,
+// WM_NOTIFY, WM_DRAWITEM, WM_CTLCOLOR*) to the child's peer. True when handled.
+bool ReflectToChild(Win32Application& app, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+}  // namespace win32
+}  // namespace tk

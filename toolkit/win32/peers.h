@@ -1,0 +1,105 @@
+// The child windows, one peer class per kind of control, and the factory that
+// picks the peer for a control.
+#pragma once
+
+#include <memory>
+
+#include "toolkit/win32/peer.h"
+
+namespace tk {
+namespace win32 {
+
+// Memos and images have no window of their own: they are never shown.
+std::unique_ptr<WindowPeer> MakePeer(Win32Application& app, Control& control);
+
+// STATIC with the label's alignment; auto-sized labels take their text's width.
+class LabelPeer : public WindowPeer {
+ public:
+  using WindowPeer::WindowPeer;
+  void Create(HWND parent, int id) override;
+  HBRUSH OnCtlColor(HDC dc) override;
+
+ protected:
+  void SyncOwn(Prop prop) override;
+  RECT PlaceOf() const override;
+};
+
+// A read-only EDIT: the user can select and copy but not type.
+class EditPeer : public WindowPeer {
+ public:
+  using WindowPeer::WindowPeer;
+  void Create(HWND parent, int id) override;
+  void OnCommand(WORD code) override;
+  HBRUSH OnCtlColor(HDC dc) override;
+};
+
+// A drop-down-list COMBOBOX: entries can be picked, nothing typed.
+class ComboPeer : public WindowPeer {
+ public:
+  using WindowPeer::WindowPeer;
+  void Create(HWND parent, int id) override;
+  void OnCommand(WORD code) override;
+
+ protected:
+  void SyncOwn(Prop prop) override;
+  RECT PlaceOf() const override;
+
+ private:
+  void FitSelectionHeight();
+  void FillItems();
+};
+
+// An owner-drawn push button with a glyph left of its caption.
+class BitBtnPeer : public WindowPeer {
+ public:
+  using WindowPeer::WindowPeer;
+  void Create(HWND parent, int id) override;
+  void OnCommand(WORD code) override;
+  bool OnDrawItem(const DRAWITEMSTRUCT& item) override;
+
+ protected:
+  void SyncOwn(Prop prop) override;
+};
+
+// A check box that Windows does not toggle: the model toggles on the user's click.
+class CheckBoxPeer : public WindowPeer {
+ public:
+  using WindowPeer::WindowPeer;
+  void Create(HWND parent, int id) override;
+  void OnCommand(WORD code) override;
+  HBRUSH OnCtlColor(HDC dc) override;
+
+ protected:
+  void SyncOwn(Prop prop) override;
+};
+
+// A vertical up-down whose position comes from the model only.
+class UpDownPeer : public WindowPeer {
+ public:
+  using WindowPeer::WindowPeer;
+  void Create(HWND parent, int id) override;
+  bool OnNotify(NMHDR& header, LRESULT& result) override;
+
+ protected:
+  void SyncOwn(Prop prop) override;
+};
+
+// A window class of our own: background, single-line border, bevel and a centred
+// caption; it hosts child controls and passes their notifications on.
+class PanelPeer : public WindowPeer {
+ public:
+  using WindowPeer::WindowPeer;
+  void Create(HWND parent, int id) override;
+
+ protected:
+  void SyncOwn(Prop prop) override;
+
+ private:
+  static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
+  void Paint();
+  bool pressed_ = false;
+};
+
+}  // namespace win32
+}  // namespace tk

@@ -1,0 +1,33 @@
+// The up-down control: a vertical UPDOWN_CLASS that reports which arrow was pressed
+// and never moves itself; its position is whatever the model holds.
+#include "toolkit/win32/peers.h"
+
+namespace tk {
+namespace win32 {
+
+void UpDownPeer::Create(HWND parent, int id) {
+  CreateChild(0, UPDOWN_CLASSW, 0, parent, id);
+  const auto& upDown = static_cast<const UpDown&>(Model());
+  // The range only orients the arrows (up is towards Max); the model keeps the limits.
+  ::SendMessageW(hwnd_, UDM_SETRANGE32, static_cast<WPARAM>(upDown.Min), static_cast<LPARAM>(upDown.Max));
+  SyncAll();
+}
+
+void UpDownPeer::SyncOwn(Prop prop) {
+  if (prop != Prop::Position) return;
+  const int position = static_cast<const UpDown&>(Model()).Position();
+  ::SendMessageW(hwnd_, UDM_SETPOS32, 0, static_cast<LPARAM>(position));
+}
+
+bool UpDownPeer::OnNotify(NMHDR& header, LRESULT& result) {
+  if (header.code != UDN_DELTAPOS) return false;
+  const auto& change = reinterpret_cast<const NMUPDOWN&>(header);
+  // Non-zero keeps Windows from moving the position; the model moves it instead.
+  result = TRUE;
+  if (change.iDelta == 0) return true;
+  static_cast<UpDown&>(Model()).UserArrow(change.iDelta > 0 ? UpDownButton::Up : UpDownButton::Down);
+  return true;
+}
+
+}  // namespace win32
+}  // namespace tk

@@ -1,0 +1,209 @@
+// The win32 application: builds the form's windows, runs the message loop, keeps
+// the timers on the form's window and ends the program.
+#include "toolkit/win32/win32_application.h"
+
+#include "toolkit/win32/form_peer.h"
+#include "toolkit/win32/peers.h"
+#include "toolkit/win32/tab_order.h"
+
+namespace tk {
+namespace win32 {
+
+namespace {
+// Child window ids; below them IDOK and IDCANCEL, which IsDialogMessage sends for
+// Enter and Esc and which must match no control.
+constexpr int kFirstControlId = 100;
+}  // namespace
+
+Win32Application::Win32Application(HINSTANCE instance)
+    : instance_(instance ? instance : ::GetModuleHandleW(nullptr)), gdi_(instance_) {}
+
+Win32Application::~Win32Application() {
+  for (auto& entry : forms_) DestroyWindows(*entry);
+}
+
+void Win32Application::CreateForm(Form& form) {
+  forms_.push_back(std::make_unique<FormWindows>());
+  FormWindows& entry = *forms_.back();
+  entry.form = &form;
+  entry.peer = std::make_unique<FormPeer>(*this, form);
+  entry.peer->Create(nullptr, 0);
+  HWND window = entry.peer->Hwnd();
+  peers_[window] = entry.peer.get();
+  form.AttachPeer(entry.peer.get());
+
+  int nextId = kFirstControlId;
+  CreateChildren(entry, form, window, nextId);
+
+  for (Timer* timer : form.Timers()) {
+    TimerSlot slot{window, nextTimerId_++};
+    timers_[timer] = slot;
+    SyncTimer(*timer, slot);
+  }
+  if (form.OnCreate) Dispatch([&form] { form.OnCreate(&form); });
+}
+
+void Win32Application::CreateChildren(FormWindows& entry, Control& parent, HWND parentWindow, int& nextId) {
+  for (Control* control : InTabOrder(parent.Children())) {
+    std::unique_ptr<WindowPeer> peer = MakePeer(*this, *control);
+    if (!peer) continue;
+    control->AttachPeer(peer.get());
+    peer->Create(parentWindow, nextId++);
+    HWND window = peer->Hwnd();
+    if (window) peers_[window] = peer.get();
+    entry.children.push_back(std::move(peer));
+    if (window && !control->Children().empty()) CreateChildren(entry, *control, window, nextId);
+  }
+}
+
+void Win32Application::Run(Form& form) {
+  FormWindows* entry = EntryOf(form);
+  if (entry && !Terminated()) {
+    // Already visible from a handler during creation: still centre it once.
+    if (form.Visible()) {
+      entry->peer->Sync(Prop::Visible);
+    } else {
+      form.Show();
+    }
+    MSG msg;
+    while (!Terminated()) {
+      const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
+      if (got == 0 || got == -1) break;  // WM_QUIT, or a loop that cannot go on
+      Pump(msg);
+    }
+  }
+  // The form outlives this call; its windows do not, so no message can reach the
+  // form while it is being destroyed.
+  if (entry) DestroyWindows(*entry);
+}
+
+void Win32Application::Pump(MSG& msg) {
+  HWND root = msg.hwnd ? ::GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+  if (WindowPeer* peer = root ? PeerOf(root) : nullptr) {
+    if (auto* form = dynamic_cast<FormPeer*>(peer)) {
+      if (form->Accelerators() && ::TranslateAcceleratorW(root, form->Accelerators(), &msg)) return;
+      // Tab, Shift+Tab and the arrow keys between controls, as in a dialog.
+      if (::IsDialogMessageW(root, &msg)) return;
+    }
+  }
+  ::TranslateMessage(&msg);
+  ::DispatchMessageW(&msg);
+}
+
+void Win32Application::ProcessMessages() {
+  MSG msg;
+  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      // Meant for the outer loop: leave it there.
+      ::PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
+    Pump(msg);
+  }
+}
+
+void Win32Application::OnTerminate() {
+  // GetMessage waits for a message: give it one, so the loop sees Terminated.
+  for (auto& entry : forms_) {
+    if (entry->peer->Hwnd()) {
+      ::PostMessageW(entry->peer->Hwnd(), WM_NULL, 0, 0);
+      return;
+    }
+  }
+  ::PostThreadMessageW(::GetCurrentThreadId(), WM_NULL, 0, 0);
+}
+
+void Win32Application::Kill() { ::ExitProcess(1); }
+
+void Win32Application::TimerChanged(Timer& timer) {
+  // A timer of a form not created yet is started with its form.
+  auto it = timers_.find(&timer);
+  if (it != timers_.end()) SyncTimer(timer, it->second);
+}
+
+void Win32Application::TimerDestroyed(Timer& timer) {
+  auto it = timers_.find(&timer);
+  if (it == timers_.end()) return;
+  if (it->second.window) ::KillTimer(it->second.window, it->second.id);
+  timers_.erase(it);
+}
+
+void Win32Application::SyncTimer(Timer& timer, const TimerSlot& slot) {
+  if (!slot.window) return;
+  if (timer.Enabled() && timer.Interval() > 0) {
+    // SetTimer on a running id restarts its interval, as re-enabling should.
+    ::SetTimer(slot.window, slot.id, static_cast<UINT>(timer.Interval()), nullptr);
+  } else {
+    ::KillTimer(slot.window, slot.id);
+  }
+}
+
+void Win32Application::FireTimer(HWND formWindow, UINT_PTR id) {
+  for (auto& [timer, slot] : timers_) {
+    if (slot.window == formWindow && slot.id == id) {
+      timer->Fire();
+      return;
+    }
+  }
+}
+
+WindowPeer* Win32Application::PeerOf(HWND hwnd) const {
+  auto it = peers_.find(hwnd);
+  return it == peers_.end() ? nullptr : it->second;
+}
+
+Win32Application::FormWindows* Win32Application::EntryOf(const Form& form) {
+  for (auto& entry : forms_) {
+    if (entry->form == &form) return entry.get();
+  }
+  return nullptr;
+}
+
+FormPeer* Win32Application::FormPeerOf(const Form& form) const {
+  for (auto& entry : forms_) {
+    if (entry->form == &form) return entry->peer.get();
+  }
+  return nullptr;
+}
+
+HWND Win32Application::WindowOf(const Control& control) const {
+  auto* peer = dynamic_cast<WindowPeer*>(control.Peer());
+  return peer ? peer->Hwnd() : nullptr;
+}
+
+void Win32Application::DestroyWindows(FormWindows& entry) {
+  if (!entry.peer->Hwnd()) return;
+  for (auto& child : entry.children) child->Detach();
+  entry.peer->Detach();
+  HWND window = entry.peer->Hwnd();
+  for (auto& [timer, slot] : timers_) {
+    if (slot.window == window) slot.window = nullptr;  // they die with the window
+  }
+  entry.peer->DestroyWindowNow();
+  for (auto& child : entry.children) {
+    peers_.erase(child->Hwnd());
+    child->WindowGone();
+  }
+  peers_.erase(window);
+  entry.peer->WindowGone();
+}
+
+void Win32Application::FormWindowDestroyed(FormPeer& peer) {
+  for (auto& entry : forms_) {
+    if (entry->peer.get() != &peer) continue;
+    HWND window = peer.Hwnd();
+    for (auto& [timer, slot] : timers_) {
+      if (slot.window == window) slot.window = nullptr;
+    }
+    for (auto& child : entry->children) {
+      peers_.erase(child->Hwnd());
+      child->WindowGone();
+    }
+    peers_.erase(window);
+    peer.WindowGone();
+  }
+  Terminate();
+}
+
+}  // namespace win32
+}  // namespace tk

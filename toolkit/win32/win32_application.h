@@ -1,0 +1,81 @@
+// The win32 back-end of the application object: real windows for the form and its
+// controls, the message loop with accelerators and dialog keys, timers and the
+// standard open-file dialog.
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "toolkit/application.h"
+#include "toolkit/win32/gdi.h"
+
+namespace tk {
+namespace win32 {
+
+class WindowPeer;
+class FormPeer;
+
+class Win32Application : public Application {
+ public:
+  // `instance` holds the glyph and icon resources; null means this program's module.
+  explicit Win32Application(HINSTANCE instance = nullptr);
+  ~Win32Application() override;
+
+  // Creates the form's window (hidden) and one child window per control, starts the
+  // form's enabled timers, then runs its creation handler.
+  void CreateForm(Form& form) override;
+  // Shows the form centred on the screen and runs the message loop until Terminate;
+  // the form's windows are gone when it returns.
+  void Run(Form& form) override;
+  void ProcessMessages() override;
+  void Kill() override;
+  bool ExecuteOpenDialog(Form& owner, OpenDialog& dialog) override;
+  void TimerChanged(Timer& timer) override;
+  void TimerDestroyed(Timer& timer) override;
+
+  // --- for the peers and the Windows-only tests ---
+  HINSTANCE Instance() const { return instance_; }
+  GdiCache& Gdi() { return gdi_; }
+  WindowPeer* PeerOf(HWND hwnd) const;
+  FormPeer* FormPeerOf(const Form& form) const;
+  // The window that shows `control`; null for controls without one (memo, image).
+  HWND WindowOf(const Control& control) const;
+  // Handles one message as the loop does: accelerators, dialog keys, then dispatch.
+  void Pump(MSG& msg);
+  // A WM_TIMER of a form window.
+  void FireTimer(HWND formWindow, UINT_PTR id);
+  // The form's window is being destroyed (its close box): the program ends.
+  void FormWindowDestroyed(FormPeer& peer);
+
+ protected:
+  void OnTerminate() override;
+
+ private:
+  struct FormWindows {
+    Form* form = nullptr;
+    std::unique_ptr<FormPeer> peer;
+    std::vector<std::unique_ptr<WindowPeer>> children;
+  };
+  struct TimerSlot {
+    HWND window = nullptr;
+    UINT_PTR id = 0;
+  };
+
+  void CreateChildren(FormWindows& entry, Control& parent, HWND parentWindow, int& nextId);
+  void SyncTimer(Timer& timer, const TimerSlot& slot);
+  void DestroyWindows(FormWindows& entry);
+  FormWindows* EntryOf(const Form& form);
+
+  HINSTANCE instance_;
+  GdiCache gdi_;
+  std::vector<std::unique_ptr<FormWindows>> forms_;
+  std::map<HWND, WindowPeer*> peers_;
+  std::map<Timer*, TimerSlot> timers_;
+  UINT_PTR nextTimerId_ = 1;
+};
+
+}  // namespace win32
+}  // namespace tk

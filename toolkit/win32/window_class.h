@@ -1,0 +1,33 @@
+// Registering our own window classes, and the guard every window procedure of ours
+// runs its body in, so that no exception crosses into Windows.
+#pragma once
+
+#include <windows.h>
+
+#include "toolkit/application.h"
+
+namespace tk {
+namespace win32 {
+
+// Registers the class on first use in this process; later calls do nothing.
+void RegisterClassOnce(const wchar_t* name, WNDPROC proc, HICON icon = nullptr, HICON smallIcon = nullptr);
+
+// Runs `body` through the application's dispatch point: an error that escapes it is
+// reported with the default error box and the message gets the default handling.
+template <typename Body>
+LRESULT Guarded(Application& app, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, Body body) {
+  LRESULT result = 0;
+  bool done = false;
+  try {
+    app.Dispatch([&] {
+      result = body();
+      done = true;
+    });
+  } catch (...) {
+    // Only the error box itself failing gets here; there is nobody left to tell.
+  }
+  return done ? result : ::DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace win32
+}  // namespace tk
