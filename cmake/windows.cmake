@@ -23,3 +23,18 @@ if(APP_SOURCES)
     target_link_options(OstrelUSBLoader PRIVATE -municode)
   endif()
 endif()
+
+# Windows-only tests of the win32 back-end: each tests/win32/*_test.cpp is a program
+# that drives real windows (so it needs a display) and carries the program's
+# resources, so glyphs, icon, manifest and version are those of the real exe.
+if(BUILD_TESTING)
+  file(GLOB WIN32_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win32/*_test.cpp)
+  foreach(src ${WIN32_TESTS})
+    get_filename_component(name ${src} NAME_WE)
+    add_executable(${name} ${src} ${APP_RESOURCES})
+    target_link_libraries(${name} PRIVATE ostrel_win32 ostrel_fake)
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    add_test(NAME unit.${name} COMMAND ${name})
+    set_tests_properties(unit.${name} PROPERTIES LABELS unit TIMEOUT 120 FIXTURES_REQUIRED wineprefix)
+  endforeach()
+endif()
