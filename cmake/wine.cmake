@@ -1,12 +1,7 @@
-# Running the Windows test programs under Wine: each runs in its own copy of a template
-# prefix (scripts/wine-run.sh). The template is the ctest fixture "wineprefix": the
-# wine.prefix test prepares it once per build folder, or finds the one named by
-# OSTREL_WINE_TEMPLATE (as scripts/test.sh sets it) already prepared.
-set(OSTREL_WINE_TEMPLATE_DIR ${CMAKE_BINARY_DIR}/wine-template CACHE PATH
-    "Template Wine prefix used when OSTREL_WINE_TEMPLATE is unset")
-
-# Set before any test program is defined: each target takes its emulator at creation.
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh --template ${OSTREL_WINE_TEMPLATE_DIR})
-
-add_test(NAME wine.prefix COMMAND ${CMAKE_SOURCE_DIR}/scripts/wine-prefix.sh --template ${OSTREL_WINE_TEMPLATE_DIR})
+# The ctest fixture "wineprefix" that every Windows test requires: the wine.prefix test
+# prepares the template prefix that scripts/wine-run.sh (the emulator set in the
+# toolchain file) copies for each test program. It is made once per build folder, or,
+# when OSTREL_WINE_TEMPLATE names one (as scripts/test.sh does), found ready there.
+add_test(NAME wine.prefix COMMAND ${CMAKE_SOURCE_DIR}/scripts/wine-prefix.sh --template
+                                  ${CMAKE_BINARY_DIR}/wine-template)
 set_tests_properties(wine.prefix PROPERTIES FIXTURES_SETUP wineprefix TIMEOUT 300 LABELS wine)
