@@ -1,6 +1,6 @@
 # Every tests/unit/*_test.cpp is one test program (label unit), built for both
 # configurations; the Windows build runs them under Wine through the emulator.
-if(WIN32)
+if(WIN32 AND CMAKE_CROSSCOMPILING)
   include(${CMAKE_SOURCE_DIR}/cmake/wine.cmake)
 endif()
 file(GLOB UNIT_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*_test.cpp)
