@@ -4,6 +4,8 @@
 // After <windows.h>: it needs its types.
 #include <commctrl.h>
 
+#include <cctype>
+#include <cwchar>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -473,6 +475,66 @@ TEST_CASE("closing the window with its close box ends the program") {
   // The model can still be set: there is just no window left to follow it.
   f.form.button.SetCaption("After");
   f.form.ticker.SetEnabled(true);
+}
+
+namespace {
+
+// The open-file dialog of this thread, once it is up.
+HWND FindDialog() {
+  HWND found = nullptr;
+  ::EnumThreadWindows(
+      ::GetCurrentThreadId(),
+      [](HWND w, LPARAM out) -> BOOL {
+        wchar_t cls[16];
+        ::GetClassNameW(w, cls, 16);
+        if (lstrcmpW(cls, L"#32770") != 0 || !::IsWindowVisible(w)) return TRUE;
+        *reinterpret_cast<HWND*>(out) = w;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// Shows the dialog; the form's timer answers it with `button` once it is up and
+// reports the title it had.
+bool AnswerDialog(Fixture& f, tk::OpenDialog& dialog, int button, std::string& titleSeen) {
+  f.form.ticker.OnTimer = [&](tk::Control*) {
+    if (HWND box = FindDialog()) {
+      titleSeen = TextOf(box);
+      f.form.ticker.SetEnabled(false);
+      ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+    }
+  };
+  f.form.ticker.SetEnabled(true);
+  return f.app.ExecuteOpenDialog(f.form, dialog);
+}
+
+}  // namespace
+
+TEST_CASE("the open dialog starts at the given file, shows the title and returns the choice") {
+  Fixture f;
+  f.form.Show();
+  wchar_t self[MAX_PATH];
+  ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+  const std::string selfPath = os::win32::Narrow(self, wcslen(self));
+
+  tk::OpenDialog dialog;
+  dialog.Title = "Browse to Ostrel executable";
+  dialog.Filter = "Executable files|*.exe";
+  dialog.FileName = selfPath;
+  std::string title;
+  CHECK(AnswerDialog(f, dialog, IDOK, title));
+  CHECK_EQ(title, std::string("Browse to Ostrel executable"));
+  CHECK_EQ(Lower(dialog.FileName), Lower(selfPath));
+
+  dialog.FileName = "C:\\unchanged.exe";
+  CHECK(!AnswerDialog(f, dialog, IDCANCEL, title));
+  CHECK_EQ(dialog.FileName, std::string("C:\\unchanged.exe"));
 }
 
 TEST_CASE("the open dialog's filter becomes a double-NUL-terminated list") {

@@ -3,8 +3,7 @@
 #include "toolkit/win32/open_dialog.h"
 
 #include <windows.h>
-// After <windows.h>: these need its types.
-#include <cderr.h>
+// After <windows.h>: it needs its types.
 #include <commdlg.h>
 
 #include <algorithm>
@@ -20,26 +19,6 @@ namespace win32 {
 namespace {
 // Long enough for any path Windows accepts with the \\?\ prefix.
 constexpr size_t kFileBufferChars = 32768;
-
-bool RunDialog(HWND owner, const OpenDialog& dialog, const std::wstring& filter, const std::wstring& title,
-               std::vector<wchar_t>& file) {
-  OPENFILENAMEW ofn{};
-  ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = owner;
-  ofn.lpstrFilter = filter.empty() ? nullptr : filter.c_str();
-  ofn.nFilterIndex = 1;
-  ofn.lpstrFile = file.data();
-  ofn.nMaxFile = static_cast<DWORD>(file.size());
-  ofn.lpstrTitle = title.empty() ? nullptr : title.c_str();
-  // The program's one choice; everything else is the dialog's default.
-  ofn.Flags = (dialog.Options & OpenDialog::kFileMustExist) ? OFN_FILEMUSTEXIST : 0;
-  return ::GetOpenFileNameW(&ofn) != FALSE;
-}
-
-void StartWith(std::vector<wchar_t>& file, const std::wstring& name) {
-  std::fill(file.begin(), file.end(), L'\0');
-  std::copy_n(name.begin(), std::min(name.size(), file.size() - 1), file.begin());
-}
 }  // namespace
 
 std::wstring FilterList(const std::string& filter) {
@@ -56,17 +35,22 @@ std::wstring FilterList(const std::string& filter) {
 bool Win32Application::ExecuteOpenDialog(Form& owner, OpenDialog& dialog) {
   const std::wstring filter = FilterList(dialog.Filter);
   const std::wstring title = os::win32::Widen(dialog.Title);
+  // The starting file name in, the chosen one out; a longer start is cut.
+  const std::wstring start = os::win32::Widen(dialog.FileName);
   std::vector<wchar_t> file(kFileBufferChars, L'\0');
-  StartWith(file, os::win32::Widen(dialog.FileName));
-  HWND window = WindowOf(owner);
-  bool chosen = RunDialog(window, dialog, filter, title, file);
-  if (!chosen && ::CommDlgExtendedError() == FNERR_INVALIDFILENAME) {
-    // A stored path with characters a file name cannot have keeps the dialog from
-    // opening at all; the user still gets to choose, from an empty name.
-    StartWith(file, std::wstring());
-    chosen = RunDialog(window, dialog, filter, title, file);
-  }
-  if (!chosen) return false;
+  std::copy_n(start.begin(), std::min(start.size(), file.size() - 1), file.begin());
+
+  OPENFILENAMEW ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = WindowOf(owner);
+  ofn.lpstrFilter = filter.empty() ? nullptr : filter.c_str();
+  ofn.nFilterIndex = 1;
+  ofn.lpstrFile = file.data();
+  ofn.nMaxFile = static_cast<DWORD>(file.size());
+  ofn.lpstrTitle = title.empty() ? nullptr : title.c_str();
+  // The program's one choice; everything else is the dialog's default.
+  ofn.Flags = (dialog.Options & OpenDialog::kFileMustExist) ? OFN_FILEMUSTEXIST : 0;
+  if (!::GetOpenFileNameW(&ofn)) return false;
   dialog.FileName = os::win32::Narrow(file.data(), wcslen(file.data()));
   return true;
 }
