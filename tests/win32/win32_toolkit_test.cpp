@@ -27,8 +27,8 @@ namespace {
 // Every handler counts its calls, so a test can tell that setting a property from
 // code fired nothing.
 struct Calls {
-  int labelMoves = 0, formMoves = 0, panelMoves = 0, panelClicks = 0, buttonClicks = 0, checkClicks = 0,
-      comboChanges = 0, arrows = 0, ticks = 0, activations = 0, f5 = 0, ctrlF12 = 0;
+  int labelMoves = 0, formMoves = 0, panelMoves = 0, panelClicks = 0, buttonClicks = 0, innerClicks = 0,
+      checkClicks = 0, comboChanges = 0, arrows = 0, ticks = 0, activations = 0, f5 = 0, ctrlF12 = 0;
   tk::UpDownButton lastArrow = tk::UpDownButton::Down;
   int Total() const {
     return labelMoves + formMoves + panelMoves + panelClicks + buttonClicks + checkClicks + comboChanges +
@@ -94,6 +94,7 @@ struct TestForm : tk::Form {
     panel.OnMouseMove = [this](tk::Control*, int, int) { ++calls.panelMoves; };
     panel.OnClick = [this](tk::Control*) { ++calls.panelClicks; };
     button.OnClick = [this](tk::Control*) { ++calls.buttonClicks; };
+    inner.OnClick = [this](tk::Control*) { ++calls.innerClicks; };
     check.OnClick = [this](tk::Control*) { ++calls.checkClicks; };
     combo.OnChange = [this](tk::Control*) { ++calls.comboChanges; };
     upDown.OnUpDownClick = [this](tk::Control*, tk::UpDownButton b) {
@@ -187,8 +188,11 @@ TEST_CASE("setting properties from code reaches the windows and fires no handler
   CHECK_EQ(::SendMessageW(f.Win(m.combo), CB_GETCURSEL, 0, 0), static_cast<LRESULT>(CB_ERR));
   m.upDown.SetPosition(8);
   CHECK_EQ(::SendMessageW(f.Win(m.upDown), UDM_GETPOS32, 0, 0), 8L);
-  m.edit.SetText("D:\\other.ini");
-  CHECK_EQ(TextOf(f.Win(m.edit)), std::string("D:\\other.ini"));
+  // UTF-8 in the model, UTF-16 in the window.
+  m.edit.SetText("D:\\Zo\xc3\xab\\\xe2\x9c\x93.ini");
+  wchar_t wide[32] = {};
+  ::GetWindowTextW(f.Win(m.edit), wide, 32);
+  CHECK(std::wstring(wide) == L"D:\\Zo\u00eb\\\u2713.ini");
   m.button.SetEnabled(false);
   CHECK(!::IsWindowEnabled(f.Win(m.button)));
   m.label.Hide();
@@ -224,6 +228,10 @@ TEST_CASE("button clicks, and a panel click needs press and release on the panel
   Fixture f;
   f.form.Show();
   ::SendMessageW(f.Win(f.form.button), BM_CLICK, 0, 0);
+  CHECK_EQ(f.form.calls.buttonClicks, 1);
+  // A button on a panel: the panel passes its notification on.
+  ::SendMessageW(f.Win(f.form.inner), BM_CLICK, 0, 0);
+  CHECK_EQ(f.form.calls.innerClicks, 1);
   CHECK_EQ(f.form.calls.buttonClicks, 1);
 
   HWND panel = f.Win(f.form.panel);
