@@ -404,6 +404,43 @@ TEST_CASE("Tab walks the tab stops in TabOrder, into panels, and the form learns
   }
 }
 
+TEST_CASE("focus set from code while another window is active waits for the form's activation") {
+  Fixture f;
+  REQUIRE(win32test::ShowActive(f.app, f.form));
+  HWND form = f.Win(f.form);
+  // Another program's window, as far as the form can tell.
+  HWND other = ::CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr,
+                                 nullptr, nullptr, nullptr);
+  REQUIRE(other != nullptr);
+  ::SetForegroundWindow(other);
+  REQUIRE(PumpUntil(f.app, [&] { return ::GetActiveWindow() == other; }));
+
+  f.form.combo.SetFocus();
+  PumpFor(f.app, 50);
+  CHECK(::GetActiveWindow() == other);  // the form did not push itself forward
+
+  ::SetForegroundWindow(form);
+  CHECK(PumpUntil(f.app, [&] { return ::GetActiveWindow() == form; }));
+  CHECK(::GetFocus() == f.Win(f.form.combo));
+  ::DestroyWindow(other);
+}
+
+TEST_CASE("a cursor change shows at once while the mouse rests over the control") {
+  Fixture f;
+  REQUIRE(win32test::ShowActive(f.app, f.form));
+  RECT r;
+  ::GetWindowRect(f.Win(f.form.panel), &r);
+  ::SetCursorPos(r.right - 10, r.bottom - 10);
+  REQUIRE(PumpUntil(f.app, [&] {
+    POINT pt;
+    return ::GetCursorPos(&pt) && ::WindowFromPoint(pt) == f.Win(f.form.panel);
+  }));
+  f.form.panel.SetCursor(tk::Cursor::HandPoint);
+  CHECK(::GetCursor() == ::LoadCursorW(nullptr, IDC_HAND));
+  f.form.panel.SetCursor(tk::Cursor::Default);
+  CHECK(::GetCursor() == ::LoadCursorW(nullptr, IDC_ARROW));
+}
+
 TEST_CASE("shortcuts of the action list work while the form is active") {
   Fixture f;
   REQUIRE(win32test::ShowActive(f.app, f.form));

@@ -162,13 +162,6 @@ LRESULT FormPeer::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       // Enter and Esc make IsDialogMessage send IDOK and IDCANCEL: the form has no
       // default or cancel button, so they do nothing.
       return 0;
-    case WM_NEXTDLGCTL: {
-      // Tab and Shift+Tab, as IsDialogMessage asks a dialog to move the focus.
-      HWND next = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
-                                 : ::GetNextDlgTabItem(hwnd_, ::GetFocus(), wParam != 0 ? TRUE : FALSE);
-      if (next) ::SetFocus(next);
-      return 0;
-    }
     case WM_ERASEBKGND: {
       RECT rc;
       ::GetClientRect(hwnd_, &rc);
