@@ -22,12 +22,6 @@ struct GdiTraits {
   static void Close(Type h) { ::DeleteObject(h); }
 };
 
-struct IconTraits {
-  using Type = HICON;
-  static Type None() { return nullptr; }
-  static void Close(Type h) { ::DestroyIcon(h); }
-};
-
 struct ImageListTraits {
   using Type = HIMAGELIST;
   static Type None() { return nullptr; }
@@ -58,7 +52,6 @@ struct WindowTraits {
 using FontHandle = UniqueHandle<GdiTraits<HFONT>>;
 using BrushHandle = UniqueHandle<GdiTraits<HBRUSH>>;
 using BitmapHandle = UniqueHandle<GdiTraits<HBITMAP>>;
-using IconHandle = UniqueHandle<IconTraits>;
 using ImageListHandle = UniqueHandle<ImageListTraits>;
 using AccelHandle = UniqueHandle<AccelTraits>;
 using ThemeHandle = UniqueHandle<ThemeTraits>;
