@@ -33,7 +33,13 @@ cleanup() {
   if [ "${OSTREL_KEEP_RUN:-0}" = 1 ]; then
     echo "Run folder kept: $run"
   else
-    rm -rf "$run"
+    # When the run is interrupted, test programs clean up their own prefixes at the same
+    # time and a last write can land while the folder is being removed: try again.
+    for _ in $(seq 20); do
+      rm -rf "$run" 2>/dev/null
+      [ -e "$run" ] || break
+      sleep 0.25
+    done
   fi
   exit $status
 }
