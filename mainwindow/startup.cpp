@@ -1,4 +1,6 @@
 // The start-up order, what each activation does, and the configuration selection handler.
+#include <exception>
+
 #include "mainwindow/uOstrelUSBLoader.h"
 
 void TfrmOstrelLoader::FormCreate(tk::Control*) {
@@ -9,9 +11,18 @@ void TfrmOstrelLoader::FormCreate(tk::Control*) {
   }
   SetClientHeight(280);
   FAutoExecArmed = false;
-  actEnumerate.Execute();
+  // A registry fault in the first scan is still reported, but only once the settings
+  // are loaded: ending the start-up there would leave the window's defaults in place,
+  // and the user's next change would save them over the settings file.
+  std::exception_ptr scanError;
+  try {
+    actEnumerate.Execute();
+  } catch (...) {
+    scanError = std::current_exception();
+  }
   FProgramVersion = GetVersionString();
   LoadSettings();
+  if (scanError) std::rethrow_exception(scanError);
 }
 
 void TfrmOstrelLoader::FormActivate(tk::Control*) {

@@ -32,7 +32,7 @@ TEST_CASE("keyboard order: ports, three edits, Execute, auto-execute, configurat
                    [](tk::Control* a, tk::Control* b) { return a->TabOrder() < b->TabOrder(); });
   std::vector<std::string> names;
   for (tk::Control* c : stops) names.push_back(c->Name());
-  const std::vector<std::string> want = {"cbbPorts", "edtExecutable", "edtINI",   "edtCOM",
+  const std::vector<std::string> want = {"cbbPorts", "edtExecutable",  "edtINI",   "edtCOM",
                                          "btnrun",   "chkAutoExucute", "cmbConfig"};
   CHECK(names == want);
 }
@@ -41,7 +41,9 @@ TEST_CASE("the credit line turns bold and blue over itself and back only over ba
   WindowFixture f;
   f.Start();
   tk::Panel& pnl1 = f.w.pnl1;
-  auto hovered = [&] { return (pnl1.GetFont().style & tk::kBold) && pnl1.GetFont().colour == tk::colours::kBlue; };
+  auto hovered = [&] {
+    return (pnl1.GetFont().style & tk::kBold) && pnl1.GetFont().colour == tk::colours::kBlue;
+  };
   auto normal = [&] {
     return !(pnl1.GetFont().style & tk::kBold) && pnl1.GetFont().colour == tk::colours::kWindowText;
   };
@@ -54,7 +56,8 @@ TEST_CASE("the credit line turns bold and blue over itself and back only over ba
   CHECK(pnl1.GetCursor() == tk::Cursor::HandPoint);
 
   // Movement over other controls changes nothing.
-  for (tk::Control* other : std::vector<tk::Control*>{&f.w.pnl2, &f.w.btnrun, &f.w.lbl1, &f.w.chkAutoExucute}) {
+  for (tk::Control* other :
+       std::vector<tk::Control*>{&f.w.pnl2, &f.w.btnrun, &f.w.lbl1, &f.w.chkAutoExucute}) {
     other->UserMouseMove(1, 1);
     CHECK_EQ_AT(other->Name(), hovered(), true);
   }

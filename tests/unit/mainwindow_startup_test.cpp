@@ -1,0 +1,65 @@
+// The start-up order: the first scan sees the default paths, the activation scan the
+// loaded ones, and a registry fault at the first scan does not cost the user's settings.
+#include <string>
+
+#include "ports/serial_list.h"
+#include "support/testkit.h"
+#include "support/window_fixture.h"
+
+namespace {
+
+const char kDefaultExe[] = "C:\\Program Files\\Velcor\\Ostrel\\ostrel.exe";
+const char kDefaultIni[] = "C:\\Program Files\\Velcor\\Ostrel\\ostrel.ini";
+const char kConfig[] = "C:\\Users\\tech\\AppData\\Local\\Ostrel USB Loader\\config.txt";
+
+void OnePort(os::FakePlatform& os, std::uint32_t type = os::reg::kSz) {
+  os.registry[ports::kSerialCommSubKey] = {{"\\Device\\Serial0", type, std::string("COM3\0", 5)}};
+}
+
+}  // namespace
+
+TEST_CASE("the first scan tests the stored defaults, the activation scan the loaded paths") {
+  WindowFixture f;
+  OnePort(f.os);
+  f.os.AddFile(kDefaultExe, "MZ");
+  f.os.AddFile(kDefaultIni, "ser_port=COM1\r\n");
+  f.os.AddFile(kConfig, "EXE_FILE=D:\\Elsewhere\\ostrel.exe\r\nINI_FILE=D:\\Elsewhere\\ostrel.ini\r\n");
+
+  f.Create();
+  // Created: the scan inside the creation found the default files.
+  CHECK(Access::FilesFound(f.w));
+  CHECK(Access::AutoExecArmed(f.w));
+  CHECK(!f.w.lblNoSerial.Visible());
+  CHECK_EQ(f.w.edtExecutable.Text(), std::string("D:\\Elsewhere\\ostrel.exe"));
+
+  f.app.Run(f.w);
+  // Activated: the scan now tests the paths from the settings file, which are missing.
+  CHECK(!Access::FilesFound(f.w));
+  CHECK(!Access::AutoExecArmed(f.w));
+  CHECK(f.w.lblNoSerial.Visible());
+  CHECK_EQ(f.w.lblNoSerial.Caption(), std::string("Ostrel executable not found!!!"));
+}
+
+TEST_CASE("a registry fault at the first scan is reported and the settings still load") {
+  WindowFixture f;
+  OnePort(f.os, os::reg::kDword);  // a value no port name can come from
+  f.os.AddFile(kConfig,
+               "VERSION=0.9.0.0\r\nEXE_FILE=D:\\Ostrel\\ostrel.exe\r\nINI_FILE=D:\\Ostrel\\ostrel.ini\r\n"
+               "COM_TEXT=port=COM\r\nCONFIGURATION=0\r\nTIMEOUT=7\r\n\r\n");
+  const std::string before = f.os.Contents(kConfig);
+
+  f.Create();
+  REQUIRE(f.os.boxes.size() == 1u);
+  CHECK(f.os.boxes[0].text.find("Invalid registry data type: \"\\Device\\Serial0\"") == 0);
+  CHECK_EQ(Access::ProgramVersion(f.w), std::string("0.9.0.0"));
+  CHECK_EQ(f.w.edtExecutable.Text(), std::string("D:\\Ostrel\\ostrel.exe"));
+  CHECK_EQ(f.w.edtCOM.Text(), std::string("port=COM"));
+  CHECK_EQ(f.w.cmbConfig.ItemIndex(), 0);
+  CHECK(f.w.chkAutoExucute.Checked());
+
+  // A save after such a start keeps what the user had, not the window's defaults.
+  f.w.cmbConfig.UserSelect(0);
+  CHECK_EQ(f.os.Contents(kConfig), before);
+}
+
+TESTKIT_MAIN
