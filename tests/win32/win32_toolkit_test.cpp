@@ -428,17 +428,28 @@ TEST_CASE("focus set from code while another window is active waits for the form
 TEST_CASE("a cursor change shows at once while the mouse rests over the control") {
   Fixture f;
   REQUIRE(win32test::ShowActive(f.app, f.form));
+  HWND panel = f.Win(f.form.panel);
   RECT r;
-  ::GetWindowRect(f.Win(f.form.panel), &r);
-  ::SetCursorPos(r.right - 10, r.bottom - 10);
-  REQUIRE(PumpUntil(f.app, [&] {
+  ::GetWindowRect(panel, &r);
+  auto overPanel = [&] {
     POINT pt;
-    return ::GetCursorPos(&pt) && ::WindowFromPoint(pt) == f.Win(f.form.panel);
-  }));
-  f.form.panel.SetCursor(tk::Cursor::HandPoint);
-  CHECK(::GetCursor() == ::LoadCursorW(nullptr, IDC_HAND));
-  f.form.panel.SetCursor(tk::Cursor::Default);
-  CHECK(::GetCursor() == ::LoadCursorW(nullptr, IDC_ARROW));
+    return ::GetCursorPos(&pt) && ::WindowFromPoint(pt) == panel;
+  };
+  // Under a loaded X server Wine may take the pointer back to where X has it, so
+  // an answer counts only when the mouse was still over the panel afterwards.
+  auto showsAtOnce = [&](tk::Cursor from, tk::Cursor to, const wchar_t* expected) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      f.form.panel.SetCursor(from);
+      ::SetCursorPos(r.right - 10, r.bottom - 10);
+      if (!PumpUntil(f.app, overPanel, 1000)) continue;
+      f.form.panel.SetCursor(to);
+      const bool shown = ::GetCursor() == ::LoadCursorW(nullptr, expected);
+      if (overPanel()) return shown;
+    }
+    return false;
+  };
+  CHECK(showsAtOnce(tk::Cursor::Default, tk::Cursor::HandPoint, IDC_HAND));
+  CHECK(showsAtOnce(tk::Cursor::HandPoint, tk::Cursor::Default, IDC_ARROW));
 }
 
 TEST_CASE("shortcuts of the action list work while the form is active") {
