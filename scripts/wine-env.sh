@@ -1,4 +1,5 @@
 # Shared settings and helpers for every script that runs Wine; sourced, never run.
+# shellcheck shell=bash
 # Quiet, 64-bit Wine that never offers to install Mono or Gecko and never adds menu entries.
 export WINEDEBUG=-all
 export WINEARCH=win64

@@ -75,7 +75,8 @@ Windows Registry Editor Version 5.00
 [HKEY_CURRENT_USER\Software\Wine\WineDbg]
 "ShowCrashDialog"=dword:00000000
 REG
-wine regedit /S 'Z:'"$(echo "$work/settings.reg" | tr / '\\')" >/dev/null 2>&1
+reg_file="Z:${work//\//\\}\\settings.reg"
+wine regedit /S "$reg_file" >/dev/null 2>&1
 wineserver -w
 
 check() {
