@@ -241,6 +241,7 @@ TfrmOstrelLoader::TfrmOstrelLoader(tk::Application& app, os::Platform& platform)
   tmrNoSerial.OnTimer = [this](tk::Control* s) { tmrNoSerialTimer(s); };
   tmrAutoScan.OnTimer = [this](tk::Control* s) { tmrAutoScanTimer(s); };
   tmr1sec.OnTimer = [this](tk::Control* s) { tmr1secTimer(s); };
+  WatchPorts();
 
   OnCreate = [this](tk::Control* s) { FormCreate(s); };
   OnActivate = [this](tk::Control* s) { FormActivate(s); };

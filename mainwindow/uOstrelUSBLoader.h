@@ -9,6 +9,7 @@
 #include "toolkit/application.h"
 #include "toolkit/control.h"
 #include "toolkit/form.h"
+#include "toolkit/key_watch.h"
 
 struct TfrmOstrelLoaderTestAccess;
 
@@ -62,6 +63,8 @@ class TfrmOstrelLoader : public tk::Form {
   tk::Timer tmrNoSerial;
   tk::Timer tmrAutoScan;
   tk::Timer tmr1sec;
+  // Rescans as soon as the registry's list of serial ports changes (ports/port_watch.cpp).
+  tk::KeyWatch wchPorts{*this, "wchPorts"};
 
   // --- handlers ---
   // mainwindow/startup.cpp
@@ -77,6 +80,8 @@ class TfrmOstrelLoader : public tk::Form {
   void tmrNoSerialTimer(tk::Control* Sender);
   void tmrAutoScanTimer(tk::Control* Sender);
   void btnReloadClick(tk::Control* Sender);
+  // ports/port_watch.cpp
+  void wchPortsChange(tk::Control* Sender);
   // execute/launch.cpp
   void btnrunClick(tk::Control* Sender);
   void actExecuteExecute(tk::Control* Sender);
@@ -107,6 +112,8 @@ class TfrmOstrelLoader : public tk::Form {
   void SaveSettings();
   // ports/scan.cpp
   void FillPortList();
+  // ports/port_watch.cpp: points wchPorts at the serial-port key.
+  void WatchPorts();
   // execute/ini_rewrite.cpp
   bool RewriteIniPortLine();
   // execute/countdown.cpp

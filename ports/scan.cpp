@@ -3,6 +3,8 @@
 // the auto-execute check box and the flags the countdown reads.
 #include <exception>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "mainwindow/uOstrelUSBLoader.h"
 #include "ports/comma_text.h"
@@ -33,11 +35,18 @@ void TfrmOstrelLoader::FillPortList() {
   cbbPorts.SetItems(ports::SplitCommaText(ports::ListSerialPorts(FPlatform)));
 }
 
+// The scan runs every 2.5 s and on every change of the port list, and most scans find
+// what the last one found. So it works out the whole outcome first and then sets each
+// property once: setters skip a value a control already has, so an unchanged outcome
+// redraws nothing, and no control flickers through an intermediate state (Execute
+// enabled and then disabled again, the port box emptied and refilled).
 void TfrmOstrelLoader::actEnumerateExecute(tk::Control*) {
   FFilesFound = true;
+  std::vector<std::string> portNames;
   try {
-    FillPortList();
+    portNames = ports::SplitCommaText(ports::ListSerialPorts(FPlatform));
   } catch (const std::exception& error) {
+    cbbPorts.Clear();
     // The box is empty now, so nothing may start the served program: Execute is
     // disabled, and the count goes to 0 so that the countdown waits instead of firing
     // Execute on a port it no longer has. The hint would then read "0 ports detected".
@@ -56,53 +65,51 @@ void TfrmOstrelLoader::actEnumerateExecute(tk::Control*) {
   }
   FReportedListError.clear();
 
-  const int portCount = static_cast<int>(cbbPorts.Items().size());
-  if (portCount == 0) {
-    RaiseWarning(lblNoSerial, tmrNoSerial, kNoPortsWarning);
-    lblManyPorts.Hide();
-    lblCount.SetCaption("0");
-    FPortCount = 0;
-    cbbPorts.AddItem(kNoPortsItem);
-    cbbPorts.SetItemIndex(0);
-    btnrun.SetEnabled(false);
-    FAutoExecArmed = false;
-  } else {
-    cbbPorts.SetItemIndex(0);
-    FPortCount = portCount;
+  const int portCount = static_cast<int>(portNames.size());
+  // With no ports the box holds one placeholder entry, which is not counted.
+  if (portCount == 0) portNames.assign(1, kNoPortsItem);
+  if (cbbPorts.Items() != portNames) cbbPorts.SetItems(std::move(portNames));
+  // Every scan selects the first entry, also over the user's pick.
+  cbbPorts.SetItemIndex(0);
+  FPortCount = portCount;
+  lblCount.SetCaption(std::to_string(portCount));
+
+  bool runEnabled = false;
+  bool armed = false;
+  if (portCount > 0) {
     // Auto-execute only makes sense with one port: with several the user must choose.
     chkAutoExucute.SetEnabled(portCount == 1);
-    lblCount.SetCaption(std::to_string(portCount));
-    btnrun.SetEnabled(!chkAutoExucute.Checked());
-    if (portCount == 1) {
-      FAutoExecArmed = true;
-    } else {
-      FAutoExecArmed = false;
-      btnrun.SetEnabled(true);
-    }
+    armed = portCount == 1;
+    // With one port a checked auto-execute runs Execute itself; with several the
+    // user picks one and presses it.
+    runEnabled = portCount > 1 || !chkAutoExucute.Checked();
   }
 
-  const char* missingFile = nullptr;
+  const char* warning = portCount == 0 ? kNoPortsWarning : nullptr;
   if (!FPlatform.FileExists(edtExecutable.Text())) {
-    missingFile = kNoExecutableWarning;
-  } else if (!FPlatform.FileExists(edtINI.Text())) {
-    missingFile = kNoIniWarning;
-  }
-  if (missingFile) {
-    RaiseWarning(lblNoSerial, tmrNoSerial, missingFile);
-    lblManyPorts.Hide();
-    btnrun.SetEnabled(false);
+    warning = kNoExecutableWarning;
     FFilesFound = false;
-    FAutoExecArmed = false;
+  } else if (!FPlatform.FileExists(edtINI.Text())) {
+    warning = kNoIniWarning;
+    FFilesFound = false;
+  }
+  if (!FFilesFound) {
+    runEnabled = false;
+    armed = false;
+  }
+  btnrun.SetEnabled(runEnabled);
+  FAutoExecArmed = armed;
+
+  if (warning) {
+    RaiseWarning(lblNoSerial, tmrNoSerial, warning);
+    lblManyPorts.Hide();
     return;
   }
-
   // Read before the blink is stopped below: on the scan that clears a warning the hint
   // stays hidden, and it comes with the next scan.
   if (!tmrNoSerial.Enabled()) lblManyPorts.SetVisible(FPortCount > 1);
-  if (portCount > 0) {
-    tmrNoSerial.SetEnabled(false);
-    lblNoSerial.Hide();
-  }
+  tmrNoSerial.SetEnabled(false);
+  lblNoSerial.Hide();
 }
 
 void TfrmOstrelLoader::tmrNoSerialTimer(tk::Control*) { lblNoSerial.SetVisible(!lblNoSerial.Visible()); }

@@ -10,6 +10,8 @@
 
 namespace tk {
 
+class KeyWatch;
+
 // The standard open-file dialog's settings and result.
 struct OpenDialog {
   enum Option : unsigned { kFileMustExist = 1u };
@@ -51,6 +53,10 @@ class Application {
   // The back-end's view of the timers: called when one's state changes.
   virtual void TimerChanged(Timer& timer) = 0;
   virtual void TimerDestroyed(Timer& timer) = 0;
+  // The back-end's view of the key watches: a watch took a key, or is going away.
+  // A back-end without a way to wait for key changes ignores them.
+  virtual void KeyWatchChanged(KeyWatch&) {}
+  virtual void KeyWatchDestroyed(KeyWatch&) {}
 
  protected:
   virtual void OnTerminate() {}

@@ -160,6 +160,8 @@ void Control::UserMouseMove(int x, int y) {
 }
 
 void ComboBox::SetItems(std::vector<std::string> items) {
+  // Refilling a box with what it holds would still redraw it and drop an open list.
+  if (items == items_ && itemIndex_ == -1 && Caption().empty()) return;
   items_ = std::move(items);
   itemIndex_ = -1;
   SetCaption("");
@@ -175,9 +177,10 @@ void ComboBox::Clear() { SetItems({}); }
 
 void ComboBox::SetItemIndex(int index) {
   if (index < -1 || index >= static_cast<int>(items_.size())) return;
+  const bool moved = index != itemIndex_;
   itemIndex_ = index;
   SetCaption(Text());
-  Changed(Prop::ItemIndex);
+  if (moved) Changed(Prop::ItemIndex);
 }
 
 std::string ComboBox::Text() const {

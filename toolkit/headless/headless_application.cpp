@@ -1,6 +1,7 @@
 // Headless back-end: the virtual clock and the pending-event queue.
 #include "toolkit/headless/headless_application.h"
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -74,6 +75,27 @@ void HeadlessApplication::Advance(std::uint64_t ms) {
     timer->Fire();
   }
   if (!killed_) now_ = end;
+}
+
+void HeadlessApplication::KeyWatchChanged(KeyWatch& watch) {
+  if (std::find(watches_.begin(), watches_.end(), &watch) == watches_.end()) watches_.push_back(&watch);
+}
+
+void HeadlessApplication::KeyWatchDestroyed(KeyWatch& watch) {
+  watches_.erase(std::remove(watches_.begin(), watches_.end(), &watch), watches_.end());
+}
+
+int HeadlessApplication::SignalKeyChange(const std::string& subKey) {
+  int ran = 0;
+  // A handler may add or remove watches: walk a copy.
+  const std::vector<KeyWatch*> watches = watches_;
+  for (KeyWatch* watch : watches) {
+    if (killed_) break;
+    if (watch->SubKey() != subKey) continue;
+    watch->Fire();
+    ++ran;
+  }
+  return ran;
 }
 
 }  // namespace tk

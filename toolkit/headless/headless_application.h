@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "toolkit/application.h"
+#include "toolkit/key_watch.h"
 
 namespace tk {
 
@@ -25,6 +27,8 @@ class HeadlessApplication : public Application {
   bool ExecuteOpenDialog(Form& owner, OpenDialog& dialog) override;
   void TimerChanged(Timer& timer) override;
   void TimerDestroyed(Timer& timer) override;
+  void KeyWatchChanged(KeyWatch& watch) override;
+  void KeyWatchDestroyed(KeyWatch& watch) override;
 
   // --- test controls ---
   std::uint64_t Now() const { return now_; }
@@ -35,6 +39,10 @@ class HeadlessApplication : public Application {
   size_t PendingCount() const { return pending_.size(); }
   bool Killed() const { return killed_; }
   int ProcessMessagesCalls() const { return processMessagesCalls_; }
+  // The key HKEY_LOCAL_MACHINE\<subKey> changed: runs every watch of that key, as
+  // the win32 loop does when the key's change event is signalled. Returns how many
+  // watches ran.
+  int SignalKeyChange(const std::string& subKey);
 
   // The open-file dialog's answer: called with the dialog's settings; returns
   // whether the user confirmed (and may set FileName).
@@ -48,6 +56,7 @@ class HeadlessApplication : public Application {
   // Next tick of each enabled timer, in the order the timers were enabled.
   std::vector<std::pair<Timer*, std::uint64_t>> due_;
   std::deque<std::function<void()>> pending_;
+  std::vector<KeyWatch*> watches_;
   bool killed_ = false;
   int processMessagesCalls_ = 0;
 };
