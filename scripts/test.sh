@@ -62,6 +62,9 @@ failed=()
 echo "== Native tests"
 ctest --test-dir build/native --output-on-failure --no-tests=error -j "$jobs" || failed+=(native)
 
+echo "== Fuzzing the settings file, the comma text and the INI lines (build/fuzz)"
+bash scripts/fuzz.sh || failed+=(fuzz)
+
 echo "== Windows tests under Wine"
 template_ok=0
 wait "$template_pid" && template_ok=1

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets (tests/fuzz, clang with libFuzzer, ASan and UBSan) and runs each
+# for a while; a target passes when no input crashed it or broke one of its invariants.
+# Ends with "N passed, N failed" and exits non-zero when a target failed.
+#
+# Usage: fuzz.sh [--seconds N]   (per target; default 20, so the three take about a minute)
+# The corpus grows in build/fuzz/corpus/<target> from run to run (the committed seeds in
+# tests/fuzz/corpus are only read); a failing input is saved in build/fuzz/artifacts.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+
+seconds=20
+while [ $# -gt 0 ]; do
+  case $1 in
+    --seconds) seconds=${2:?--seconds needs a number}; shift 2 ;;
+    *) echo "usage: fuzz.sh [--seconds N]" >&2; exit 2 ;;
+  esac
+done
+
+OSTREL_WITH_CLANG=1 bash scripts/deps.sh
+build=${OSTREL_FUZZ_BUILD:-$root/build/fuzz}
+CC=clang CXX=clang++ cmake -G Ninja -S tests/fuzz -B "$build" >/dev/null
+cmake --build "$build" >/dev/null
+
+targets=(settings_parser comma_text ini_lines)
+mkdir -p "$build/artifacts" "$build/logs"
+passed=0
+failed=0
+for target in "${targets[@]}"; do
+  corpus="$build/corpus/$target"
+  log="$build/logs/$target.log"
+  mkdir -p "$corpus"
+  status=0
+  # The growing corpus first: libFuzzer adds new inputs to the first folder only. The
+  # value profile rewards getting closer in byte comparisons (key names, lead bytes).
+  "$build/fuzz_$target" -max_total_time="$seconds" -print_final_stats=1 -timeout=10 -rss_limit_mb=2048 \
+    -max_len=4096 -use_value_profile=1 -artifact_prefix="$build/artifacts/$target-" "$corpus" "tests/fuzz/corpus/$target" \
+    >"$log" 2>&1 || status=$?
+  # A target that fails on a seed stops before it reports coverage.
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  coverage=$({ grep -o 'cov: [0-9]*' "$log" || true; } | tail -1 | cut -d' ' -f2)
+  if [ $status -eq 0 ] && grep -q '^Done [0-9]* runs' "$log"; then
+    passed=$((passed + 1))
+    echo "fuzz_$target: ${runs:-?} inputs in ${seconds} s, ${coverage:-?} edges covered, corpus $(ls "$corpus" | wc -l): clean"
+  else
+    failed=$((failed + 1))
+    echo "fuzz_$target: FAILED after ${runs:-?} inputs (exit $status); log: $log"
+    { grep -E 'invariant broken|^==[0-9]+==ERROR|runtime error|Test unit written' "$log" || true; } |
+      head -5 | sed 's/^/  /'
+  fi
+done
+echo "$passed passed, $failed failed"
+[ $failed -eq 0 ]
