@@ -62,6 +62,11 @@ failed=()
 echo "== Native tests"
 ctest --test-dir build/native --output-on-failure --no-tests=error -j "$jobs" || failed+=(native)
 
+echo "== Native unit tests under AddressSanitizer and UBSan (build/asan)"
+cmake -G Ninja -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DOSTREL_SANITIZE=ON >/dev/null
+cmake --build build/asan -j "$jobs"
+ctest --test-dir build/asan -L 'unit|contract' --output-on-failure --no-tests=error -j "$jobs" || failed+=(asan)
+
 echo "== Fuzzing the settings file, the comma text and the INI lines (build/fuzz)"
 bash scripts/fuzz.sh || failed+=(fuzz)
 
