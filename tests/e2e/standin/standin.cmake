@@ -1,6 +1,6 @@
-# The execution test's helper programs, built beside the program under test: a stand-in
-# for the served program that records its command line, and a program that holds a
-# file open as an editor would.
+# The helper programs of the execution and journey tests, built beside the program under
+# test: a stand-in for the served program that records its command line and talks on the
+# INI file's port, and a program that holds a file open as an editor would.
 foreach(helper served_standin file_holder)
   add_executable(e2e_${helper} WIN32 ${CMAKE_CURRENT_LIST_DIR}/win32/${helper}.cpp)
   target_include_directories(e2e_${helper} PRIVATE ${CMAKE_SOURCE_DIR})
@@ -13,3 +13,15 @@ foreach(helper served_standin file_holder)
     add_dependencies(execute_e2e e2e_${helper})
   endif()
 endforeach()
+
+# Every journey starts the stand-in as its served program.
+file(GLOB JOURNEY_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/journey_*_e2e.cpp)
+foreach(src ${JOURNEY_TESTS})
+  get_filename_component(name ${src} NAME_WE)
+  if(TARGET ${name})
+    add_dependencies(${name} e2e_served_standin)
+  endif()
+endforeach()
+
+# The serial line the stand-in talks over, and the journey and demonstration that use it.
+include(${CMAKE_SOURCE_DIR}/tests/e2e/device/device.cmake)

@@ -1,0 +1,13 @@
+# The journey over a real serial line: its test program runs through
+# with-serial-line.sh, which puts the simulated device behind a COM port that Wine maps
+# before it starts; and the program that drives the demonstration of scripts/run.sh.
+if(TARGET OstrelUSBLoader)
+  add_executable(journey_serial ${CMAKE_SOURCE_DIR}/tests/e2e/journey_serial.cpp
+                                ${CMAKE_SOURCE_DIR}/tests/e2e/harness.cpp)
+  target_link_libraries(journey_serial PRIVATE e2e_driver)
+  add_dependencies(journey_serial OstrelUSBLoader e2e_served_standin)
+  add_test(NAME e2e.journey_serial
+           COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/with-serial-line.sh --template ${CMAKE_BINARY_DIR}/wine-template
+                   $<TARGET_FILE:journey_serial> --app $<TARGET_FILE:OstrelUSBLoader> --artifacts ${E2E_ARTIFACTS})
+  set_tests_properties(e2e.journey_serial PROPERTIES LABELS e2e TIMEOUT 300 FIXTURES_REQUIRED wineprefix)
+endif()

@@ -1,0 +1,168 @@
+// What the journey tests share: the served program's folder with the recording stand-in
+// as its executable, the loader's settings naming it, and the main window's controls
+// found where the window description puts them.
+#pragma once
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "e2e/driver.h"
+#include "e2e/harness.h"
+#include "support/testkit.h"
+
+namespace journey {
+
+namespace fs = std::filesystem;
+using namespace e2e;
+
+inline const char kCaption[] = "Ostrel USB Loader v 0.9";
+inline const char kNoPortsItem[] = "==  No ports ==";
+inline const char kNoPortsWarning[] = "No serial ports detected!!!";
+inline const char kManyPortsHint[] = "ports detected... Please select one and press \"Execute\"";
+// One automatic scan period (2500 ms) and a margin for a loaded machine; less than two
+// periods, so a change that needed a second scan fails.
+constexpr int kOneScanMs = 2500 + 2000;
+
+inline std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteAll(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The test's helper programs are built beside the program under test.
+inline std::string Helper(const std::string& name) {
+  return (fs::path(WindowsPath(GetOptions().app)).parent_path() / name).string();
+}
+
+inline std::string ConfigFolder() {
+  const char* local = std::getenv("LOCALAPPDATA");
+  if (!local || !*local) throw std::runtime_error("LOCALAPPDATA is not set");
+  return std::string(local) + "\\Ostrel USB Loader";
+}
+
+// The served program as the technician installed it: the stand-in as its executable
+// (it reads the INI file of its own name) and an INI file naming COM1.
+struct ServedProgram {
+  std::string folder, exe, ini, record, log;
+  std::string oldIni = "[serial]\r\nser_port=COM1\r\nbaud=9600\r\n";
+
+  explicit ServedProgram(const std::string& where)
+      : folder(where),
+        exe(where + "\\ostrel.exe"),
+        ini(where + "\\ostrel.ini"),
+        record(where + "\\cmdline.txt"),
+        log(where + "\\standin.log") {}
+
+  std::string IniNaming(const std::string& port) const {
+    return "[serial]\r\nser_port=" + port + "\r\nbaud=9600\r\n";
+  }
+  void InstallExe() const {
+    fs::copy_file(Helper("e2e_served_standin.exe"), exe, fs::copy_options::overwrite_existing);
+  }
+  void InstallIni() const { WriteAll(ini, oldIni); }
+
+  // Both files in place, and the loader's settings naming them with auto-execute on for
+  // `timeout` seconds ("0": off) and the first configuration, "Standard", chosen.
+  void Install(const std::string& timeout) const {
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    InstallExe();
+    InstallIni();
+    fs::create_directories(ConfigFolder());
+    WriteAll(ConfigFolder() + "\\config.txt",
+             "VERSION=0.9.0.0\r\nEXE_FILE=" + exe + "\r\nINI_FILE=" + ini +
+                 "\r\nCOM_TEXT=ser_port=COM\r\nCONFIGURATION=1\r\nTIMEOUT=" + timeout + "\r\n\r\n");
+  }
+
+  // The served program was started with the configuration name in double quotes, and
+  // its INI file names `port`.
+  void CheckStartedWith(const std::string& port) const {
+    REQUIRE(WaitUntil([&] { return fs::exists(record); }));
+    const std::string commandLine = ReadAll(record);
+    const std::string quotedExe = "\"" + exe + "\"";
+    CHECK_EQ(commandLine.substr(0, quotedExe.size()), quotedExe);
+    CHECK_EQ(commandLine.substr(commandLine.find_first_not_of(' ', quotedExe.size())),
+             std::string("\"Standard\""));
+    CHECK_EQ(ReadAll(ini), IniNaming(port));
+  }
+};
+
+struct Screen {
+  Window top, ports, count, warning, hint, autoExecute, display, run;
+};
+
+// The main window of a started program once it is shown, and its controls.
+inline Screen FindScreen(Process& program) {
+  Screen s;
+  s.top = WaitForTopWindow(program, kCaption);
+  REQUIRE(s.top);
+  REQUIRE(WaitUntil([&] { return IsVisible(s.top); }));
+  s.ports = FindChildAt(s.top, "ComboBox", 150, 50);
+  s.count = FindChildAt(s.top, "Static", 143, 18);
+  s.warning = FindChildAt(s.top, "Static", 510, 20);
+  s.hint = FindChild(s.top, "", kManyPortsHint);
+  s.autoExecute = FindChild(s.top, "Button", "Auto-execute (seconds):");
+  s.run = FindChild(s.top, "Button", "Execute");
+  // The countdown display is a panel inside the bottom panel.
+  for (Window w : Children(s.top)) {
+    const Rect r = PlaceInParent(w);
+    if (ClassName(w) == "OstrelPanel" && r.left == 276 && r.top == 10 && r.width == 20 && r.height == 23)
+      s.display = w;
+  }
+  REQUIRE(s.ports && s.count && s.warning && s.hint && s.autoExecute && s.display && s.run);
+  return s;
+}
+
+// The program rebuilds the port box at every scan; a read that meets the box half
+// rebuilt is read again.
+inline std::vector<std::string> Items(Window combo) {
+  for (int attempt = 1;; ++attempt) {
+    try {
+      return ComboItems(combo);
+    } catch (const std::runtime_error&) {
+      if (attempt == 5) throw;
+    }
+  }
+}
+
+inline bool ItemsBecome(Window combo, const std::vector<std::string>& items, int timeoutMs = kOneScanMs) {
+  return WaitUntil([&] { return Items(combo) == items; }, timeoutMs);
+}
+
+// The warning line blinks every 350 ms while a warning is up: seen with this text
+// within a blink or two.
+inline bool WarningShows(const Screen& s, const std::string& text, int timeoutMs = kOneScanMs) {
+  return WaitUntil([&] { return Text(s.warning) == text && IsVisible(s.warning); }, timeoutMs);
+}
+
+// The warning line goes quiet within `timeoutMs`: hidden, and staying hidden for longer
+// than a whole blink cycle. (Judged by the line alone: during a scan that finds a file
+// missing, Execute is enabled for an instant before the file test disables it again.)
+inline bool WarningGoesQuiet(const Screen& s, int timeoutMs = kOneScanMs) {
+  constexpr auto kQuietFor = std::chrono::milliseconds(1000);
+  auto hiddenSince = std::chrono::steady_clock::now();
+  bool hidden = false;
+  return WaitUntil(
+      [&] {
+        const auto now = std::chrono::steady_clock::now();
+        if (IsVisible(s.warning)) {
+          hidden = false;
+        } else if (!hidden) {
+          hidden = true;
+          hiddenSince = now;
+        }
+        return hidden && now - hiddenSince >= kQuietFor;
+      },
+      timeoutMs + 1000);
+}
+
+}  // namespace journey

@@ -1,0 +1,39 @@
+// Journey: three converters are plugged in. The loader lists them in the registry's
+// order with the first selected, shows the count and the "select one" hint, disables the
+// auto-execute box and holds the count; the technician presses Execute and the served
+// program starts with the first port.
+#include "e2e/journey_common.h"
+
+using namespace journey;
+
+TEST_CASE("three ports: the hint, the auto-execute box disabled, the count held, Execute uses the first") {
+  Session session("journey-many-ports");
+  const ServedProgram served("C:\\Ostrel Journey\\Many");
+  served.Install("3");
+  ClearSerialPorts();
+  // Wine lists values by name: the names give the order, the numbers are not sorted.
+  AddSerialPort("\\Device\\Serial0", "COM4");
+  AddSerialPort("\\Device\\Serial1", "COM2");
+  AddSerialPort("\\Device\\Serial2", "COM9");
+  Process& program = session.Start();
+  const Screen s = FindScreen(program);
+
+  CHECK(ItemsBecome(s.ports, {"COM4", "COM2", "COM9"}));
+  CHECK_EQ(ComboSelection(s.ports), 0);
+  CHECK_EQ(Text(s.count), std::string("3"));
+  // The scan at start-up tested the default paths and raised the missing-file warning;
+  // the hint waits for the first scan after the one that cleared it.
+  CHECK(WaitUntil([&] { return IsVisible(s.hint); }, kOneScanMs));
+  CHECK(!IsVisible(s.warning));
+  CHECK(IsEnabled(s.run));
+  // Still checked from the settings, but no count may run with several ports.
+  CHECK_EQ(CheckState(s.autoExecute), 1);
+  CHECK(!IsEnabled(s.autoExecute));
+  CHECK(!WaitUntil([&] { return Text(s.display) != "3"; }, 2200));
+  CHECK(program.Running());
+
+  Click(s.run);
+  REQUIRE(program.WaitForExit());
+  CHECK_EQ(program.ExitCode(), 0u);
+  served.CheckStartedWith("COM4");
+}
