@@ -66,10 +66,17 @@ void Win32Application::Run(Form& form) {
       form.Show();
     }
     MSG msg;
-    while (!Terminated()) {
-      const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
-      if (got == 0 || got == -1) break;  // WM_QUIT, or a loop that cannot go on
-      Pump(msg);
+    bool quit = false;
+    while (!Terminated() && !quit) {
+      // Sleeps until a message or a change of a watched registry key arrives.
+      watches_.WaitForInput();
+      while (!Terminated() && ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+          quit = true;
+          break;
+        }
+        Pump(msg);
+      }
     }
   }
   // The form outlives this call; its windows do not, so no message can reach the

@@ -11,6 +11,7 @@
 
 #include "toolkit/application.h"
 #include "toolkit/win32/gdi.h"
+#include "toolkit/win32/key_watches.h"
 
 namespace tk {
 namespace win32 {
@@ -35,6 +36,8 @@ class Win32Application : public Application {
   bool ExecuteOpenDialog(Form& owner, OpenDialog& dialog) override;
   void TimerChanged(Timer& timer) override;
   void TimerDestroyed(Timer& timer) override;
+  void KeyWatchChanged(KeyWatch& watch) override { watches_.Changed(watch); }
+  void KeyWatchDestroyed(KeyWatch& watch) override { watches_.Destroyed(watch); }
 
   // --- for the peers and the Windows-only tests ---
   HINSTANCE Instance() const { return instance_; }
@@ -75,6 +78,7 @@ class Win32Application : public Application {
   std::map<HWND, WindowPeer*> peers_;
   std::map<Timer*, TimerSlot> timers_;
   UINT_PTR nextTimerId_ = 1;
+  KeyWatches watches_;
 };
 
 }  // namespace win32
