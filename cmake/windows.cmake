@@ -46,3 +46,6 @@ endif()
 if(MSVC AND TARGET OstrelUSBLoader)
   target_link_options(OstrelUSBLoader PRIVATE /MANIFEST:NO)
 endif()
+
+# The benchmark programs (scripts/bench.sh), when present.
+include(${CMAKE_SOURCE_DIR}/bench/bench.cmake OPTIONAL)

@@ -1,0 +1,54 @@
+// The benchmark's entry: runs the chosen groups of figures and prints one table.
+// Usage: ostrel_bench [--quick] [scan] [ini] [startup] [idle] [reaction]
+//        (no group: all of them); the program and the empty window are looked for
+//        beside this exe.
+#include <windows.h>
+
+#include <cstdio>
+#include <exception>
+#include <set>
+#include <string>
+
+#include "bench_inprocess.h"
+#include "bench_process.h"
+#include "bench_registry.h"
+#include "bench_stats.h"
+
+namespace {
+
+std::wstring Beside(const wchar_t* name) {
+  wchar_t self[MAX_PATH];
+  const DWORD n = ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring path(self, n);
+  return path.substr(0, path.find_last_of(L"\\/") + 1) + name;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  std::set<std::wstring> groups;
+  bool quick = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::wstring(argv[i]) == L"--quick") {
+      quick = true;
+    } else {
+      groups.insert(argv[i]);
+    }
+  }
+  auto wanted = [&](const wchar_t* g) { return groups.empty() || groups.count(g) > 0; };
+  const std::wstring program = Beside(L"OstrelUSBLoader.exe");
+  const std::wstring empty = Beside(L"empty_window.exe");
+  try {
+    bench::Header();
+    if (wanted(L"scan")) bench::RunScanFigures(quick ? 9 : 31);
+    if (wanted(L"ini")) bench::RunIniFigures(quick ? 5 : 21);
+    if (wanted(L"startup")) bench::RunStartupFigures(program, empty, quick ? 5 : 15);
+    if (wanted(L"reaction")) bench::RunReactionFigures(program, quick ? 5 : 21);
+    if (wanted(L"idle")) bench::RunIdleFigures(program, empty, quick ? 10 : 60);
+    bench::ClearPorts();
+  } catch (const std::exception& error) {
+    std::printf("benchmark failed: %s\n", error.what());
+    return 1;
+  }
+  return 0;
+}

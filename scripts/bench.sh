@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The benchmark: builds the Windows configuration, then prints the table of figures
+# (each a median over repeated runs, beside its floor measured in the same run) for
+# the exe's size, the scan, the INI rewrite, start-up, the reaction to a plugged
+# converter and idle CPU time, measured under Wine. Takes a few minutes. Not a test:
+# it fails only when something could not be built or run.
+#
+# Usage: scripts/bench.sh [--quick] [scan] [ini] [startup] [reaction] [idle]
+#   --quick  fewer runs and a 10 s idle period, for a first look
+#   groups   only these figures (default: all)
+# Environment: OSTREL_BENCH_BUILD  the build folder (default build/windows, as the tests)
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+source scripts/wine-env.sh
+build=${OSTREL_BENCH_BUILD:-build/windows}
+jobs=$(nproc)
+
+echo "== Building the Windows configuration ($build, Release)"
+cmake -G Ninja -S . -B "$build" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null
+cmake --build "$build" -j "$jobs" --target OstrelUSBLoader ostrel_bench empty_window >/dev/null
+
+run=$(mktemp -d "${TMPDIR:-/tmp}/ostrel-bench.XXXXXX")
+mkdir -p "$run/home" "$run/tmp" "$run/bin"
+export HOME="$run/home" TMPDIR="$run/tmp"
+prefix="$run/prefix"
+cleanup() {
+  set +e
+  ostrel_end_wineserver "$prefix"
+  ostrel_stop_xvfb
+  rm -rf "$run"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+echo "== Size of the program"
+strip=x86_64-w64-mingw32-strip
+objdump=x86_64-w64-mingw32-objdump
+cp "$build/OstrelUSBLoader.exe" "$run/bin/stripped.exe"
+$strip -s "$run/bin/stripped.exe"
+size=$(stat -c %s "$run/bin/stripped.exe")
+built=$(stat -c %s "$build/OstrelUSBLoader.exe")
+dlls=$($objdump -p "$run/bin/stripped.exe" | sed -n 's/^\s*DLL Name: //p' | sort -f | tr '\n' ' ')
+printf '| %-34s | %12.1f | %12s | %-4s | %7s | %-22s | %4s |\n' "exe size, stripped, static" \
+  "$(awk -v b="$size" 'BEGIN { print b / 1024 }')" "-" "KB" "-" "<= 300 KB" "1"
+echo "  as built: $((built / 1024)) KB; DLLs it loads: $dlls"
+echo "  (a DLL beyond the Windows system DLLs would be listed above, e.g. libstdc++-6.dll)"
+
+echo "== Preparing a Wine prefix and a display"
+scripts/wine-prefix.sh "$prefix" >"$run/prefix.log" 2>&1 || { cat "$run/prefix.log" >&2; exit 1; }
+export WINEPREFIX="$prefix"
+ostrel_start_xvfb
+# One server for the whole run: the figures should not include its start.
+wineserver -p
+cp "$build/OstrelUSBLoader.exe" "$build/ostrel_bench.exe" "$build/empty_window.exe" "$run/bin/"
+
+echo "== Figures (Wine $(wine --version 2>/dev/null), $(nproc) CPUs)"
+wine "$run/bin/ostrel_bench.exe" "$@" </dev/null
