@@ -1,18 +1,39 @@
 #!/usr/bin/env bash
-# Builds the Windows program and starts it under Wine in a fresh prefix: on the screen
-# when there is one (DISPLAY set; close the window to end), otherwise on a virtual screen
-# of its own. Either way it saves a picture of the window and says where.
+# Shows the program's main job on Debian: installs what is missing, builds, and runs the
+# loader under Wine in a fresh prefix with one serial port, COM7, that leads to a
+# simulated remote device, a stand-in for the served program whose INI file names COM1,
+# and auto-execute on for 3 seconds. The loader finds COM7, counts down, writes COM7 into
+# the INI file and starts the stand-in, which asks the device for its status through
+# COM7. Prints what happened and where its pictures are. On the screen when there is one
+# (DISPLAY set), otherwise on a virtual one.
+# Usage: run.sh [--interactive]
+#   --interactive  auto-execute off and the window left open to try by hand (press
+#                  Execute to go on); needs a screen.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 
+usage() { sed -n 's/^# \{0,1\}//;9,11p' "$0"; }
+interactive=0
+case "${1:-}" in
+  "") ;;
+  --interactive) interactive=1 ;;
+  -h | --help) usage; exit 0 ;;
+  *) usage >&2; exit 2 ;;
+esac
+if [ $interactive = 1 ] && [ -z "${DISPLAY:-}" ]; then
+  echo "run.sh: --interactive needs a screen (DISPLAY is not set)." >&2
+  exit 2
+fi
+
 bash scripts/deps.sh
 source scripts/wine-env.sh
+source tests/e2e/device/serial-line.sh
 
 echo "== Building the Windows program (build/windows)"
 cmake -G Ninja -S . -B build/windows -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null
-cmake --build build/windows -j "$(nproc)" --target OstrelUSBLoader e2e_show_window
+cmake --build build/windows -j "$(nproc)" --target OstrelUSBLoader e2e_served_standin e2e_demo_run
 
 # The template is kept in the build folder and made once; each run starts from a copy,
 # so nothing of an earlier run (settings, folders) is carried over.
@@ -25,37 +46,88 @@ cleanup() {
   set +e
   ostrel_end_wineserver "$run/prefix"
   ostrel_stop_xvfb
+  ostrel_stop_serial_line
   rm -rf "$run"
 }
 trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
+
+port=COM7
+echo "== Serial line: $port -> pseudo-terminal -> simulated device"
+ostrel_start_serial_line "$run/line"
 cp -a "$template" "$run/prefix"
 mkdir -p "$run/home" "$run/tmp"
 export WINEPREFIX="$run/prefix" HOME="$run/home" TMPDIR="$run/tmp"
+# Before the prefix's server starts: Wine lists mapped ports only then.
+ostrel_map_com_port "$run/prefix" "$port" "$run/line/a"
 
-wait_flag=--wait
+# The served program as a technician has it: the stand-in as C:\Ostrel\ostrel.exe
+# beside its INI file, and the loader's settings naming both.
+served="$run/prefix/drive_c/Ostrel"
+mkdir -p "$served"
+cp build/windows/e2e_served_standin.exe "$served/ostrel.exe"
+printf '[serial]\r\nser_port=COM1\r\nbaud=9600\r\n' >"$served/ostrel.ini"
+local_app_data=""
+for user in "$run/prefix/drive_c/users"/*; do
+  [ "$(basename "$user")" != Public ] && [ -d "$user/AppData/Local" ] && local_app_data="$user/AppData/Local"
+done
+[ -n "$local_app_data" ] || { echo "run.sh: the prefix has no user profile" >&2; exit 1; }
+timeout=3
+[ $interactive = 1 ] && timeout=0
+mkdir -p "$local_app_data/Ostrel USB Loader"
+printf 'VERSION=0.9.0.0\r\nEXE_FILE=C:\\Ostrel\\ostrel.exe\r\nINI_FILE=C:\\Ostrel\\ostrel.ini\r\nCOM_TEXT=ser_port=COM\r\nCONFIGURATION=1\r\nTIMEOUT=%s\r\n\r\n' \
+  "$timeout" >"$local_app_data/Ostrel USB Loader/config.txt"
+port_line() { grep -a '^ser_port=' "$served/ostrel.ini" | tr -d '\r'; }
+before=$(port_line)
+
+linger=0
 if [ -z "${DISPLAY:-}" ]; then
   ostrel_start_xvfb
-  wait_flag=
   echo "== No screen: running on a virtual one ($DISPLAY)"
 else
+  linger=4000 # time to read the served program's reply on the screen
   echo "== Starting on $DISPLAY"
 fi
 
 shots="$root/build/windows/screenshots"
 mkdir -p "$shots"
-bmp="$shots/window.bmp"
-rm -f "$bmp"
+rm -f "$shots"/*.bmp "$shots"/*.png
+driver_args=(--app "$root/build/windows/OstrelUSBLoader.exe" --port "$port" --served "$served" --shots "$shots"
+  --linger-ms "$linger")
+[ $interactive = 1 ] && driver_args+=(--interactive)
 set +e
-wine build/windows/e2e_show_window.exe --app "$root/build/windows/OstrelUSBLoader.exe" \
-  --caption "Ostrel USB Loader v 0.9" --shot "$bmp" $wait_flag </dev/null
-status=$?
+# The stand-in shows the device's reply in a box as well as logging it.
+OSTREL_STANDIN_SHOW=1 wine build/windows/e2e_demo_run.exe "${driver_args[@]}" </dev/null | tee "$run/driver.log"
+driver_status=${PIPESTATUS[0]}
 set -e
 
-if [ -f "$bmp" ]; then
-  convert "$bmp" "$shots/window.png" && rm -f "$bmp"
-  echo "Screenshot: $shots/window.png"
+# The value of the first "NAME: value" line of a log.
+value() { grep -a "^$1: " "$2" 2>/dev/null | head -1 | sed "s/^$1: //" | tr -d '\r'; }
+log="$served/standin.log"
+reply=$(value reply "$log")
+echo
+echo "== What happened"
+echo "Ports the loader saw:           $(value 'ports seen' "$run/driver.log")"
+echo "INI port line before:           $before"
+echo "INI port line after:            $(port_line)"
+if [ -f "$log" ]; then
+  echo "Served program's command line:  $(value cmdline "$log")"
+  echo "Request sent through the port:  $(value sent "$log") (on $(value port "$log"))"
+  echo "Device's reply through the port: ${reply:-none ($(value error "$log"))}"
+else
+  echo "Served program:                 not started"
 fi
-echo "The program ended with exit code $status."
-exit $status
+echo "The device's own log:"
+sed 's/^/  /' "$run/line/device.log"
+for bmp in "$shots"/*.bmp; do
+  [ -f "$bmp" ] || continue
+  convert "$bmp" "${bmp%.bmp}.png" && rm -f "$bmp"
+  echo "Screenshot: ${bmp%.bmp}.png"
+done
+
+if [ "$driver_status" -ne 0 ] || [ -z "$reply" ]; then
+  echo "The demonstration did not complete (driver exit code $driver_status)." >&2
+  exit 1
+fi
+echo "Done: the loader chose $port and the served program talked to the device through it."

@@ -1,6 +1,5 @@
 // What the journey tests share: the served program's folder with the recording stand-in
-// as its executable, the loader's settings naming it, and the main window's controls
-// found where the window description puts them.
+// as its executable, the loader's settings naming it, and waits on the main window.
 #pragma once
 
 #include <chrono>
@@ -14,6 +13,7 @@
 
 #include "e2e/driver.h"
 #include "e2e/harness.h"
+#include "e2e/journey_window.h"
 #include "support/testkit.h"
 
 namespace journey {
@@ -21,10 +21,7 @@ namespace journey {
 namespace fs = std::filesystem;
 using namespace e2e;
 
-inline const char kCaption[] = "Ostrel USB Loader v 0.9";
-inline const char kNoPortsItem[] = "==  No ports ==";
 inline const char kNoPortsWarning[] = "No serial ports detected!!!";
-inline const char kManyPortsHint[] = "ports detected... Please select one and press \"Execute\"";
 // One automatic scan period (2500 ms) and a margin for a loaded machine; less than two
 // periods, so a change that needed a second scan fails.
 constexpr int kOneScanMs = 2500 + 2000;
@@ -96,42 +93,14 @@ struct ServedProgram {
   }
 };
 
-struct Screen {
-  Window top, ports, count, warning, hint, autoExecute, display, run;
-};
-
 // The main window of a started program once it is shown, and its controls.
 inline Screen FindScreen(Process& program) {
-  Screen s;
-  s.top = WaitForTopWindow(program, kCaption);
-  REQUIRE(s.top);
-  REQUIRE(WaitUntil([&] { return IsVisible(s.top); }));
-  s.ports = FindChildAt(s.top, "ComboBox", 150, 50);
-  s.count = FindChildAt(s.top, "Static", 143, 18);
-  s.warning = FindChildAt(s.top, "Static", 510, 20);
-  s.hint = FindChild(s.top, "", kManyPortsHint);
-  s.autoExecute = FindChild(s.top, "Button", "Auto-execute (seconds):");
-  s.run = FindChild(s.top, "Button", "Execute");
-  // The countdown display is a panel inside the bottom panel.
-  for (Window w : Children(s.top)) {
-    const Rect r = PlaceInParent(w);
-    if (ClassName(w) == "OstrelPanel" && r.left == 276 && r.top == 10 && r.width == 20 && r.height == 23)
-      s.display = w;
-  }
+  const Window top = WaitForTopWindow(program, kCaption);
+  REQUIRE(top);
+  REQUIRE(WaitUntil([&] { return IsVisible(top); }));
+  const Screen s = LocateScreen(top);
   REQUIRE(s.ports && s.count && s.warning && s.hint && s.autoExecute && s.display && s.run);
   return s;
-}
-
-// The program rebuilds the port box at every scan; a read that meets the box half
-// rebuilt is read again.
-inline std::vector<std::string> Items(Window combo) {
-  for (int attempt = 1;; ++attempt) {
-    try {
-      return ComboItems(combo);
-    } catch (const std::runtime_error&) {
-      if (attempt == 5) throw;
-    }
-  }
 }
 
 inline bool ItemsBecome(Window combo, const std::vector<std::string>& items, int timeoutMs = kOneScanMs) {

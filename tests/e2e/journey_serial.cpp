@@ -22,14 +22,8 @@ TEST_CASE("the served program exchanges a request and reply with the device on t
   const std::string deviceLog = Environment("OSTREL_DEVICE_LOG");
   REQUIRE(!port.empty() && !deviceLog.empty());  // run through with-serial-line.sh
 
-  // The port must be Wine's own, listed from its mapping when the server started; other
-  // ports of the machine (a /dev/ttyS0 gives COM1) are taken out.
-  std::string device;
-  for (const auto& [name, value] : RegistryStrings(Root::kLocalMachine, kSerialCommKey))
-    if (value == port) device = name;
-  REQUIRE(!device.empty());
-  ClearSerialPorts();
-  AddSerialPort(device, port);
+  // The port must be Wine's own, listed from its mapping when the server started.
+  REQUIRE(KeepOnlyMappedPort(port));
 
   Session session("journey-serial");
   const ServedProgram served("C:\\Ostrel Journey\\Serial");

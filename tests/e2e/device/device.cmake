@@ -11,3 +11,7 @@ if(TARGET OstrelUSBLoader)
                    $<TARGET_FILE:journey_serial> --app $<TARGET_FILE:OstrelUSBLoader> --artifacts ${E2E_ARTIFACTS})
   set_tests_properties(e2e.journey_serial PROPERTIES LABELS e2e TIMEOUT 300 FIXTURES_REQUIRED wineprefix)
 endif()
+
+# Not a test: scripts/run.sh runs it to drive the demonstration and take its pictures.
+add_executable(e2e_demo_run ${CMAKE_CURRENT_LIST_DIR}/demo_run.cpp)
+target_link_libraries(e2e_demo_run PRIVATE e2e_driver)

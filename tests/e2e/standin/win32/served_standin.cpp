@@ -158,7 +158,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // The served program reads the INI file of its own name.
   const std::wstring ini = program.substr(0, program.find_last_of(L'.')) + L".ini";
   const std::string portLine = PortLine(ReadWhole(ini));
-  std::string log = "cmdline: " + commandLine + "\r\nini: " + portLine + "\r\n";
+  // The process id lets a driver find the reply box that may follow.
+  std::string log = "pid: " + std::to_string(GetCurrentProcessId()) + "\r\ncmdline: " + commandLine +
+                    "\r\nini: " + portLine + "\r\n";
   std::string outcome;
   bool ok = false;
   if (portLine.empty()) {
