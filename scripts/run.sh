@@ -108,18 +108,19 @@ log="$served/standin.log"
 reply=$(value reply "$log")
 echo
 echo "== What happened"
-echo "Ports the loader saw:           $(value 'ports seen' "$run/driver.log")"
-echo "INI port line before:           $before"
-echo "INI port line after:            $(port_line)"
+line() { printf '%-33s%s\n' "$1" "$2"; }
+line "Ports the loader saw:" "$(value 'ports seen' "$run/driver.log")"
+line "INI port line before:" "$before"
+line "INI port line after:" "$(port_line)"
 if [ -f "$log" ]; then
-  echo "Served program's command line:  $(value cmdline "$log")"
-  echo "Request sent through the port:  $(value sent "$log") (on $(value port "$log"))"
-  echo "Device's reply through the port: ${reply:-none ($(value error "$log"))}"
+  line "Served program's command line:" "$(value cmdline "$log")"
+  line "Request sent through the port:" "$(value sent "$log") (on $(value port "$log"))"
+  line "Device's reply through the port:" "${reply:-none ($(value error "$log"))}"
 else
-  echo "Served program:                 not started"
+  line "Served program:" "not started"
 fi
 echo "The device's own log:"
-sed 's/^/  /' "$run/line/device.log"
+sed 's/^/  /' "$run/line/device.log" 2>/dev/null || echo "  (none)"
 for bmp in "$shots"/*.bmp; do
   [ -f "$bmp" ] || continue
   convert "$bmp" "${bmp%.bmp}.png" && rm -f "$bmp"
