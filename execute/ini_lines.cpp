@@ -2,6 +2,9 @@
 // rewrite of the port declaration lines.
 #include "execute/ini_lines.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace ini {
 
 namespace {
@@ -74,6 +77,59 @@ bool RewritePortLines(std::vector<std::string>& lines, const std::string& prefix
     changed = true;
   }
   return changed;
+}
+
+std::string RewritePortText(const std::string& bytes, const std::string& prefix, const std::string& portName,
+                            bool& changed) {
+  changed = false;
+  const char* data = bytes.data();
+  const size_t n = bytes.size();
+  std::string out;
+  // Lone CR or LF breaks grow to CR LF; a little room saves a copy for most files.
+  out.reserve(n + n / 64 + 2);
+  // Lines hold no breaks, so a prefix with a break is found in no line.
+  const bool searchable = !prefix.empty() && prefix.find_first_of("\r\n") == std::string::npos;
+  // The next prefix, CR and LF at or after `start`, each found once by a fast search
+  // over the rest of the text rather than line by line.
+  auto nextOf = [&](char c, size_t from) {
+    const void* hit = from < n ? std::memchr(data + from, c, n - from) : nullptr;
+    return hit ? static_cast<size_t>(static_cast<const char*>(hit) - data) : n;
+  };
+  auto nextPrefix = [&](size_t from) {
+    const size_t at = searchable ? bytes.find(prefix, from) : std::string::npos;
+    return at == std::string::npos ? n : at;
+  };
+  size_t cr = nextOf('\r', 0), lf = nextOf('\n', 0), declaration = nextPrefix(0);
+  // A line holding the prefix goes through RewritePortLines itself, so the two ways
+  // of rewriting cannot differ; such lines are few.
+  std::vector<std::string> line(1);
+  // Bytes before `kept` are in `out`; a run of unchanged CR LF lines is copied whole.
+  size_t kept = 0;
+  size_t start = 0;
+  while (start < n) {
+    if (cr < start) cr = nextOf('\r', start);
+    if (lf < start) lf = nextOf('\n', start);
+    if (declaration < start) declaration = nextPrefix(start);
+    const size_t end = std::min(cr, lf);
+    size_t breakLength = 0;
+    if (end < n) breakLength = (data[end] == '\r' && end + 1 < n && data[end + 1] == '\n') ? 2 : 1;
+    const bool declares = declaration < end;
+    if (declares || breakLength != 2) {
+      out.append(data + kept, start - kept);
+      if (declares) {
+        line[0].assign(data + start, end - start);
+        if (RewritePortLines(line, prefix, portName)) changed = true;
+        out += line[0];
+      } else {
+        out.append(data + start, end - start);
+      }
+      out += "\r\n";
+      kept = end + breakLength;
+    }
+    start = end + breakLength;
+  }
+  out.append(data + kept, n - kept);
+  return out;
 }
 
 std::string FileNamePart(const std::string& path) {

@@ -26,6 +26,12 @@ std::string PortSuffix(const std::string& portName);
 bool RewritePortLines(std::vector<std::string>& lines, const std::string& prefix,
                       const std::string& portName);
 
+// The same as JoinLines of the lines of `bytes` after RewritePortLines, in one pass
+// over the bytes without a string per line: the served program's INI file may be
+// large, and the rewrite should cost little more than copying it. `changed` tells
+// whether any line was replaced.
+std::string RewritePortText(const std::string& bytes, const std::string& prefix, const std::string& portName,
+                            bool& changed);
 // The file-name part of a path: everything after its last '\', '/' or ':'.
 std::string FileNamePart(const std::string& path);
 

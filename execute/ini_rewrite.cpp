@@ -1,7 +1,6 @@
 // RewriteIniPortLine: backs up the served program's INI file twice, then points its
 // port declaration lines at the selected port, replacing the file in one step.
 #include <string>
-#include <vector>
 
 #include "execute/ini_lines.h"
 #include "mainwindow/uOstrelUSBLoader.h"
@@ -16,16 +15,16 @@ bool TfrmOstrelLoader::RewriteIniPortLine() {
   EnsureConfigDir();
   FPlatform.CopyFile(iniPath, FConfigDir + "\\" + ini::FileNamePart(iniPath) + ".bck", true);
 
-  std::vector<std::string> lines = ini::SplitLines(FPlatform.ReadFile(iniPath));
-  FIniModified = false;
-  FIniModified = ini::RewritePortLines(lines, edtCOM.Text(), cbbPorts.Text());
+  bool changed = false;
+  const std::string text = ini::RewritePortText(FPlatform.ReadFile(iniPath), edtCOM.Text(), cbbPorts.Text(), changed);
+  FIniModified = changed;
   // An unchanged file keeps its line breaks and its time: it is not written at all.
   if (!FIniModified) return true;
 
   // The new text goes to a file beside the INI file and replaces it in one step, so a
   // full disk or a locked file can never leave the served program a cut-off INI.
   try {
-    FPlatform.ReplaceFileAtomically(iniPath, iniPath + ".new", ini::JoinLines(lines));
+    FPlatform.ReplaceFileAtomically(iniPath, iniPath + ".new", text);
   } catch (const os::FileError&) {
     return false;  // the caller tells the user; the INI file is as it was
   }
