@@ -42,6 +42,21 @@ if(BUILD_TESTING)
   endforeach()
 endif()
 
+# The shipped exe is small (goal: 300 KB stripped, static runtime included): its code
+# is optimised for size, which costs nothing measurable here (the scan waits on the
+# registry, the INI rewrite on the disk), and unreferenced functions are dropped at
+# link time. std::terminate goes straight to abort: the dispatch point catches every
+# error, a window program has no console for the default handler's message, and that
+# handler alone pulls about 60 KB of name demangling into the exe.
+if(NOT MSVC AND TARGET OstrelUSBLoader)
+  set(OSTREL_SIZE_OPTIONS $<$<CONFIG:Release,MinSizeRel>:-Os -ffunction-sections -fdata-sections>)
+  target_compile_options(ostrel_core PRIVATE ${OSTREL_SIZE_OPTIONS})
+  target_compile_options(ostrel_win32 PRIVATE ${OSTREL_SIZE_OPTIONS})
+  target_compile_options(OstrelUSBLoader PRIVATE ${OSTREL_SIZE_OPTIONS})
+  target_link_options(OstrelUSBLoader PRIVATE
+    $<$<CONFIG:Release,MinSizeRel>:-Wl,--gc-sections -Wl,--defsym,_ZN9__gnu_cxx27__verbose_terminate_handlerEv=abort>)
+endif()
+
 # The program's manifest comes with resources/app.rc; MSVC's linker would add a second.
 if(MSVC AND TARGET OstrelUSBLoader)
   target_link_options(OstrelUSBLoader PRIVATE /MANIFEST:NO)
