@@ -9,6 +9,23 @@ packages=(cmake ninja-build g++ wine64 wine fonts-wine xvfb g++-mingw-w64-x86-64
 # libFuzzer and the sanitizer runtimes are only a recommendation of clang on Debian 12.
 [ "${OSTREL_WITH_CLANG:-0}" = 1 ] && packages+=(libclang-rt-14-dev)
 
+# One Wine test runs in a Russian locale (ANSI code page 1251); Debian generates no
+# locale by itself. Done on the way out, so that it also follows an install of the
+# locales package below; without root the test reports itself skipped instead.
+packages+=(locales)
+ensure_russian_locale() {
+  local status=$?
+  if [ $status -eq 0 ] && ! locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$'; then
+    if [ "$(id -u)" -eq 0 ]; then
+      localedef -i ru_RU -f UTF-8 ru_RU.UTF-8 || echo "deps.sh: could not generate ru_RU.UTF-8" >&2
+    else
+      echo "deps.sh: the locale ru_RU.UTF-8 is missing; run this script as root to generate it." >&2
+    fi
+  fi
+  exit $status
+}
+trap ensure_russian_locale EXIT
+
 installed() {
   [ "$(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null)" = installed ]
 }

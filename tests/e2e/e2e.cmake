@@ -44,3 +44,20 @@ target_link_libraries(e2e_show_window PRIVATE e2e_driver)
 
 # Helper programs of the execution tests.
 include(${CMAKE_SOURCE_DIR}/tests/e2e/standin/standin.cmake)
+
+# The reliability tests start the served program's stand-in and hold files open with the
+# file holder; the code-page case runs the whole Wine session in a Russian locale (ANSI
+# code page 1251) and reports itself skipped when the machine lacks that locale.
+foreach(name reliability_crash_e2e reliability_disk_e2e reliability_registry_e2e reliability_unicode_e2e
+             reliability_codepage_e2e)
+  if(TARGET ${name})
+    add_dependencies(${name} e2e_served_standin e2e_file_holder)
+  endif()
+endforeach()
+if(TARGET reliability_codepage_e2e)
+  set_tests_properties(e2e.reliability_codepage_e2e PROPERTIES ENVIRONMENT "LANG=ru_RU.UTF-8"
+                                                               SKIP_REGULAR_EXPRESSION "SKIPPED: ")
+endif()
+if(TARGET reliability_disk_e2e)
+  set_tests_properties(e2e.reliability_disk_e2e PROPERTIES SKIP_REGULAR_EXPRESSION "SKIPPED: ")
+endif()
