@@ -45,6 +45,12 @@ void BitBtnPeer::Create(HWND parent, int id) {
 }
 
 void BitBtnPeer::SyncOwn(Prop prop) {
+  if (prop == Prop::Caption || prop == Prop::Hint) {
+    // A screen reader reads a button's window text. A glyph-only button carries its
+    // hint there, which the drawing below never shows: it draws the model's caption.
+    const std::string& caption = Model().Caption();
+    ::SetWindowTextW(hwnd_, os::win32::Widen(caption.empty() ? Model().Hint() : caption).c_str());
+  }
   if (prop == Prop::Caption || prop == Prop::Font || prop == Prop::Enabled) {
     ::InvalidateRect(hwnd_, nullptr, TRUE);
   }
@@ -69,7 +75,7 @@ bool BitBtnPeer::OnDrawItem(const DRAWITEMSTRUCT& item) {
   DrawFace(hwnd_, dc, rc, pressed, disabled);
 
   const GlyphImages& glyph = App().Gdi().Glyphs(button.GlyphImage);
-  const int glyphSize = glyph.list ? Scale(glyph.size) : 0;
+  const int glyphSize = glyph.list ? glyph.size : 0;
   const std::wstring caption = os::win32::Widen(button.Caption());
   SelectGuard font(dc, App().Gdi().FontFor(button.GetFont()));
   SIZE text{};

@@ -6,6 +6,7 @@
 #include <windowsx.h>
 
 #include "platform/win32/wide.h"
+#include "toolkit/win32/dpi.h"
 #include "toolkit/win32/gdi.h"
 #include "toolkit/win32/resource_ids.h"
 #include "toolkit/win32/scale.h"
@@ -35,13 +36,21 @@ void FormPeer::Create(HWND, int) {
   HINSTANCE instance = App().Instance();
   RegisterClassOnce(kFormClass, &FormPeer::WndProc, LoadAppIcon(instance, ::GetSystemMetrics(SM_CXICON)),
                     LoadAppIcon(instance, ::GetSystemMetrics(SM_CXSMICON)));
+  // Sized for the primary monitor's DPI until Windows says which monitor it is on.
+  SetCurrentDpi(SystemDpi());
   RECT r{0, 0, Scale(form_.ClientWidth()), Scale(form_.ClientHeight())};
-  ::AdjustWindowRectEx(&r, kFormStyle, FALSE, kFormExStyle);
+  AdjustForDpi(r, kFormStyle, kFormExStyle, CurrentDpi());
   HWND hwnd = ::CreateWindowExW(kFormExStyle, kFormClass, os::win32::Widen(form_.Caption()).c_str(),
                                 kFormStyle, CW_USEDEFAULT, CW_USEDEFAULT, r.right - r.left, r.bottom - r.top,
                                 nullptr, nullptr, ::GetModuleHandleW(nullptr), this);
   window_.Reset(hwnd);
   hwnd_ = hwnd;
+  // The children are created after this at the window's own DPI.
+  const int dpi = WindowDpi(hwnd);
+  if (dpi != CurrentDpi()) {
+    SetCurrentDpi(dpi);
+    ApplyClientSize();
+  }
 
   tooltip_ = ::CreateWindowExW(
       WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
@@ -112,15 +121,27 @@ void FormPeer::Sync(Prop prop) {
 }
 
 void FormPeer::ApplyClientSize() {
-  RECT r{0, 0, Scale(form_.ClientWidth()), Scale(form_.ClientHeight())};
-  ::AdjustWindowRectEx(&r, kFormStyle, FALSE, kFormExStyle);
-  ::SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
+  const int width = Scale(form_.ClientWidth());
+  const int height = Scale(form_.ClientHeight());
+  RECT frame{0, 0, width, height};
+  AdjustForDpi(frame, kFormStyle, kFormExStyle, CurrentDpi());
+  RECT window, client;
+  if (!::IsIconic(hwnd_) && ::GetWindowRect(hwnd_, &window) && ::GetClientRect(hwnd_, &client)) {
+    // The frame as it is drawn now: right after a DPI change it may still be the old
+    // monitor's until Windows redraws it, and the client area must come out exact.
+    frame = RECT{0, 0, width + (window.right - window.left) - client.right,
+                 height + (window.bottom - window.top) - client.bottom};
+  }
+  ::SetWindowPos(hwnd_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void FormPeer::ShowFirstTimeCentred() {
   if (shown_) return;
   shown_ = true;
+  // Windows hides focus rectangles until the keyboard is used, when the user's
+  // settings say so; a technician on a touchpad should always see where the focus is.
+  ::SendMessageW(hwnd_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
   RECT r;
   ::GetWindowRect(hwnd_, &r);
   const int x = (::GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left)) / 2;
@@ -168,6 +189,9 @@ LRESULT FormPeer::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       ::FillRect(reinterpret_cast<HDC>(wParam), &rc, App().Gdi().BrushFor(BackgroundOf(form_)));
       return 1;
     }
+    case WM_DPICHANGED:
+      OnDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      return 0;
     case WM_NCDESTROY:
       // The user closed the window; closing the only window ends the program.
       window_.Release();
@@ -198,6 +222,26 @@ void FormPeer::OnActivate(WPARAM wParam) {
     ::SetFocus(target ? target : hwnd_);
   }
   form_.UserActivate();
+}
+
+void FormPeer::OnDpiChanged(int dpi, const RECT& suggested) {
+  SetCurrentDpi(dpi);
+  // Windows' suggestion keeps the window where the user dragged it; the exact client
+  // size follows from the description, so the frame is fitted to it afterwards.
+  ::SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  ApplyClientSize();
+  RescaleChildren();
+}
+
+void FormPeer::RescaleChildren() {
+  // Fonts first: an auto-sized label measures its text with the new font.
+  for (Control* control : form_.AllControls()) {
+    if (control == &form_ || !control->Peer()) continue;
+    control->Peer()->Sync(Prop::Font);
+    control->Peer()->Sync(Prop::Bounds);
+  }
+  ::InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
 bool FormPeer::OnSetCursor(HWND under, WORD hitTest) {

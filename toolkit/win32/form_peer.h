@@ -36,6 +36,9 @@ class FormPeer : public WindowPeer {
   void OnActivate(WPARAM wParam);
   bool OnSetCursor(HWND under, WORD hitTest);
   void OnAccelerator(WORD id);
+  // Moved to a monitor of another DPI: everything is laid out again for it.
+  void OnDpiChanged(int dpi, const RECT& suggested);
+  void RescaleChildren();
   void ApplyClientSize();
   void ShowFirstTimeCentred();
   void BuildAccelerators();

@@ -40,6 +40,26 @@ GlyphResource ResourceOf(Glyph glyph) {
   return {0, 0};
 }
 
+// The strip at another size. Pixels are repeated, never blended, so the key colour
+// stays exact and the transparent edge stays clean.
+BitmapHandle Stretched(HBITMAP source, int width, int height) {
+  BITMAP info{};
+  ::GetObjectW(source, sizeof info, &info);
+  BitmapHandle result;
+  {
+    ClientDc screen(nullptr);
+    result = BitmapHandle(::CreateCompatibleBitmap(screen.Get(), width, height));
+  }
+  MemoryDc from;
+  MemoryDc to;
+  if (!result || !from.Get() || !to.Get()) return BitmapHandle();
+  SelectGuard fromBitmap(from.Get(), source);
+  SelectGuard toBitmap(to.Get(), result.Get());
+  ::SetStretchBltMode(to.Get(), COLORONCOLOR);
+  ::StretchBlt(to.Get(), 0, 0, width, height, from.Get(), 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
+  return result;
+}
+
 }  // namespace
 
 COLORREF ToColorRef(const Colour& colour) {
@@ -66,13 +86,16 @@ Colour BackgroundOf(const Control& control) {
 }
 
 HFONT GdiCache::FontFor(const Font& font) {
-  auto key = std::make_tuple(font.face, font.height, font.style & (kBold | kItalic | kUnderline));
+  // Keyed by the device height: after a DPI change the same font is a new one, while
+  // the windows that still hold the old one keep it valid until they are given theirs.
+  const int height = Scale(font.height);
+  auto key = std::make_tuple(font.face, height, font.style & (kBold | kItalic | kUnderline));
   auto it = fonts_.find(key);
   if (it != fonts_.end()) return it->second.Get();
 
   LOGFONTW lf{};
   // Negative: the height of the characters themselves, without internal leading.
-  lf.lfHeight = -Scale(font.height);
+  lf.lfHeight = -height;
   lf.lfWeight = (font.style & kBold) ? FW_BOLD : FW_NORMAL;
   lf.lfItalic = (font.style & kItalic) ? TRUE : FALSE;
   lf.lfUnderline = (font.style & kUnderline) ? TRUE : FALSE;
@@ -96,11 +119,13 @@ HBRUSH GdiCache::BrushFor(COLORREF colour) {
 }
 
 const GlyphImages& GdiCache::Glyphs(Glyph glyph) {
-  auto it = glyphs_.find(glyph);
+  const GlyphResource res = ResourceOf(glyph);
+  const int size = Scale(res.size);
+  const auto key = std::make_pair(glyph, size);
+  auto it = glyphs_.find(key);
   if (it != glyphs_.end()) return it->second.images;
 
-  LoadedGlyph& loaded = glyphs_[glyph];
-  const GlyphResource res = ResourceOf(glyph);
+  LoadedGlyph& loaded = glyphs_[key];
   if (res.id == 0) return loaded.images;
   BitmapHandle bitmap(static_cast<HBITMAP>(
       ::LoadImageW(instance_, MAKEINTRESOURCEW(res.id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
@@ -109,11 +134,15 @@ const GlyphImages& GdiCache::Glyphs(Glyph glyph) {
   BITMAP info{};
   ::GetObjectW(bitmap.Get(), sizeof info, &info);
   const int count = info.bmWidth / res.size;
-  ImageListHandle list(::ImageList_Create(res.size, res.size, ILC_COLOR24 | ILC_MASK, count, 0));
+  if (size != res.size) {
+    bitmap = Stretched(bitmap.Get(), count * size, size);
+    if (!bitmap) return loaded.images;
+  }
+  ImageListHandle list(::ImageList_Create(size, size, ILC_COLOR24 | ILC_MASK, count, 0));
   if (!list) return loaded.images;
   // Splits the strip into square images and makes the key colour transparent.
   ::ImageList_AddMasked(list.Get(), bitmap.Get(), kGlyphKey);
-  loaded.images = GlyphImages{list.Get(), res.size, ::ImageList_GetImageCount(list.Get())};
+  loaded.images = GlyphImages{list.Get(), size, ::ImageList_GetImageCount(list.Get())};
   loaded.list = std::move(list);
   return loaded.images;
 }

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include "toolkit/control.h"
 #include "toolkit/types.h"
@@ -24,7 +25,7 @@ Colour BackgroundOf(const Control& control);
 
 struct GlyphImages {
   HIMAGELIST list = nullptr;  // null when the program carries no such picture
-  int size = 0;               // width and height of one image
+  int size = 0;               // width and height of one image, in device pixels
   int count = 0;              // images in the list: normal, then disabled
 };
 
@@ -37,7 +38,7 @@ class GdiCache {
   HFONT FontFor(const Font& font);
   HBRUSH BrushFor(COLORREF colour);
   HBRUSH BrushFor(const Colour& colour) { return BrushFor(ToColorRef(colour)); }
-  // Loaded on first use from the module's bitmap resources.
+  // Loaded on first use from the module's bitmap resources, at the current DPI.
   const GlyphImages& Glyphs(Glyph glyph);
 
  private:
@@ -48,7 +49,7 @@ class GdiCache {
     ImageListHandle list;
     GlyphImages images;
   };
-  std::map<Glyph, LoadedGlyph> glyphs_;
+  std::map<std::pair<Glyph, int>, LoadedGlyph> glyphs_;
 };
 
 }  // namespace win32

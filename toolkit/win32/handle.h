@@ -73,6 +73,21 @@ class ClientDc {
   HDC dc_;
 };
 
+// A memory DC compatible with the screen, for drawing into a bitmap.
+class MemoryDc {
+ public:
+  MemoryDc() : dc_(::CreateCompatibleDC(nullptr)) {}
+  ~MemoryDc() {
+    if (dc_) ::DeleteDC(dc_);
+  }
+  MemoryDc(const MemoryDc&) = delete;
+  MemoryDc& operator=(const MemoryDc&) = delete;
+  HDC Get() const { return dc_; }
+
+ private:
+  HDC dc_;
+};
+
 // BeginPaint/EndPaint as a scope.
 class PaintDc {
  public:

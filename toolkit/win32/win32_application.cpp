@@ -44,7 +44,7 @@ void Win32Application::CreateForm(Form& form) {
 }
 
 void Win32Application::CreateChildren(FormWindows& entry, Control& parent, HWND parentWindow, int& nextId) {
-  for (Control* control : InTabOrder(parent.Children())) {
+  for (Control* control : InWindowOrder(parent.Children())) {
     std::unique_ptr<WindowPeer> peer = MakePeer(*this, *control);
     if (!peer) continue;
     control->AttachPeer(peer.get());
