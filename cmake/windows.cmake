@@ -57,6 +57,18 @@ if(NOT MSVC AND TARGET OstrelUSBLoader)
     $<$<CONFIG:Release,MinSizeRel>:-Wl,--gc-sections -Wl,--defsym,_ZN9__gnu_cxx27__verbose_terminate_handlerEv=abort>)
 endif()
 
+# Address-space randomisation with high-entropy addresses, and DEP. Recent MinGW
+# linkers set these by default; saying so keeps them on with older ones.
+if(TARGET OstrelUSBLoader AND NOT MSVC)
+  target_link_options(OstrelUSBLoader PRIVATE -Wl,--dynamicbase,--high-entropy-va,--nxcompat)
+endif()
+if(BUILD_TESTING AND TARGET OstrelUSBLoader AND NOT MSVC)
+  find_program(OSTREL_OBJDUMP NAMES ${CMAKE_OBJDUMP} x86_64-w64-mingw32-objdump objdump)
+  add_test(NAME unit.pe_header COMMAND bash ${CMAKE_SOURCE_DIR}/tests/win32/pe_header_test.sh
+                                       $<TARGET_FILE:OstrelUSBLoader> ${OSTREL_OBJDUMP})
+  set_tests_properties(unit.pe_header PROPERTIES LABELS unit TIMEOUT 60)
+endif()
+
 # The program's manifest comes with resources/app.rc; MSVC's linker would add a second.
 if(MSVC AND TARGET OstrelUSBLoader)
   target_link_options(OstrelUSBLoader PRIVATE /MANIFEST:NO)

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The exe's PE header, as Windows' loader reads it: address-space randomisation with
+# high-entropy addresses and the relocations it needs, DEP, no writable code, the GUI
+# subsystem (no console window), and imports from Windows' own DLLs only, so nothing
+# has to be shipped beside the exe and nothing planted beside it is asked for by name.
+# Usage: pe_header_test.sh EXE OBJDUMP
+set -uo pipefail
+exe=${1:?usage: pe_header_test.sh EXE OBJDUMP}
+objdump=${2:?usage: pe_header_test.sh EXE OBJDUMP}
+
+header=$("$objdump" -p "$exe") || { echo "cannot read $exe"; exit 1; }
+sections=$("$objdump" -h "$exe") || exit 1
+passed=0
+failed=0
+check() {
+  local what=$1
+  shift
+  if "$@"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "FAILED: $what"
+  fi
+}
+has() { grep -Eq "$1" <<<"$header"; }
+
+check "DllCharacteristics has DYNAMIC_BASE" has '^[[:space:]]+DYNAMIC_BASE$'
+check "DllCharacteristics has HIGH_ENTROPY_VA" has '^[[:space:]]+HIGH_ENTROPY_VA$'
+check "DllCharacteristics has NX_COMPAT" has '^[[:space:]]+NX_COMPAT$'
+check "GUI subsystem (Subsystem 00000002)" has '^Subsystem[[:space:]]+00000002'
+# Without relocations DYNAMIC_BASE is a promise the loader cannot keep.
+check "a .reloc section" grep -Eq '^[[:space:]]*[0-9]+ \.reloc ' <<<"$sections"
+# A section that holds code and can be written would undo DEP.
+writable_code=$(awk '/^ *[0-9]+ /{name=$2; next} /CODE/ && !/READONLY/{print name}' <<<"$sections")
+check "no writable code section (${writable_code:-none})" test -z "$writable_code"
+
+# Windows' own DLLs, which the loader takes from the system folder.
+system_dlls='^(advapi32|comctl32|comdlg32|gdi32|kernel32|msvcrt|ole32|oleaut32|shell32|shlwapi|user32|uxtheme|version)\.dll$'
+imports=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$header" | tr 'A-Z' 'a-z')
+check "imports found" test -n "$imports"
+for dll in $imports; do
+  check "import $dll is a Windows system DLL" grep -Eq "$system_dlls" <<<"$dll"
+done
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
