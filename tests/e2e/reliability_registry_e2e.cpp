@@ -1,0 +1,195 @@
+// Faults of the serial-port registry key under Wine, against the real program: values
+// of every type among the ports, the key emptied while the program runs, and a value
+// of the wrong type that stays for ten seconds of automatic scans without ever giving
+// more than one message box at a time; once it goes, the ports are listed again.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "e2e/harness.h"
+#include "e2e/reliability_common.h"
+
+using namespace reliability;
+
+namespace {
+
+const char kNoPortsItem[] = "==  No ports ==";
+// One automatic scan period and a margin for a slow Wine.
+const int kScanWaitMs = 2500 + 4000;
+
+// The files at the paths the edits hold by default, so that only the ports decide.
+void CreateServedProgramFiles() {
+  WriteBytes("C:\\Program Files\\Velcor\\Ostrel\\ostrel.exe", "MZ");
+  WriteBytes("C:\\Program Files\\Velcor\\Ostrel\\ostrel.ini", "ser_port=COM1\r\n");
+}
+
+void SetPort(const std::string& name, std::uint32_t type, const std::string& data) {
+  SetRegistryValue(Root::kLocalMachine, kSerialCommKey, name, type, data);
+}
+
+// The two real ports every case starts from. Wine lists values sorted by name.
+void SetTwoPorts() {
+  ClearSerialPorts();
+  SetPort("\\Device\\Serial00", regtype::kSz, Utf16(std::string("COM1\0", 5)));
+  SetPort("\\Device\\Serial01", regtype::kExpandSz, Utf16(std::string("COM2\0", 5)));
+}
+
+struct Screen {
+  Window top, ports, run;
+};
+
+Screen FindScreen(const Process& program) {
+  Screen s;
+  s.top = ShownWindow(program);
+  REQUIRE(s.top);
+  s.ports = FindChildAt(s.top, "ComboBox", 150, 50);
+  s.run = FindChild(s.top, "Button", "Execute");
+  REQUIRE(s.ports && s.run);
+  return s;
+}
+
+// The box is rebuilt at every scan: a read that meets it half rebuilt is read again.
+std::vector<std::string> Items(Window combo) {
+  for (int attempt = 1;; ++attempt) {
+    try {
+      return ComboItems(combo);
+    } catch (const std::runtime_error&) {
+      if (attempt == 5) throw;
+    }
+  }
+}
+
+bool ItemsBecome(Window combo, const std::vector<std::string>& items, int timeoutMs = kScanWaitMs) {
+  return WaitUntil([&] { return Items(combo) == items; }, timeoutMs);
+}
+
+// The most dialogs the program had open at once while `ms` passed.
+int MostDialogsDuring(const Process& program, int ms) {
+  int most = 0;
+  WaitUntil(
+      [&] {
+        most = std::max(most, CountDialogs(program.Id()));
+        return false;
+      },
+      ms);
+  return most;
+}
+
+}  // namespace
+
+TEST_CASE("values of every type without data among the ports are empty names, and no error") {
+  Session session("reliability-registry-types");
+  CreateServedProgramFiles();
+  SetTwoPorts();
+  const std::uint32_t types[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+  for (std::uint32_t type : types) {
+    const std::string name =
+        "\\Device\\Serial" + std::string(type < 10 ? "1" : "2") + std::to_string(type % 10);
+    SetPort(name, type, "");
+  }
+  Process& program = session.Start();
+  const Screen s = FindScreen(program);
+  std::vector<std::string> want = {"COM1", "COM2"};
+  want.resize(2 + sizeof types / sizeof types[0]);
+  CHECK(ItemsBecome(s.ports, want, 2000));
+  CHECK(IsEnabled(s.run));
+  CHECK_EQ(MostDialogsDuring(program, 3000), 0);
+}
+
+TEST_CASE("each non-string type with data is reported once by name; removed, the ports come back") {
+  Session session("reliability-registry-bad-types");
+  CreateServedProgramFiles();
+  SetTwoPorts();
+  Process& program = session.Start();
+  const Screen s = FindScreen(program);
+  REQUIRE(ItemsBecome(s.ports, {"COM1", "COM2"}, 2000));
+
+  struct Row {
+    const char* what;
+    std::uint32_t type;
+    std::string data;
+  };
+  const Row rows[] = {
+      {"REG_NONE", regtype::kNone, Utf16(std::string("COM3\0", 5))},
+      {"REG_BINARY", regtype::kBinary, std::string("\x01\x02", 2)},
+      {"REG_DWORD", regtype::kDword, std::string("\x03\0\0\0", 4)},
+      {"REG_DWORD_BIG_ENDIAN", 5, std::string("\0\0\0\x03", 4)},
+      {"REG_MULTI_SZ", regtype::kMultiSz, Utf16(std::string("COM3\0COM4\0\0", 11))},
+      {"REG_RESOURCE_LIST", 8, std::string("\0\0\0\0", 4)},
+      {"REG_QWORD", 11, std::string("\x03\0\0\0\0\0\0\0", 8)},
+  };
+  for (const Row& row : rows) {
+    SetPort("\\Device\\Serial02", row.type, row.data);
+    PostKey(s.top, vk::kF5);
+    const auto box = WaitForMessageBox(program, kScanWaitMs);
+    CHECK_EQ_AT(row.what, box.has_value(), true);
+    if (!box) continue;
+    CHECK_EQ_AT(row.what, box->caption, std::string("Ostrel USB Loader"));
+    CHECK_EQ_AT(row.what, box->text.find("Invalid registry data type: \"\\Device\\Serial02\""), size_t{0});
+    CHECK_EQ_AT(row.what, Items(s.ports).empty(), true);
+    CHECK_EQ_AT(row.what, IsEnabled(s.run), false);
+    CHECK_EQ_AT(row.what, CountDialogs(program.Id()), 1);
+    REQUIRE(Answer(*box, button::kOk));
+
+    SetTwoPorts();
+    PostKey(s.top, vk::kF5);
+    CHECK_EQ_AT(row.what, ItemsBecome(s.ports, {"COM1", "COM2"}), true);
+    CHECK_EQ_AT(row.what, WaitUntil([&] { return IsEnabled(s.run); }, 2000), true);
+  }
+  CHECK(!FindMessageBox(program.Id()));
+  CHECK(program.Running());
+}
+
+TEST_CASE("the key emptied while the program runs: no ports, Execute off, no error; refilled, listed") {
+  Session session("reliability-registry-emptied");
+  CreateServedProgramFiles();
+  SetTwoPorts();
+  Process& program = session.Start();
+  const Screen s = FindScreen(program);
+  REQUIRE(ItemsBecome(s.ports, {"COM1", "COM2"}, 2000));
+
+  ClearSerialPorts();
+  CHECK(ItemsBecome(s.ports, {kNoPortsItem}));
+  CHECK(!IsEnabled(s.run));
+  // Two more automatic scans of the empty key.
+  CHECK_EQ(MostDialogsDuring(program, 2 * 2500 + 500), 0);
+
+  SetTwoPorts();
+  CHECK(ItemsBecome(s.ports, {"COM1", "COM2"}));
+  CHECK(WaitUntil([&] { return IsEnabled(s.run); }, 2000));
+  CHECK(!FindMessageBox(program.Id()));
+}
+
+TEST_CASE("a wrong type that persists for ten seconds keeps at most one box open; then ports again") {
+  Session session("reliability-registry-persistent");
+  CreateServedProgramFiles();
+  SetTwoPorts();
+  Process& program = session.Start();
+  const Screen s = FindScreen(program);
+  REQUIRE(ItemsBecome(s.ports, {"COM1", "COM2"}, 2000));
+
+  SetPort("\\Device\\Serial02", regtype::kDword, std::string("\x05\0\0\0", 4));
+  const auto box = WaitForMessageBox(program, kScanWaitMs);
+  REQUIRE(box);
+  CHECK(box->text.find("Invalid registry data type: \"\\Device\\Serial02\"") == 0);
+  // Left unanswered through four automatic scans, and F5 pressed in between.
+  PostKey(s.top, vk::kF5);
+  CHECK_EQ(MostDialogsDuring(program, 10000), 1);
+  CHECK(IsVisible(box->window));
+  REQUIRE(Answer(*box, button::kOk));
+  // Hidden first, destroyed a moment later: only then does it stop counting.
+  CHECK(WaitUntil([&] { return !Exists(box->window); }, 2000));
+
+  // Answered while the fault stays: the window is usable and nothing comes back.
+  CHECK(WaitUntil([&] { return IsEnabled(s.top); }, 2000));
+  CHECK_EQ(MostDialogsDuring(program, 2 * 2500 + 500), 0);
+  CHECK(Items(s.ports).empty());
+  CHECK(!IsEnabled(s.run));
+
+  // The fault removed: the next automatic scan lists the ports and enables Execute.
+  SetTwoPorts();
+  CHECK(ItemsBecome(s.ports, {"COM1", "COM2"}));
+  CHECK(WaitUntil([&] { return IsEnabled(s.run); }, 2000));
+  CHECK(!FindMessageBox(program.Id()));
+  CHECK(program.Running());
+}
