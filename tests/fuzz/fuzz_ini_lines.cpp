@@ -1,5 +1,6 @@
 // Fuzz target for the served program's INI lines: splitting and joining lose nothing
-// but the kind of line break, and the port rewrite touches declaration lines only.
+// but the kind of line break, the port rewrite touches declaration lines only, and the
+// one-pass rewrite of the bytes agrees with the line by line one.
 // Input: the port name and the prefix as libFuzzer's escaped strings ("\" ends each),
 // then the INI bytes.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -94,6 +95,13 @@ void CheckRewrite(const std::string& bytes, const std::string& prefix, const std
   // A change that is not reported would never be written to the file.
   if (anyDiffers) FUZZ_CHECK(changed, context());
   if (!changed) FUZZ_CHECK(after == before, context());
+
+  // The one-pass rewrite that the program writes with gives the same bytes and the
+  // same answer as splitting, rewriting the lines and joining them.
+  bool changedInOnePass = !changed;
+  const std::string text = ini::RewritePortText(bytes, prefix, port, changedInOnePass);
+  FUZZ_CHECK(changedInOnePass == changed, context());
+  FUZZ_CHECK(text == ini::JoinLines(after), context() + " gave " + Show(text));
 
   // A second Execute with the same port writes the same lines; with a prefix that
   // does not end in a digit and a named port it finds nothing to write at all.
