@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ wine64 wine fonts-wine xvfb g++-mingw-w64-x86-64
-  binutils-mingw-w64-x86-64 xdotool imagemagick socat x11-utils)
+  binutils-mingw-w64-x86-64 xdotool imagemagick socat x11-utils nsis)
 [ "${OSTREL_WITH_CLANG:-0}" = 1 ] && packages+=(clang)
 # libFuzzer and the sanitizer runtimes are only a recommendation of clang on Debian 12.
 [ "${OSTREL_WITH_CLANG:-0}" = 1 ] && packages+=(libclang-rt-14-dev)
