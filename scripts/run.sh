@@ -96,11 +96,15 @@ rm -f "$shots"/*.bmp "$shots"/*.png
 driver_args=(--app "$root/build/windows/OstrelUSBLoader.exe" --port "$port" --served "$served" --shots "$shots"
   --linger-ms "$linger")
 [ $interactive = 1 ] && driver_args+=(--interactive)
-set +e
-# The stand-in shows the device's reply in a box as well as logging it.
-OSTREL_STANDIN_SHOW=1 wine build/windows/e2e_demo_run.exe "${driver_args[@]}" </dev/null | tee "$run/driver.log"
-driver_status=${PIPESTATUS[0]}
-set -e
+# The stand-in shows the device's reply in a box as well as logging it. Started in the
+# background and waited for, so that a TERM or Ctrl+C reaches the trap at once and
+# not only after the window is closed.
+(
+  OSTREL_STANDIN_SHOW=1 wine build/windows/e2e_demo_run.exe "${driver_args[@]}" </dev/null | tee "$run/driver.log"
+  exit "${PIPESTATUS[0]}"
+) &
+driver_status=0
+wait $! || driver_status=$?
 
 # The value of the first "NAME: value" line of a log.
 value() { grep -a "^$1: " "$2" 2>/dev/null | head -1 | sed "s/^$1: //" | tr -d '\r'; }
