@@ -57,4 +57,54 @@ wineserver -p
 cp "$build/OstrelUSBLoader.exe" "$build/ostrel_bench.exe" "$build/empty_window.exe" "$run/bin/"
 
 echo "== Figures (Wine $(wine --version 2>/dev/null), $(nproc) CPUs)"
-wine "$run/bin/ostrel_bench.exe" "$@" </dev/null
+quick=0
+idle=0
+groups=()
+for arg in "$@"; do
+  case $arg in
+    --quick) quick=1 ;;
+    idle) idle=1 ;;
+    *) groups+=("$arg") ;;
+  esac
+done
+# No group named: every figure.
+if [ ${#groups[@]} -eq 0 ] && [ $idle = 0 ]; then
+  idle=1
+  wine "$run/bin/ostrel_bench.exe" "$@" </dev/null
+elif [ ${#groups[@]} -gt 0 ]; then
+  options=()
+  [ $quick = 1 ] && options+=(--quick)
+  wine "$run/bin/ostrel_bench.exe" "${options[@]}" "${groups[@]}" </dev/null
+fi
+
+# Idle CPU time, read from Linux: Wine's GetProcessTimes gives no times for another
+# process. The program and the empty window run side by side with one port present
+# and the served program's files in place, so the program sits quiet as on a normal
+# day; utime + stime of each process over the idle period, per minute.
+cpu_ms() {  # /proc/PID/stat fields 14 and 15, in clock ticks; the name field may hold spaces
+  local ticks
+  ticks=$(sed 's/^.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }')
+  awk -v t="$ticks" -v hz="$(getconf CLK_TCK)" 'BEGIN { print t * 1000 / hz }'
+}
+if [ $idle = 1 ]; then
+  seconds=60
+  [ $quick = 1 ] && seconds=10
+  wine "$run/bin/ostrel_bench.exe" prepare-idle </dev/null
+  wine "$run/bin/OstrelUSBLoader.exe" </dev/null >/dev/null 2>&1 &
+  program_pid=$!
+  wine "$run/bin/empty_window.exe" </dev/null >/dev/null 2>&1 &
+  empty_pid=$!
+  sleep 6  # start-up over, first scans done
+  p0=$(cpu_ms $program_pid); e0=$(cpu_ms $empty_pid)
+  sleep $seconds
+  p1=$(cpu_ms $program_pid); e1=$(cpu_ms $empty_pid)
+  grep -q OstrelUSBLoader "/proc/$program_pid/cmdline" || echo "  !! pid $program_pid is not the program"
+  kill $program_pid $empty_pid 2>/dev/null || true
+  wait $program_pid $empty_pid 2>/dev/null || true
+  awk -v p0="$p0" -v p1="$p1" -v e0="$e0" -v e1="$e1" -v s="$seconds" 'BEGIN {
+    p = (p1 - p0) * 60 / s; e = (e1 - e0) * 60 / s
+    r = e > 0 ? sprintf("%.2fx", p / e) : "-"
+    printf "| %-34s | %12.3f | %12.3f | %-4s | %7s | %-22s | %4d |\n", "idle CPU, one port, per minute", p, e, "ms", r, "< 50 ms/min", 1
+  }'
+  echo "  over ${seconds} s; clock tick $((1000 / $(getconf CLK_TCK))) ms; the wineserver's own work for the program is not in it"
+fi

@@ -94,7 +94,9 @@ Memory MemoryNow() {
   counters.cb = sizeof counters;
   ::GetProcessMemoryInfo(::GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
                          sizeof counters);
-  return {counters.WorkingSetSize / 1024.0, counters.PrivateUsage / 1024.0};
+  // Wine leaves PrivateUsage at 0; the commit charge counts the same private pages.
+  const SIZE_T privateBytes = counters.PrivateUsage ? counters.PrivateUsage : counters.PagefileUsage;
+  return {counters.WorkingSetSize / 1024.0, privateBytes / 1024.0};
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The benchmark's entry: runs the chosen groups of figures and prints one table.
-// Usage: ostrel_bench [--quick] [scan] [ini] [startup] [idle] [reaction]
-//        (no group: all of them); the program and the empty window are looked for
+// Usage: ostrel_bench [--quick] [scan] [ini] [startup] [reaction]
+//        (no group: all of them), or ostrel_bench prepare-idle; the program and the empty window are looked for
 //        beside this exe.
 #include <windows.h>
 
@@ -39,12 +39,16 @@ int wmain(int argc, wchar_t** argv) {
   const std::wstring program = Beside(L"OstrelUSBLoader.exe");
   const std::wstring empty = Beside(L"empty_window.exe");
   try {
+    // Only on request: scripts/bench.sh measures the idle figure itself.
+    if (groups.count(L"prepare-idle")) {
+      bench::PrepareIdle();
+      return 0;
+    }
     bench::Header();
     if (wanted(L"scan")) bench::RunScanFigures(quick ? 9 : 31);
     if (wanted(L"ini")) bench::RunIniFigures(quick ? 5 : 21);
     if (wanted(L"startup")) bench::RunStartupFigures(program, empty, quick ? 5 : 15);
     if (wanted(L"reaction")) bench::RunReactionFigures(program, quick ? 5 : 21);
-    if (wanted(L"idle")) bench::RunIdleFigures(program, empty, quick ? 10 : 60);
     bench::ClearPorts();
   } catch (const std::exception& error) {
     std::printf("benchmark failed: %s\n", error.what());

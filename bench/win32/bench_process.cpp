@@ -61,17 +61,6 @@ class Process {
     return search.found;
   }
 
-  // CPU time (user + kernel) used so far, in ms.
-  double CpuMs() const {
-    FILETIME created, exited, kernel, user;
-    if (!::GetProcessTimes(process_.Get(), &created, &exited, &kernel, &user)) return -1;
-    auto ms = [](const FILETIME& t) {
-      return static_cast<double>((static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime) /
-             10000.0;
-    };
-    return ms(kernel) + ms(user);
-  }
-
  private:
   os::win32::KernelHandle process_;
   DWORD id_ = 0;
@@ -156,22 +145,9 @@ void RunStartupFigures(const std::wstring& programExe, const std::wstring& empty
       static_cast<int>(program.size()));
 }
 
-void RunIdleFigures(const std::wstring& programExe, const std::wstring& emptyExe, int seconds) {
+void PrepareIdle() {
   CreateDefaultServedFiles();
   SetPorts(1);
-  Process program(programExe);
-  Process empty(emptyExe);
-  const double t0 = NowMs();
-  while ((!program.TopWindow() || !empty.TopWindow()) && NowMs() - t0 < 30000) ::Sleep(10);
-  // Start-up is over once both answer; a moment more for anything start-up queued.
-  RoundTrip(program.TopWindow());
-  RoundTrip(empty.TopWindow());
-  ::Sleep(1000);
-  const double programBefore = program.CpuMs(), emptyBefore = empty.CpuMs();
-  ::Sleep(static_cast<DWORD>(seconds) * 1000);
-  const double perMinute = 60.0 / seconds;
-  Row("idle CPU, one port, per minute", (program.CpuMs() - programBefore) * perMinute,
-      (empty.CpuMs() - emptyBefore) * perMinute, "ms", "< 50 ms/min", 1);
 }
 
 void RunReactionFigures(const std::wstring& programExe, int samples) {
