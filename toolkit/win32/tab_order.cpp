@@ -69,10 +69,11 @@ const Control* LabelOf(const Control& control, const std::vector<Control*>& sibl
 std::vector<Control*> InWindowOrder(const std::vector<Control*>& children) {
   std::vector<Control*> ordered = InTabOrder(children);
   for (Control* control : InTabOrder(children)) {
-    const Control* label = LabelOf(*control, children);
-    if (!label) continue;
-    ordered.erase(std::find(ordered.begin(), ordered.end(), label));
-    ordered.insert(std::find(ordered.begin(), ordered.end(), control), const_cast<Control*>(label));
+    auto label = std::find(ordered.begin(), ordered.end(), LabelOf(*control, children));
+    if (label == ordered.end()) continue;
+    Control* moved = *label;
+    ordered.erase(label);
+    ordered.insert(std::find(ordered.begin(), ordered.end(), control), moved);
   }
   return ordered;
 }
