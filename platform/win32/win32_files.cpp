@@ -1,6 +1,7 @@
 // File and folder services on the Windows file API: tests, folder creation and
 // rename, block copy, whole-file reads and writes, and the atomic replace.
 #include <string>
+#include <vector>
 
 #include "platform/win32/handle.h"
 #include "platform/win32/wide.h"
@@ -13,7 +14,10 @@ namespace {
 using win32::FileHandle;
 using win32::Widen;
 
-constexpr DWORD kCopyBlock = 4096;
+// Large blocks: under Wine every ReadFile and WriteFile is a round trip to the
+// server, and with 4 KB blocks a copy of a large INI file cost several times what
+// the system's own copy does.
+constexpr DWORD kCopyBlock = 1u << 20;
 
 DWORD Attributes(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()); }
 
@@ -70,13 +74,13 @@ void Win32Platform::CopyFile(const std::string& source, const std::string& dest,
   if (!in) throw FileError(Quoted("Unable to open file", source));
   FileHandle out = CreateForWriting(Widen(dest));
   if (!out) throw FileError(Quoted("Unable to create file", dest));
-  char block[kCopyBlock];
+  std::vector<char> block(kCopyBlock);
   for (;;) {
     DWORD got = 0;
-    if (!::ReadFile(in.Get(), block, kCopyBlock, &got, nullptr))
+    if (!::ReadFile(in.Get(), block.data(), kCopyBlock, &got, nullptr))
       throw FileError(Quoted("Unable to read file", source));
     if (got == 0) break;
-    if (!WriteAll(out.Get(), block, got)) throw FileError(Quoted("Unable to write to file", dest));
+    if (!WriteAll(out.Get(), block.data(), got)) throw FileError(Quoted("Unable to write to file", dest));
   }
   if (preserveTime) {
     // Set after the last write, which would otherwise stamp the time again. A time
@@ -100,13 +104,13 @@ std::string Win32Platform::ReadFile(const std::string& path) {
   if (::GetFileSizeEx(in.Get(), &size) && size.QuadPart > 0)
     bytes.reserve(static_cast<size_t>(size.QuadPart));
   // Read to the end rather than to the size seen at open: the size is only a hint.
-  char block[16384];
+  std::vector<char> block(kCopyBlock);
   for (;;) {
     DWORD got = 0;
-    if (!::ReadFile(in.Get(), block, sizeof block, &got, nullptr))
+    if (!::ReadFile(in.Get(), block.data(), kCopyBlock, &got, nullptr))
       throw FileError(Quoted("Unable to read file", path));
     if (got == 0) return bytes;
-    bytes.append(block, got);
+    bytes.append(block.data(), got);
   }
 }
 

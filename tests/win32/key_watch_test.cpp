@@ -1,0 +1,107 @@
+// Key watches on the win32 back-end under Wine: the message loop runs the handler
+// when a value of the watched key is added, changed or removed, again after each
+// change, and not for a change elsewhere.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/win32/handle.h"
+#include "support/testkit.h"
+#include "toolkit/form.h"
+#include "toolkit/key_watch.h"
+#include "toolkit/timer.h"
+#include "toolkit/win32/win32_application.h"
+
+namespace {
+
+const char kWatched[] = "SOFTWARE\\OstrelKeyWatchTest";
+const wchar_t kWatchedW[] = L"SOFTWARE\\OstrelKeyWatchTest";
+const wchar_t kOtherW[] = L"SOFTWARE\\OstrelKeyWatchTestOther";
+
+os::win32::KeyHandle CreateKey(const wchar_t* path) {
+  HKEY key = nullptr;
+  ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, path, 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr, &key,
+                    nullptr);
+  os::win32::KeyHandle owned;
+  owned.Reset(key);
+  return owned;
+}
+
+void SetText(HKEY key, const wchar_t* name, const std::wstring& text) {
+  ::RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                   static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+}
+
+struct WatchForm : tk::Form {
+  explicit WatchForm(tk::Application& app) : tk::Form(app, "form") { SetClientSize(200, 100); }
+  tk::Timer step{*this, "step", 100, true};
+  tk::Timer deadline{*this, "deadline", 8000, true};
+  tk::KeyWatch watch{*this, "watch"};
+};
+
+}  // namespace
+
+TEST_CASE("the loop runs a key watch at each change of its key, and only of its key") {
+  os::win32::KeyHandle watched = CreateKey(kWatchedW);
+  os::win32::KeyHandle other = CreateKey(kOtherW);
+  REQUIRE(watched.Get() != nullptr);
+  REQUIRE(other.Get() != nullptr);
+
+  tk::win32::Win32Application app;
+  WatchForm form(app);
+  std::vector<std::string> log;
+  int steps = 0;
+  // Each step makes one change, once the loop has had time to see the one before.
+  form.step.OnTimer = [&](tk::Control*) {
+    ++steps;
+    if (steps == 2) {
+      log.push_back("other key");
+      SetText(other.Get(), L"\\Device\\Serial0", L"COM1");
+    } else if (steps == 4) {
+      log.push_back("add");
+      SetText(watched.Get(), L"\\Device\\Serial0", L"COM3");
+    } else if (steps == 6) {
+      log.push_back("change");
+      SetText(watched.Get(), L"\\Device\\Serial0", L"COM4");
+    } else if (steps == 8) {
+      log.push_back("remove");
+      ::RegDeleteValueW(watched.Get(), L"\\Device\\Serial0");
+    } else if (steps == 10) {
+      app.Terminate();
+    }
+  };
+  form.deadline.OnTimer = [&](tk::Control*) {
+    log.push_back("deadline");
+    app.Terminate();
+  };
+  form.watch.OnChange = [&](tk::Control*) { log.push_back("seen"); };
+  form.watch.SetSubKey(kWatched);
+  app.CreateForm(form);
+  app.Run(form);
+
+  std::string got;
+  for (const std::string& entry : log) got += entry + "; ";
+  CHECK_EQ(got, std::string("other key; add; seen; change; seen; remove; seen; "));
+  ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, kOtherW);
+  ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, kWatchedW);
+}
+
+TEST_CASE("a watch of a key that does not exist stays idle and the loop runs on") {
+  tk::win32::Win32Application app;
+  WatchForm form(app);
+  int seen = 0;
+  int steps = 0;
+  form.step.OnTimer = [&](tk::Control*) {
+    if (++steps == 3) app.Terminate();
+  };
+  form.deadline.OnTimer = [&](tk::Control*) { app.Terminate(); };
+  form.watch.OnChange = [&](tk::Control*) { ++seen; };
+  form.watch.SetSubKey("SOFTWARE\\OstrelKeyWatchTestMissing");
+  app.CreateForm(form);
+  app.Run(form);
+  CHECK_EQ(steps, 3);
+  CHECK_EQ(seen, 0);
+}
+
+TESTKIT_MAIN
