@@ -190,8 +190,29 @@ void RunIniFigures(int samples) {
       floor.push_back(NowMs() - t0);
     }
     if (!allWritten) Note("!! a rewrite did not write the file");
+    // The parts of the rewrite that the floor does not have: the write to the new file
+    // is flushed to disk before it replaces the INI file, so that a crash can never
+    // leave a cut-off file; timed here with and without the flush.
+    std::vector<double> written, flushed;
+    for (int s = 0; s < size.runs; ++s) {
+      for (bool flush : {false, true}) {
+        const double t0 = NowMs();
+        HANDLE file = ::CreateFileW(copies[0].c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        DWORD done = 0;
+        ::WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &done, nullptr);
+        if (flush) ::FlushFileBuffers(file);
+        ::CloseHandle(file);
+        (flush ? flushed : written).push_back(NowMs() - t0);
+      }
+    }
+    char split[160];
+    std::snprintf(split, sizeof split,
+                  "  of which: writing the file %.2f ms, writing and flushing it %.2f ms", Median(written),
+                  Median(flushed));
     const double median = Median(program);
     Row(std::string("INI rewrite, ") + size.name, median, Median(floor), "ms", "<= 1.5x floor", size.runs);
+    Note(split);
     const double perMb = median / (static_cast<double>(size.bytes) / (1u << 20));
     if (size.bytes == (1u << 20)) perMbSmall = perMb;
     if (size.bytes == (100u << 20) && perMbSmall > 0) {
