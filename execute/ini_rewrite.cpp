@@ -16,7 +16,8 @@ bool TfrmOstrelLoader::RewriteIniPortLine() {
   FPlatform.CopyFile(iniPath, FConfigDir + "\\" + ini::FileNamePart(iniPath) + ".bck", true);
 
   bool changed = false;
-  const std::string text = ini::RewritePortText(FPlatform.ReadFile(iniPath), edtCOM.Text(), cbbPorts.Text(), changed);
+  const std::string text =
+      ini::RewritePortText(FPlatform.ReadFile(iniPath), edtCOM.Text(), cbbPorts.Text(), changed);
   FIniModified = changed;
   // An unchanged file keeps its line breaks and its time: it is not written at all.
   if (!FIniModified) return true;

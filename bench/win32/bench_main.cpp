@@ -1,7 +1,7 @@
 // The benchmark's entry: runs the chosen groups of figures and prints one table.
-// Usage: ostrel_bench [--quick] [scan] [ini] [startup] [reaction]
-//        (no group: all of them), or ostrel_bench prepare-idle; the program and the empty window are looked for
-//        beside this exe.
+// Usage: ostrel_bench [--quick] [scan] [ini] [startup] [reaction] (no group: all of
+//        them), or ostrel_bench prepare-idle. The program and the empty window are
+//        looked for beside this exe.
 #include <windows.h>
 
 #include <cstdio>
