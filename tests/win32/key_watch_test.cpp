@@ -1,6 +1,6 @@
 // Key watches on the win32 back-end under Wine: the message loop runs the handler
 // when a value of the watched key is added, changed or removed, again after each
-// change, and not for a change elsewhere.
+// change, and not for a change elsewhere; a key that does not exist yet is waited for.
 #include <windows.h>
 
 #include <string>
@@ -87,21 +87,54 @@ TEST_CASE("the loop runs a key watch at each change of its key, and only of its 
   ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, kWatchedW);
 }
 
-TEST_CASE("a watch of a key that does not exist stays idle and the loop runs on") {
+TEST_CASE("a key that appears only later, and goes and comes back, is watched all along") {
+  const wchar_t parentW[] = L"SOFTWARE\\OstrelKeyWatchTestLate";
+  const wchar_t lateW[] = L"SOFTWARE\\OstrelKeyWatchTestLate\\Ports";
+  ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, lateW);
+  ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, parentW);
+
   tk::win32::Win32Application app;
   WatchForm form(app);
-  int seen = 0;
+  std::vector<std::string> log;
   int steps = 0;
   form.step.OnTimer = [&](tk::Control*) {
-    if (++steps == 3) app.Terminate();
+    ++steps;
+    if (steps == 2) {
+      log.push_back("created");
+      os::win32::KeyHandle late = CreateKey(lateW);
+      SetText(late.Get(), L"\\Device\\Serial0", L"COM3");
+    } else if (steps == 4) {
+      log.push_back("changed");
+      os::win32::KeyHandle late = CreateKey(lateW);
+      SetText(late.Get(), L"\\Device\\Serial0", L"COM5");
+    } else if (steps == 6) {
+      log.push_back("deleted");
+      ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, lateW);
+    } else if (steps == 8) {
+      log.push_back("created again");
+      os::win32::KeyHandle late = CreateKey(lateW);
+      SetText(late.Get(), L"\\Device\\Serial0", L"COM7");
+    } else if (steps == 10) {
+      app.Terminate();
+    }
   };
-  form.deadline.OnTimer = [&](tk::Control*) { app.Terminate(); };
-  form.watch.OnChange = [&](tk::Control*) { ++seen; };
-  form.watch.SetSubKey("SOFTWARE\\OstrelKeyWatchTestMissing");
+  form.deadline.OnTimer = [&](tk::Control*) {
+    log.push_back("deadline");
+    app.Terminate();
+  };
+  // Several notifications for one step (the key, then its value) are one entry.
+  form.watch.OnChange = [&](tk::Control*) {
+    if (log.empty() || log.back() != "seen") log.push_back("seen");
+  };
+  form.watch.SetSubKey("SOFTWARE\\OstrelKeyWatchTestLate\\Ports\\");
   app.CreateForm(form);
   app.Run(form);
-  CHECK_EQ(steps, 3);
-  CHECK_EQ(seen, 0);
+
+  std::string got;
+  for (const std::string& entry : log) got += entry + "; ";
+  CHECK_EQ(got, std::string("created; seen; changed; seen; deleted; seen; created again; seen; "));
+  ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, lateW);
+  ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, parentW);
 }
 
 TESTKIT_MAIN

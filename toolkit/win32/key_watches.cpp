@@ -9,28 +9,61 @@ namespace win32 {
 namespace {
 // Values added, removed or changed; the port list is the key's values.
 constexpr DWORD kWatchedChanges = REG_NOTIFY_CHANGE_LAST_SET | REG_NOTIFY_CHANGE_NAME;
+
+os::win32::KeyHandle OpenForNotify(const std::wstring& path) {
+  HKEY opened = nullptr;
+  os::win32::KeyHandle key;
+  // An empty path opens HKEY_LOCAL_MACHINE itself.
+  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_NOTIFY, &opened) == ERROR_SUCCESS)
+    key.Reset(opened);
+  return key;
+}
+
+std::wstring ParentOf(const std::wstring& path) {
+  const size_t cut = path.find_last_of(L'\\');
+  return cut == std::wstring::npos ? std::wstring() : path.substr(0, cut);
+}
+
 }  // namespace
 
-bool KeyWatches::Arm(Slot& slot) {
+void KeyWatches::Open(const std::string& subKey, Slot& slot) {
+  std::wstring path = os::win32::Widen(subKey);
+  while (!path.empty() && path.back() == L'\\') path.pop_back();
+  slot.key = OpenForNotify(path);
+  std::wstring above = ParentOf(path);
+  slot.aboveIsParent = true;
+  for (;;) {
+    slot.above = OpenForNotify(above);
+    if (slot.above.Get() || above.empty()) break;
+    above = ParentOf(above);
+    slot.aboveIsParent = false;
+  }
+}
+
+void KeyWatches::Arm(Slot& slot) {
   // Asynchronous: the call returns at once and the event is set at the next change.
-  // It is one-shot, so it is armed again before every handler call.
-  return ::RegNotifyChangeKeyValue(slot.key.Get(), FALSE, kWatchedChanges, slot.event.Get(), TRUE) ==
-         ERROR_SUCCESS;
+  // It is one-shot, so it is armed again before every handler call. The key above
+  // is watched for sub-keys coming and going only (its other sub-keys' values are
+  // none of ours), and through its whole tree when the key's own parent is missing.
+  if (slot.key.Get()) {
+    ::RegNotifyChangeKeyValue(slot.key.Get(), FALSE, kWatchedChanges, slot.event.Get(), TRUE);
+  }
+  if (slot.above.Get()) {
+    ::RegNotifyChangeKeyValue(slot.above.Get(), slot.aboveIsParent ? FALSE : TRUE, REG_NOTIFY_CHANGE_NAME,
+                              slot.aboveEvent.Get(), TRUE);
+  }
 }
 
 void KeyWatches::Changed(KeyWatch& watch) {
   slots_.erase(&watch);
   if (watch.SubKey().empty()) return;
-  HKEY opened = nullptr;
-  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, os::win32::Widen(watch.SubKey()).c_str(), 0, KEY_NOTIFY, &opened) !=
-      ERROR_SUCCESS) {
-    return;
-  }
   Slot slot;
-  slot.key.Reset(opened);
   // Auto-reset: one wake per signal.
   slot.event.Reset(::CreateEventW(nullptr, FALSE, FALSE, nullptr));
-  if (!slot.event.Get() || !Arm(slot)) return;
+  slot.aboveEvent.Reset(::CreateEventW(nullptr, FALSE, FALSE, nullptr));
+  if (!slot.event.Get() || !slot.aboveEvent.Get()) return;
+  Open(watch.SubKey(), slot);
+  Arm(slot);
   slots_.emplace(&watch, std::move(slot));
 }
 
@@ -41,8 +74,14 @@ void KeyWatches::Fire(KeyWatch* watch) {
   // compared until it is found.
   auto it = slots_.find(watch);
   if (it == slots_.end()) return;
-  if (::WaitForSingleObject(it->second.event.Get(), 0) != WAIT_OBJECT_0) return;
-  Arm(it->second);
+  Slot& slot = it->second;
+  const bool keyChanged = ::WaitForSingleObject(slot.event.Get(), 0) == WAIT_OBJECT_0;
+  const bool aboveChanged = ::WaitForSingleObject(slot.aboveEvent.Get(), 0) == WAIT_OBJECT_0;
+  if (!keyChanged && !aboveChanged) return;
+  // Opened afresh: a key that has just appeared is watched itself from now on, and
+  // one that was deleted is waited for through the key above it again.
+  Open(watch->SubKey(), slot);
+  Arm(slot);
   watch->Fire();  // may change or remove watches: nothing of ours is used after it
 }
 
@@ -54,14 +93,17 @@ std::vector<KeyWatch*> KeyWatches::Watches() const {
 
 void KeyWatches::WaitForInput() {
   std::vector<HANDLE> events;
-  for (const auto& entry : slots_) events.push_back(entry.second.event.Get());
+  for (const auto& entry : slots_) {
+    events.push_back(entry.second.event.Get());
+    events.push_back(entry.second.aboveEvent.Get());
+  }
   const DWORD count = static_cast<DWORD>(events.size());
   // MWMO_INPUTAVAILABLE: a message already in the queue (seen by an earlier peek but
   // not removed) also ends the wait, so the loop never sleeps on a full queue.
   const DWORD result = ::MsgWaitForMultipleObjectsEx(count, events.empty() ? nullptr : events.data(),
                                                      INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-  // The wait took no signal (auto-reset events are reset by a satisfied wait): set it
-  // again so that FireSignalled sees it with the others.
+  // The wait took the signal (auto-reset events are reset by a satisfied wait): set
+  // it again so that FireSignalled sees it with the others.
   if (result < WAIT_OBJECT_0 + count) ::SetEvent(events[result - WAIT_OBJECT_0]);
   FireSignalled();
 }

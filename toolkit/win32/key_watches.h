@@ -1,11 +1,12 @@
-// The key watches of the win32 back-end: one registry handle and one event per watch,
-// armed with RegNotifyChangeKeyValue, waited for by the message loop beside its
-// messages, and re-armed before each handler runs so that no change goes unseen.
+// The key watches of the win32 back-end: registry handles and events armed with
+// RegNotifyChangeKeyValue, waited for by the message loop beside its messages, and
+// re-armed before each handler runs so that no change goes unseen.
 #pragma once
 
 #include <windows.h>
 
 #include <map>
+#include <string>
 #include <vector>
 
 #include "platform/win32/handle.h"
@@ -16,8 +17,9 @@ namespace win32 {
 
 class KeyWatches {
  public:
-  // Opens the watch's key and arms its event; a key that cannot be opened (it does
-  // not exist yet) leaves the watch idle, and the program's timers still work.
+  // Opens the watch's key and arms its events. Windows creates the serial-port key
+  // with the first port and may delete it with the last, so the key above it is
+  // watched too, for the key appearing or going.
   void Changed(KeyWatch& watch);
   void Destroyed(KeyWatch& watch);
 
@@ -29,11 +31,15 @@ class KeyWatches {
 
  private:
   struct Slot {
-    os::win32::KeyHandle key;
+    os::win32::KeyHandle key;  // null while the key does not exist
     os::win32::KernelHandle event;
+    os::win32::KeyHandle above;  // the nearest existing key above it
+    os::win32::KernelHandle aboveEvent;
+    bool aboveIsParent = false;
   };
-  bool Arm(Slot& slot);
-  // Runs the watch's handler when its event is set, after arming it again.
+  static void Open(const std::string& subKey, Slot& slot);
+  static void Arm(Slot& slot);
+  // Runs the watch's handler when one of its events is set, after arming it again.
   void Fire(KeyWatch* watch);
   std::vector<KeyWatch*> Watches() const;
   std::map<KeyWatch*, Slot> slots_;
