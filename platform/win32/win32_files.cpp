@@ -50,6 +50,21 @@ bool WriteAll(HANDLE file, const char* data, size_t size) {
   return true;
 }
 
+// Gives a replacement what the file it replaces carries beyond its bytes: the
+// attributes a user may set and the access rules. A replacement that cannot take
+// them is still the right text, so a failure here is no reason to refuse.
+void CarryOver(const std::wstring& replaced, const std::wstring& replacement, DWORD attributes) {
+  constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                          FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  if ((attributes & kKept) != 0) ::SetFileAttributesW(replacement.c_str(), attributes & kKept);
+  DWORD size = 0;
+  ::GetFileSecurityW(replaced.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &size);
+  if (size == 0) return;
+  std::vector<BYTE> rules(size);
+  if (::GetFileSecurityW(replaced.c_str(), DACL_SECURITY_INFORMATION, rules.data(), size, &size))
+    ::SetFileSecurityW(replacement.c_str(), DACL_SECURITY_INFORMATION, rules.data());
+}
+
 }  // namespace
 
 bool Win32Platform::FileExists(const std::string& path) { return IsFile(Attributes(Widen(path))); }
@@ -160,13 +175,12 @@ void Win32Platform::ReplaceFileAtomically(const std::string& path, const std::st
     }
   }
 
-  // ReplaceFile keeps the replaced file's attributes and security; when it cannot
-  // (another volume, a file system without support) a plain rename over it still
-  // replaces in one step.
-  if (targetExists && ::ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
-                                     nullptr, nullptr)) {
-    return;
-  }
+  // One rename puts the new file in place, so that the target is the old file or the
+  // new one at every moment, also when the process dies. ReplaceFileW is no such step
+  // under Wine: it moves the target aside and then the new file in, and a process
+  // killed in between left no file at all. What it would keep of the replaced file
+  // is given to the new one first.
+  if (targetExists) CarryOver(target, temp, attributes);
   if (!::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     fail("Unable to replace file", path);
   }
