@@ -111,7 +111,8 @@ class TfrmOstrelLoader : public tk::Form {
   void LoadSettings();
   void SaveSettings();
   // ports/scan.cpp
-  void FillPortList();
+  // Lists the ports into cbbPorts (the placeholder entry when none); the port count.
+  int FillPortList();
   // ports/port_watch.cpp: points wchPorts at the serial-port key.
   void WatchPorts();
   // execute/ini_rewrite.cpp

@@ -30,9 +30,22 @@ void RaiseWarning(tk::Label& line, tk::Timer& blink, const char* caption) {
 
 }  // namespace
 
-void TfrmOstrelLoader::FillPortList() {
-  cbbPorts.Clear();
-  cbbPorts.SetItems(ports::SplitCommaText(ports::ListSerialPorts(FPlatform)));
+// Puts the listed ports into the port box, or the one placeholder entry when there
+// are none, and returns how many ports there are. A box that already holds that list
+// is left alone, so that the scan every 2.5 s redraws nothing when nothing changed.
+// A listing error leaves the box empty.
+int TfrmOstrelLoader::FillPortList() {
+  std::vector<std::string> portNames;
+  try {
+    portNames = ports::SplitCommaText(ports::ListSerialPorts(FPlatform));
+  } catch (...) {
+    cbbPorts.Clear();
+    throw;
+  }
+  const int portCount = static_cast<int>(portNames.size());
+  if (portCount == 0) portNames.assign(1, kNoPortsItem);
+  if (cbbPorts.Items() != portNames) cbbPorts.SetItems(std::move(portNames));
+  return portCount;
 }
 
 // The scan runs every 2.5 s and on every change of the port list, and most scans find
@@ -42,11 +55,10 @@ void TfrmOstrelLoader::FillPortList() {
 // enabled and then disabled again, the port box emptied and refilled).
 void TfrmOstrelLoader::actEnumerateExecute(tk::Control*) {
   FFilesFound = true;
-  std::vector<std::string> portNames;
+  int portCount = 0;
   try {
-    portNames = ports::SplitCommaText(ports::ListSerialPorts(FPlatform));
+    portCount = FillPortList();
   } catch (const std::exception& error) {
-    cbbPorts.Clear();
     // The box is empty now, so nothing may start the served program: Execute is
     // disabled, and the count goes to 0 so that the countdown waits instead of firing
     // Execute on a port it no longer has. The hint would then read "0 ports detected".
@@ -65,10 +77,6 @@ void TfrmOstrelLoader::actEnumerateExecute(tk::Control*) {
   }
   FReportedListError.clear();
 
-  const int portCount = static_cast<int>(portNames.size());
-  // With no ports the box holds one placeholder entry, which is not counted.
-  if (portCount == 0) portNames.assign(1, kNoPortsItem);
-  if (cbbPorts.Items() != portNames) cbbPorts.SetItems(std::move(portNames));
   // Every scan selects the first entry, also over the user's pick.
   cbbPorts.SetItemIndex(0);
   FPortCount = portCount;

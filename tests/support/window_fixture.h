@@ -26,7 +26,7 @@ struct TfrmOstrelLoaderTestAccess {
   static std::string GetConfigFolder(TfrmOstrelLoader& w, bool current) { return w.GetConfigFolder(current); }
   static void LoadSettings(TfrmOstrelLoader& w) { w.LoadSettings(); }
   static void SaveSettings(TfrmOstrelLoader& w) { w.SaveSettings(); }
-  static void FillPortList(TfrmOstrelLoader& w) { w.FillPortList(); }
+  static int FillPortList(TfrmOstrelLoader& w) { return w.FillPortList(); }
   static bool RewriteIniPortLine(TfrmOstrelLoader& w) { return w.RewriteIniPortLine(); }
   static std::string GetVersionString(TfrmOstrelLoader& w) { return w.GetVersionString(); }
 };

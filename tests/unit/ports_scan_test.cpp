@@ -177,10 +177,15 @@ TEST_CASE("FillPortList replaces the items and leaves the selection to the scan"
   f.Create();
   f.w.cbbPorts.UserSelect(1);
   f.SetPorts({"COM5"});
-  Access::FillPortList(f.w);
+  CHECK_EQ(Access::FillPortList(f.w), 1);
   CHECK_EQ(ShowItems(f.w.cbbPorts.Items()), ShowItems({"COM5"}));
   CHECK_EQ(f.w.cbbPorts.ItemIndex(), -1);
   CHECK_EQ(f.w.cbbPorts.Text(), std::string());
+
+  // No ports: the placeholder entry, not counted.
+  f.SetPorts({});
+  CHECK_EQ(Access::FillPortList(f.w), 0);
+  CHECK_EQ(ShowItems(f.w.cbbPorts.Items()), ShowItems({"==  No ports =="}));
 
   // An error leaves the box empty, the old items gone.
   f.BreakRegistry("Bad");
