@@ -140,7 +140,8 @@ inline std::optional<std::pair<int, std::string>> RunUnix(const std::string& scr
   const std::string base =
       UnixTempFolder() + "/reliability-" + std::to_string(std::rand()) + "-" + std::to_string(++serial);
   const std::string body = base + ".sh", output = base + ".out", status = base + ".status";
-  WriteBytes(WindowsPath(body), "{\n" + script + "\n} >'" + output + "' 2>&1\necho $? >'" + status +
+  // A subshell, so that a script which ends itself (set -e, exit) still leaves its status.
+  WriteBytes(WindowsPath(body), "(\n" + script + "\n) >'" + output + "' 2>&1\necho $? >'" + status +
                                     ".part'\nmv '" + status + ".part' '" + status + "'\n");
   Process::Start("/bin/sh", body);
   if (!WaitUntil([&] { return Exists(WindowsPath(status)); }, timeoutMs)) return std::nullopt;
