@@ -86,10 +86,13 @@ TEST_CASE("installs silently, runs from Program Files, and uninstalls silently l
     // The uninstaller copies itself to the temporary folder, starts that copy and
     // returns at once: the files go a moment later.
     REQUIRE(remover.WaitForExit(30000));
-    CHECK(WaitUntil([&] { return !fs::exists(exe) && !fs::exists(uninstaller) && !fs::exists(folder); },
-                    30000));
+    // The shortcut goes after the folder, so it is part of what to wait for.
+    CHECK(WaitUntil(
+        [&] {
+          return !fs::exists(exe) && !fs::exists(uninstaller) && !fs::exists(folder) && !fs::exists(shortcut);
+        },
+        30000));
   }
-  CHECK(!fs::exists(shortcut));
   CHECK(WaitUntil([&] { return RegistryStrings(Root::kLocalMachine, kUninstallKey).empty(); }, 10000));
   CHECK(fs::is_regular_file(config / "config.txt"));
   std::ifstream kept(config / "config.txt");
