@@ -38,7 +38,7 @@ if(TARGET OstrelUSBLoader)
   endforeach()
 endif()
 
-# Not a test: scripts/run.sh uses it to show the program and take its picture.
+# Not a test: scripts/screenshot.sh uses it to take the README's picture of the window.
 add_executable(e2e_show_window ${CMAKE_SOURCE_DIR}/tests/e2e/demo/show_window.cpp)
 target_link_libraries(e2e_show_window PRIVATE e2e_driver)
 
