@@ -4,6 +4,7 @@
 // (to mount a small file system or look at the machine's locales).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "e2e/driver.h"
+#include "e2e/harness.h"
 #include "support/testkit.h"
 
 namespace reliability {
@@ -136,9 +138,11 @@ inline std::string UnixTempFolder() {
 // (both streams); nothing when it did not finish in time. Wine starts Unix programs but
 // gives no handle to wait on, so the script leaves its status in a file.
 inline std::optional<std::pair<int, std::string>> RunUnix(const std::string& script, int timeoutMs = 30000) {
+  // Named by the time and a count, so that runs sharing a temporary folder never meet.
   static int serial = 0;
-  const std::string base =
-      UnixTempFolder() + "/reliability-" + std::to_string(std::rand()) + "-" + std::to_string(++serial);
+  const std::string base = UnixTempFolder() + "/reliability-" +
+                           std::to_string(std::chrono::system_clock::now().time_since_epoch().count()) + "-" +
+                           std::to_string(++serial);
   const std::string body = base + ".sh", output = base + ".out", status = base + ".status";
   // A subshell, so that a script which ends itself (set -e, exit) still leaves its status.
   WriteBytes(WindowsPath(body), "(\n" + script + "\n) >'" + output + "' 2>&1\necho $? >'" + status +
