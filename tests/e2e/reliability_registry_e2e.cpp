@@ -140,7 +140,7 @@ TEST_CASE("each non-string type with data is reported once by name; removed, the
   CHECK(program.Running());
 }
 
-TEST_CASE("the key emptied while the program runs: no ports, Execute off, no error; refilled, listed") {
+TEST_CASE("the key emptied, then deleted, while the program runs: no ports, no error; refilled, listed") {
   Session session("reliability-registry-emptied");
   CreateServedProgramFiles();
   SetTwoPorts();
@@ -155,6 +155,19 @@ TEST_CASE("the key emptied while the program runs: no ports, Execute off, no err
   CHECK_EQ(MostDialogsDuring(program, 2 * 2500 + 500), 0);
 
   SetTwoPorts();
+  CHECK(ItemsBecome(s.ports, {"COM1", "COM2"}));
+  CHECK(WaitUntil([&] { return IsEnabled(s.run); }, 2000));
+
+  // The key itself gone, as when the last converter goes and nothing lists ports; the
+  // driver has no call for that, so Wine's own reg program deletes it.
+  const auto deleted = RunUnix("wine reg delete 'HKLM\\" + std::string(kSerialCommKey) + "' /f");
+  REQUIRE(deleted);
+  CHECK_EQ(deleted->first, 0);
+  CHECK(ItemsBecome(s.ports, {kNoPortsItem}));
+  CHECK(!IsEnabled(s.run));
+  CHECK_EQ(MostDialogsDuring(program, 2 * 2500 + 500), 0);
+
+  SetTwoPorts();  // creates the key again
   CHECK(ItemsBecome(s.ports, {"COM1", "COM2"}));
   CHECK(WaitUntil([&] { return IsEnabled(s.run); }, 2000));
   CHECK(!FindMessageBox(program.Id()));
