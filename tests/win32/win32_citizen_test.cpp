@@ -26,22 +26,11 @@ using win32test::TextOf;
 
 namespace {
 
-struct RealWindow {
-  os::FakePlatform os;
-  tk::win32::Win32Application app;
-  TfrmOstrelLoader w{app, os};
-
-  RealWindow() {
-    app.SetTitle("Ostrel USB Loader");
-    app.SetMessageBox(
-        [this](const std::string& t, const std::string& c, unsigned f) { return os.MessageBox(t, c, f); });
-    app.CreateForm(w);
-  }
+struct RealWindow : win32test::RealWindow {
   ~RealWindow() {
     // The DPI is the process's: leave it as the next test expects it.
     if (tk::win32::CurrentDpi() != tk::win32::kDesignDpi) MoveToDpi(tk::win32::kDesignDpi);
   }
-  HWND Win(const tk::Control& c) { return app.WindowOf(c); }
 
   // What Windows sends when the user drags the window onto a monitor of `dpi`: the
   // new DPI and a suggested frame, scaled from the present one.

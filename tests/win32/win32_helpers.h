@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "mainwindow/uOstrelUSBLoader.h"
+#include "platform/fake/fake_platform.h"
 #include "platform/win32/wide.h"
 #include "toolkit/win32/win32_application.h"
 
@@ -56,5 +58,20 @@ inline bool ShowActive(tk::win32::Win32Application& app, tk::Form& form) {
   ::SetForegroundWindow(hwnd);
   return PumpUntil(app, [hwnd] { return ::GetActiveWindow() == hwnd; });
 }
+
+// The program's window built with real windows, on the fake services.
+struct RealWindow {
+  os::FakePlatform os;
+  tk::win32::Win32Application app;
+  TfrmOstrelLoader w{app, os};
+
+  RealWindow() {
+    app.SetTitle("Ostrel USB Loader");
+    app.SetMessageBox(
+        [this](const std::string& t, const std::string& c, unsigned f) { return os.MessageBox(t, c, f); });
+    app.CreateForm(w);
+  }
+  HWND Win(const tk::Control& c) { return app.WindowOf(c); }
+};
 
 }  // namespace win32test

@@ -24,19 +24,7 @@ using win32test::PumpUntil;
 
 namespace {
 
-struct RealWindow {
-  os::FakePlatform os;
-  tk::win32::Win32Application app;
-  TfrmOstrelLoader w{app, os};
-
-  RealWindow() {
-    app.SetTitle("Ostrel USB Loader");
-    app.SetMessageBox(
-        [this](const std::string& t, const std::string& c, unsigned f) { return os.MessageBox(t, c, f); });
-    app.CreateForm(w);
-  }
-  HWND Win(const tk::Control& c) { return app.WindowOf(c); }
-};
+using win32test::RealWindow;
 
 LOGFONTW FontOf(HWND hwnd) {
   LOGFONTW lf{};
