@@ -41,7 +41,7 @@ std::vector<std::string> SplitLines(const std::string& bytes) {
       continue;
     }
     lines.push_back(bytes.substr(start, i - start));
-    i += (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ? 2 : 1;
+    i += (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ? 2U : 1U;
     start = i;
   }
   if (start < bytes.size()) lines.push_back(bytes.substr(start));

@@ -96,7 +96,7 @@ Memory MemoryNow() {
                          sizeof counters);
   // Wine leaves PrivateUsage at 0; the commit charge counts the same private pages.
   const SIZE_T privateBytes = counters.PrivateUsage ? counters.PrivateUsage : counters.PagefileUsage;
-  return {counters.WorkingSetSize / 1024.0, privateBytes / 1024.0};
+  return {static_cast<double>(counters.WorkingSetSize) / 1024.0, static_cast<double>(privateBytes) / 1024.0};
 }
 
 }  // namespace
@@ -216,10 +216,11 @@ void RunIniFigures(int samples) {
     const double perMb = median / (static_cast<double>(size.bytes) / (1u << 20));
     if (size.bytes == (1u << 20)) perMbSmall = perMb;
     if (size.bytes == (100u << 20) && perMbSmall > 0) {
-      char text[120];
-      std::snprintf(text, sizeof text, "linearity: %.2f ms/MB at 1 MB, %.2f ms/MB at 100 MB (%.2fx)",
-                    perMbSmall, perMb, perMb / perMbSmall);
-      Note(text);
+      char linearity[120];
+      std::snprintf(linearity, sizeof linearity,
+                    "linearity: %.2f ms/MB at 1 MB, %.2f ms/MB at 100 MB (%.2fx)", perMbSmall, perMb,
+                    perMb / perMbSmall);
+      Note(linearity);
     }
     for (const std::wstring& copy : copies) ::DeleteFileW(copy.c_str());
     ::DeleteFileW((wideIni + L".bck").c_str());

@@ -25,6 +25,9 @@ std::wstring Beside(const wchar_t* name) {
 
 }  // namespace
 
+// MinGW's headers declare no wmain: declared here so it is not taken for a stray global.
+int wmain(int argc, wchar_t** argv);
+
 int wmain(int argc, wchar_t** argv) {
   std::set<std::wstring> groups;
   bool quick = false;

@@ -293,7 +293,8 @@ std::string FakePlatform::AnsiToUtf8(const std::string& bytes) {
       0x2039, 0x0152, 0x8D,   0x017D, 0x8F,   0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
       0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
   std::string out;
-  for (unsigned char b : bytes) {
+  for (const char byte : bytes) {
+    const auto b = static_cast<unsigned char>(byte);
     char32_t cp = b >= 0x80 && b < 0xA0 ? k1252High[b - 0x80] : b;
     if (cp < 0x80) {
       out += static_cast<char>(cp);

@@ -486,7 +486,7 @@ void OwnVersion(Subject& s) {
   const auto want = s.ExpectedVersion();
   std::uint16_t v[4] = {};
   REQUIRE(s.Services().OwnFileVersion(v[0], v[1], v[2], v[3]));
-  for (int i = 0; i < 4; ++i) CHECK_EQ_AT("part " + std::to_string(i), v[i], want[i]);
+  for (std::size_t i = 0; i < 4; ++i) CHECK_EQ_AT("part " + std::to_string(i), v[i], want[i]);
 }
 
 void AnsiText(Subject& s) {

@@ -167,8 +167,8 @@ class Win32Subject : public contract::Subject {
   void SetReadOnly(const std::string& path, bool readOnly) override {
     const DWORD attributes = Attributes(path);
     if (attributes == INVALID_FILE_ATTRIBUTES) return;
-    const DWORD wanted =
-        readOnly ? (attributes | FILE_ATTRIBUTE_READONLY) : (attributes & ~FILE_ATTRIBUTE_READONLY);
+    const DWORD wanted = readOnly ? (attributes | FILE_ATTRIBUTE_READONLY)
+                                  : (attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
     REQUIRE(::SetFileAttributesW(W(path).c_str(), wanted));
   }
 

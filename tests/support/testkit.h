@@ -40,7 +40,8 @@ std::string Show(const T& v) {
 }
 inline std::string Show(const std::string& v) {
   std::string out = "\"";
-  for (unsigned char c : v) {
+  for (const char ch : v) {
+    const auto c = static_cast<unsigned char>(ch);
     if (c < 32 || c == 127) {
       static const char* hex = "0123456789abcdef";
       out += "\\x";

@@ -36,7 +36,8 @@ const char* PropName(tk::Prop p) {
 
 // Stands in for a back-end's window: every Sync would be a redraw there.
 struct CountingPeer : tk::ControlPeer {
-  CountingPeer(std::map<std::string, int>& log, std::string name) : log(log), name(std::move(name)) {}
+  CountingPeer(std::map<std::string, int>& counts, std::string peerName)
+      : log(counts), name(std::move(peerName)) {}
   void Sync(tk::Prop prop) override { ++log[name + "." + PropName(prop)]; }
   void Focus() override {}
   std::map<std::string, int>& log;
