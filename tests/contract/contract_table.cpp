@@ -491,7 +491,7 @@ void OwnVersion(Subject& s) {
 
 void AnsiText(Subject& s) {
   auto& p = s.Services();
-  CHECK_EQ(p.AnsiToUtf8(std::string("ser_port=COM1\r\n\0x", 18)), std::string("ser_port=COM1\r\n\0x", 18));
+  CHECK_EQ(p.AnsiToUtf8(std::string("ser_port=COM1\r\n\0x", 17)), std::string("ser_port=COM1\r\n\0x", 17));
   if (!s.AnsiIsWestern()) return Skipped("Windows-1252 letters: another ANSI code page here");
   CHECK_EQ(p.AnsiToUtf8("\xE9t\xE9 \x80 \x9C"), "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xC5\x93");
 }

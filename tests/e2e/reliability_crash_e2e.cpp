@@ -132,7 +132,7 @@ TEST_CASE("killed during Execute with a large INI file: the INI file is the old 
   // About 4 MB of LF lines with a declaration near the start and one at the end, so
   // every line of the rewritten file differs in its break and a cut shows.
   std::string oldIni = "[serial]\nser_port=COM1\n";
-  while (oldIni.size() < 4 * 1024 * 1024) oldIni += "key" + std::to_string(oldIni.size()) + "=value\n";
+  while (oldIni.size() < std::size_t{4} * 1024 * 1024) oldIni += "key" + std::to_string(oldIni.size()) + "=value\n";
   oldIni += "ser_port=COM2\n";
   std::string newIni;
   for (char c : oldIni) newIni += c == '\n' ? std::string("\r\n") : std::string(1, c);

@@ -41,7 +41,12 @@ class FullDisk {
     ready_ = true;
   }
   ~FullDisk() {
-    if (ready_) RunUnix("rm -f '" + link_ + "'; umount '" + mountPoint_ + "'; rmdir '" + mountPoint_ + "'");
+    // A destructor that threw while a failed check unwinds would end the test program
+    // without its report; a cleanup that fails only leaves the mount behind.
+    try {
+      if (ready_) RunUnix("rm -f '" + link_ + "'; umount '" + mountPoint_ + "'; rmdir '" + mountPoint_ + "'");
+    } catch (...) {
+    }
   }
   FullDisk(const FullDisk&) = delete;
   FullDisk& operator=(const FullDisk&) = delete;
@@ -150,7 +155,7 @@ TEST_CASE(
   // About 40 KB of LF lines: the rewritten text, with CR LF, needs more pages than the
   // one left free below.
   std::string oldIni = "[serial]\nser_port=COM1\n";
-  while (oldIni.size() < 40 * 1024) oldIni += "key" + std::to_string(oldIni.size()) + "=value\n";
+  while (oldIni.size() < std::size_t{40} * 1024) oldIni += "key" + std::to_string(oldIni.size()) + "=value\n";
   fs::create_directories(P(kServedFolder));
   fs::copy_file(Helper("e2e_served_standin.exe"), P(kExe), fs::copy_options::overwrite_existing);
   WriteBytes(ini, oldIni);
