@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Installs what building and testing need on Debian 12 and is missing; silent when
-# everything is there already. Set OSTREL_WITH_CLANG=1 to add clang (for fuzzing).
+# everything is there already. Clang and clang-tidy are the second compiler and the
+# static analysis of every test run; OSTREL_WITH_CLANG=1 adds libFuzzer (for fuzzing).
 set -euo pipefail
 
 packages=(cmake ninja-build g++ wine64 wine fonts-wine xvfb g++-mingw-w64-x86-64
-  binutils-mingw-w64-x86-64 xdotool imagemagick socat x11-utils nsis)
-[ "${OSTREL_WITH_CLANG:-0}" = 1 ] && packages+=(clang)
+  binutils-mingw-w64-x86-64 xdotool imagemagick socat x11-utils nsis clang clang-tidy)
 # libFuzzer and the sanitizer runtimes are only a recommendation of clang on Debian 12.
 [ "${OSTREL_WITH_CLANG:-0}" = 1 ] && packages+=(libclang-rt-14-dev)
 

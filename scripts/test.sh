@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # The whole test run: installs what is missing, builds the native and the Windows
-# configurations, and runs every test (natively, then the Windows programs under Wine).
+# configurations with GCC (warnings as errors) and runs every test (natively, then the
+# Windows programs under Wine); builds both again with Clang, as far as its tests need,
+# and runs the native tests, the Windows unit tests and one start-up-and-Execute test of
+# the Clang exe; and runs clang-tidy on every source file, at zero findings.
 # Exits non-zero when any build or test failed. Leaves no Wine server or Xvfb behind.
 # OSTREL_KEEP_RUN=1 keeps the run folder (prefixes, HOME) for a look afterwards.
 set -euo pipefail
@@ -18,11 +21,13 @@ run=$(mktemp -d "${TMPDIR:-/tmp}/ostrel-test.XXXXXX")
 mkdir -p "$run/home" "$run/tmp"
 export OSTREL_WINE_TEMPLATE="$run/template"
 template_pid=""
+tidy_pid=""
 
 cleanup() {
   local status=$?
   set +e
   [ -n "$template_pid" ] && kill "$template_pid" 2>/dev/null
+  [ -n "$tidy_pid" ] && kill "$tidy_pid" 2>/dev/null
   for prefix in "$run"/template "$run"/template.new.*/prefix "$run"/tmp/ostrel-wine.*/prefix; do
     ostrel_end_wineserver "$prefix"
   done
@@ -51,16 +56,29 @@ trap 'exit 143' TERM
 HOME="$run/home" TMPDIR="$run/tmp" scripts/wine-prefix.sh "$OSTREL_WINE_TEMPLATE" >"$run/template.log" 2>&1 &
 template_pid=$!
 
-echo "== Building (native: build/native, Windows: build/windows)"
-cmake -G Ninja -S . -B build/native -DCMAKE_BUILD_TYPE=Debug >/dev/null
+# The configurations are the presets of CMakePresets.json (build/<preset>).
+echo "== Building with GCC (native: build/native, Windows: build/windows)"
+cmake --preset native >/dev/null
 cmake --build build/native -j "$jobs"
-cmake -G Ninja -S . -B build/windows -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null
+cmake --preset windows >/dev/null
 cmake --build build/windows -j "$jobs"
+
+# Clang builds only what its tests below run; clang-tidy reads all its compile commands.
+# GNU ld says "duplicate section ... has different size" for every type name that both
+# Clang's objects and GCC's libstdc++ define (the same text, laid out differently): not
+# a fault, and not one that ld lets be turned off, so those lines are left out.
+echo "== Building with Clang (native: build/native-clang, Windows: build/windows-clang)"
+cmake --preset native-clang >/dev/null
+cmake --build build/native-clang -j "$jobs"
+cmake --preset windows-clang >/dev/null
+cmake --build build/windows-clang -j "$jobs" --target unit_tests execute_e2e 2>&1 |
+  { grep -v -E "duplicate section .* has different size" || true; }
 
 failed=()
 echo "== Native tests"
 ctest --test-dir build/native --output-on-failure --no-tests=error -j "$jobs" || failed+=(native)
+ctest --test-dir build/native-clang -L 'unit|contract' --output-on-failure --no-tests=error -j "$jobs" ||
+  failed+=(native-clang)
 
 echo "== Native unit tests under AddressSanitizer and UBSan (build/asan)"
 cmake -G Ninja -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DOSTREL_SANITIZE=ON >/dev/null
@@ -69,6 +87,11 @@ ctest --test-dir build/asan -L 'unit|contract' --output-on-failure --no-tests=er
 
 echo "== Fuzzing the settings file, the comma text and the INI lines (build/fuzz)"
 bash scripts/fuzz.sh || failed+=(fuzz)
+
+# clang-tidy works on while the Wine tests mostly wait on windows and timers.
+echo "== clang-tidy on every source file, in the background (log: build/tidy.log)"
+bash scripts/tidy.sh -j "$jobs" build/native-clang build/windows-clang build/fuzz >build/tidy.log 2>&1 &
+tidy_pid=$!
 
 echo "== Windows tests under Wine"
 template_ok=0
@@ -83,6 +106,16 @@ fi
 # display lets the virtual desktops of parallel tests cover each other).
 export HOME="$run/home" TMPDIR="$run/tmp"
 ctest --test-dir build/windows --output-on-failure --no-tests=error -j "$jobs" || failed+=(windows)
+echo "== Windows tests of the Clang build under Wine: unit tests, start-up and Execute"
+ctest --test-dir build/windows-clang -R '^(unit\.|e2e\.execute_e2e$)' --output-on-failure --no-tests=error \
+  -j "$jobs" || failed+=(windows-clang)
+
+echo "== clang-tidy"
+tidy_ok=0
+wait "$tidy_pid" && tidy_ok=1
+tidy_pid=""
+cat build/tidy.log
+[ $tidy_ok = 1 ] || failed+=(clang-tidy)
 
 echo "== Test run took $((SECONDS - started)) s"
 if [ ${#failed[@]} -gt 0 ]; then

@@ -1,0 +1,40 @@
+# Cross-compiling the Windows program and tests on Debian with clang, against the same
+# MinGW-w64 headers, libstdc++ and linker as the GCC build (cmake/mingw-w64-x86_64.cmake),
+# so the second compiler sees the same code with its own front end and warnings.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(OSTREL_MINGW_TRIPLE x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER clang)
+set(CMAKE_CXX_COMPILER clang++)
+set(CMAKE_C_COMPILER_TARGET ${OSTREL_MINGW_TRIPLE})
+set(CMAKE_CXX_COMPILER_TARGET ${OSTREL_MINGW_TRIPLE})
+set(CMAKE_RC_COMPILER ${OSTREL_MINGW_TRIPLE}-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/${OSTREL_MINGW_TRIPLE})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+
+# Clang does not find Debian's MinGW GCC by itself: its folder is named "12-win32", not a
+# plain version. The win32 thread flavour is the one the GCC build uses (the program needs
+# no threads; the posix flavour would also need -lpthread). The newest one present is taken.
+file(GLOB OSTREL_MINGW_GCC_DIRS LIST_DIRECTORIES true /usr/lib/gcc/${OSTREL_MINGW_TRIPLE}/*-win32)
+list(SORT OSTREL_MINGW_GCC_DIRS COMPARE NATURAL ORDER DESCENDING)
+list(GET OSTREL_MINGW_GCC_DIRS 0 OSTREL_MINGW_GCC_DIR)
+if(NOT IS_DIRECTORY "${OSTREL_MINGW_GCC_DIR}/include/c++")
+  message(FATAL_ERROR "No MinGW-w64 GCC (win32 threads) under /usr/lib/gcc/${OSTREL_MINGW_TRIPLE}: "
+                      "install g++-mingw-w64-x86-64")
+endif()
+set(OSTREL_MINGW_CXX_INCLUDE ${OSTREL_MINGW_GCC_DIR}/include/c++)
+set(CMAKE_CXX_FLAGS_INIT
+    "-isystem ${OSTREL_MINGW_CXX_INCLUDE} -isystem ${OSTREL_MINGW_CXX_INCLUDE}/${OSTREL_MINGW_TRIPLE}")
+# The MinGW assembler and linker (GNU ld: the size options of cmake/windows.cmake are
+# written for it), and the folder of libstdc++ and libgcc.
+set(OSTREL_MINGW_LINK_FLAGS "-B /usr/bin/${OSTREL_MINGW_TRIPLE}- -fuse-ld=bfd -L${OSTREL_MINGW_GCC_DIR}")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "${OSTREL_MINGW_LINK_FLAGS}")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "${OSTREL_MINGW_LINK_FLAGS}")
+set(CMAKE_MODULE_LINKER_FLAGS_INIT "${OSTREL_MINGW_LINK_FLAGS}")
+
+# As in the GCC toolchain file: test programs run under Wine, each in its own copy of
+# the template prefix; set before any target exists.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh --template
+                                  ${CMAKE_BINARY_DIR}/wine-template)
