@@ -94,11 +94,12 @@ void PlantUserFile() {
 
 void CheckUserFileKept() { CHECK_EQ(ReadAll(ConfigFolder() / "config.txt"), std::string("kept\n")); }
 
-// A silent install in one mode, and everything it must have put in place.
-void InstallSilently(const Layout& at) {
+// A silent install into one mode's place (the arguments name the mode, or leave it to the
+// installer), and everything it must have put there.
+void InstallSilently(const Layout& at, const std::string& arguments) {
   {
     Session install("install" + at.mode.substr(1));
-    Process& setup = install.Start("/S " + at.mode);
+    Process& setup = install.Start(arguments);
     REQUIRE(setup.WaitForExit(60000));
     CHECK_EQ(setup.ExitCode(), 0u);
   }
@@ -136,11 +137,12 @@ Process StartInstalled(const Layout& at) {
   return program;
 }
 
-// A silent uninstall; the uninstaller copies itself to the temporary folder, starts that
-// copy and returns at once, so the files go a moment later (the shortcut after the folder).
-void UninstallSilently(const Layout& at) {
+// A silent uninstall (the arguments name the mode, or leave the uninstaller to find it).
+// The uninstaller copies itself to the temporary folder, starts that copy and returns at
+// once, so the files go a moment later (the shortcut after the folder).
+void UninstallSilently(const Layout& at, const std::string& arguments) {
   Session uninstall("uninstall" + at.mode.substr(1));
-  Process remover = Process::Start(at.uninstaller().string(), at.mode + " /S");
+  Process remover = Process::Start(at.uninstaller().string(), arguments);
   REQUIRE(remover.WaitForExit(30000));
   CHECK(WaitUntil(
       [&] {
@@ -290,7 +292,7 @@ TEST_CASE(
   REQUIRE(!Env("APPDATA").empty());
   REQUIRE(!Env("ProgramFiles").empty());
 
-  InstallSilently(me);
+  InstallSilently(me, "/S /CurrentUser");
   const std::set<std::string> programImages = Resources(me.exe().string()).IconImages();
   REQUIRE(!programImages.empty());
   CheckProgramIcon(GetOptions().app, programImages);
@@ -349,27 +351,36 @@ TEST_CASE(
   CHECK_EQ(upgraded["InstallLocation"], me.folder.string());
   CheckUserFileKept();
 
-  UninstallSilently(me);
+  UninstallSilently(me, "/CurrentUser /S");
   CheckUserFileKept();
 }
 
 TEST_CASE(
-    "for all users: installs silently into Program Files, and uninstalls over the running program "
-    "leaving the settings") {
+    "for all users: installs silently into Program Files, upgrades it in place, and uninstalls over the "
+    "running "
+    "program leaving the settings") {
   const Layout me = JustForMe();
   const Layout all = ForAllUsers();
   REQUIRE(!Env("ProgramFiles").empty());
   REQUIRE(!Env("ProgramData").empty());
 
-  InstallSilently(all);
+  InstallSilently(all, "/S /AllUsers");
   CHECK(RegistryStrings(Root::kCurrentUser, kUninstallKey).empty());
   CHECK(!fs::exists(me.folder));
   CHECK(!fs::exists(me.shortcut()));
-
   PlantUserFile();
+
+  // An upgrade that names no mode (as a script written for the older, all-users-only
+  // installer would run it) goes where the installed copy is, for all users again.
+  InstallSilently(all, "/S");
+  CHECK(RegistryStrings(Root::kCurrentUser, kUninstallKey).empty());
+  CHECK(!fs::exists(me.folder));
+  CheckUserFileKept();
+
   Process running = StartInstalled(all);
-  // Silent: the uninstaller closes the program without asking, then removes it.
-  UninstallSilently(all);
+  // Silent: the uninstaller closes the program without asking, then removes it. Started
+  // without a mode, as from the older installer's entry, it finds the mode by itself.
+  UninstallSilently(all, "/S");
   CHECK(running.WaitForExit(20000));
   CHECK_EQ(running.ExitCode(), 0u);
   CheckUserFileKept();
