@@ -114,7 +114,7 @@ void InstallSilently(const Layout& at, const std::string& arguments) {
   std::map<std::string, std::string> entry = Entry(at.root);
   const std::map<std::string, std::string> wanted = {
       {"DisplayName", "Ostrel USB Loader"},
-      {"DisplayVersion", "0.9.0.0"},
+      {"DisplayVersion", "0.9.0.1"},
       {"Publisher", "Alex Marin"},
       {"UninstallString", Quoted(at.uninstaller().string()) + " " + at.mode},
       {"QuietUninstallString", Quoted(at.uninstaller().string()) + " " + at.mode + " /S"},
@@ -130,6 +130,7 @@ void InstallSilently(const Layout& at, const std::string& arguments) {
 }
 
 Process StartInstalled(const Layout& at) {
+  ClearSerialPorts();  // no port, no countdown: the program stays until it is closed
   Process program = Process::Start(at.exe().string());
   Window top = WaitForTopWindow(program, kProgramCaption);
   REQUIRE(top);
