@@ -106,9 +106,11 @@ fi
 # display lets the virtual desktops of parallel tests cover each other).
 export HOME="$run/home" TMPDIR="$run/tmp"
 ctest --test-dir build/windows --output-on-failure --no-tests=error -j "$jobs" || failed+=(windows)
+# The packages carry the GCC exe: the shipped exe's checks (its size goal) are not the
+# Clang exe's.
 echo "== Windows tests of the Clang build under Wine: unit tests, start-up and Execute"
-ctest --test-dir build/windows-clang -R '^(unit\.|e2e\.execute_e2e$)' --output-on-failure --no-tests=error \
-  -j "$jobs" || failed+=(windows-clang)
+ctest --test-dir build/windows-clang -R '^(unit\.|e2e\.execute_e2e$)' -E '^unit\.shipped_exe$' --output-on-failure \
+  --no-tests=error -j "$jobs" || failed+=(windows-clang)
 
 echo "== clang-tidy"
 tidy_ok=0
