@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -106,7 +107,7 @@ void CheckWholeNumber(const std::string& text) {
     threw = true;
     // Compared as C strings: the message of a text holding a NUL ends there.
     const std::string message = "\"" + text + "\" is an invalid integer";
-    FUZZ_CHECK(std::string(e.what()) == message.c_str(), e.what());
+    FUZZ_CHECK(std::strcmp(e.what(), message.c_str()) == 0, e.what());
   }
   FUZZ_CHECK(threw != accepted, Show(text));
 }

@@ -45,9 +45,9 @@ struct LaunchFixture : WindowFixture {
 
 TEST_CASE("Execute rewrites the INI file, starts the served program as chosen and ends the program") {
   struct Row {
-    const char* note;
-    int index;
-    bool shellWorks;
+    const char* note = nullptr;
+    int index = 0;
+    bool shellWorks = false;
     Call call;
   };
   const Row rows[] = {

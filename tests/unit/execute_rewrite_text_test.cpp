@@ -41,8 +41,10 @@ TEST_CASE("the one-pass rewrite gives the bytes and the flag of split, rewrite a
           if (got != expected || changed != expectedChanged) {
             // Only the first few, or one fault would print thousands of lines.
             if (++differing <= 5) {
-              CHECK_EQ_AT(testkit::Show(bytes) + " " + port + " " + prefix, got, expected);
-              CHECK_EQ_AT(testkit::Show(bytes) + " " + port + " " + prefix, changed, expectedChanged);
+              std::string where = testkit::Show(bytes);
+              where.append(" ").append(port).append(" ").append(prefix);
+              CHECK_EQ_AT(where, got, expected);
+              CHECK_EQ_AT(where, changed, expectedChanged);
             }
           }
         }

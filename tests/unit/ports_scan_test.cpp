@@ -436,18 +436,18 @@ TEST_CASE("a persisting listing error is reported once, again after a good scan 
   ScanFixture f;
   f.Start();
   f.BreakRegistry("A");
-  f.app.Advance(2500 * 4);
+  f.app.Advance(std::uint64_t{2500} * 4);
   CHECK_EQ(f.ErrorBoxes(), ShowItems({BadTypeBox("A")}));
 
   // Another message is another fault.
   f.BreakRegistry("B");
-  f.app.Advance(2500 * 3);
+  f.app.Advance(std::uint64_t{2500} * 3);
   CHECK_EQ(f.ErrorBoxes(), ShowItems({BadTypeBox("A"), BadTypeBox("B")}));
 
   // The data-read error of the same value is also new.
   f.Values().back().type = os::reg::kSz;
   f.Values().back().dataReadFails = true;
-  f.app.Advance(2500 * 2);
+  f.app.Advance(std::uint64_t{2500} * 2);
   REQUIRE(f.os.boxes.size() == 3);
   CHECK_EQ(f.os.boxes[2].text, tk::Application::ErrorBoxText("Failed to get data for value \"B\""));
 
@@ -460,7 +460,7 @@ TEST_CASE("a persisting listing error is reported once, again after a good scan 
   f.SetPorts({"COM1"});
   f.app.Advance(2500);
   f.BreakRegistry("B");
-  f.app.Advance(2500 * 3);
+  f.app.Advance(std::uint64_t{2500} * 3);
   CHECK_EQ(f.os.boxes.size(), static_cast<size_t>(5));
   CHECK_EQ(f.os.boxes.back().text, BadTypeBox("B"));
 }
@@ -497,7 +497,7 @@ TEST_CASE("while an error box is open no second box opens, and a new error is no
   CHECK_EQ(f.ErrorBoxes(), ShowItems({BadTypeBox("A")}));
 
   // Once the box is closed, the fault that was never shown comes up, once.
-  f.app.Advance(2500 * 3);
+  f.app.Advance(std::uint64_t{2500} * 3);
   CHECK_EQ(f.ErrorBoxes(), ShowItems({BadTypeBox("A"), BadTypeBox("B")}));
 }
 

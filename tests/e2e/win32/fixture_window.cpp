@@ -109,7 +109,7 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int nShowCmd) {
   WNDCLASSW wc{};
   wc.lpfnWndProc = Proc;
   wc.hInstance = instance;
@@ -123,7 +123,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
   HWND hwnd = CreateWindowExW(0, wc.lpszClassName, kCaption, kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                               frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance,
                               nullptr);
-  ShowWindow(hwnd, show);
+  ShowWindow(hwnd, nShowCmd);
 
   ACCEL keys[] = {
       {FVIRTKEY, VK_F5, kCmdRescan}, {FVIRTKEY | FCONTROL, VK_F12, kCmdCtrlF12}, {FVIRTKEY, VK_F12, kCmdF12}};

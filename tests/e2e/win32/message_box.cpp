@@ -25,7 +25,7 @@ std::optional<MessageBoxInfo> FindMessageBox(std::uint32_t processId) {
         box.text = Text(Window{reinterpret_cast<std::uintptr_t>(text)});
       std::vector<std::pair<int, int>> placed;  // left edge, id
       for (Window c : Children(w))
-        if (ClassName(c) == "Button" && IsVisible(c)) placed.push_back({PlaceInParent(c).left, ControlId(c)});
+        if (ClassName(c) == "Button" && IsVisible(c)) placed.emplace_back(PlaceInParent(c).left, ControlId(c));
       std::sort(placed.begin(), placed.end());
       for (auto& p : placed) box.buttons.push_back(p.second);
       return box;
