@@ -80,8 +80,8 @@ bool RewritePortLines(std::vector<std::string>& lines, const std::string& prefix
 }
 
 std::string RewritePortText(const std::string& bytes, const std::string& prefix, const std::string& portName,
-                            bool& changed) {
-  changed = false;
+                            PortLines& found) {
+  found = PortLines::kNone;
   const char* data = bytes.data();
   const size_t n = bytes.size();
   std::string out;
@@ -118,7 +118,11 @@ std::string RewritePortText(const std::string& bytes, const std::string& prefix,
       out.append(data + kept, start - kept);
       if (declares) {
         line[0].assign(data + start, end - start);
-        if (RewritePortLines(line, prefix, portName)) changed = true;
+        if (RewritePortLines(line, prefix, portName)) {
+          found = PortLines::kReplaced;
+        } else if (found == PortLines::kNone) {
+          found = PortLines::kAlreadySet;
+        }
         out += line[0];
       } else {
         out.append(data + start, end - start);

@@ -5,7 +5,7 @@
 #include "execute/ini_lines.h"
 #include "mainwindow/uOstrelUSBLoader.h"
 
-bool TfrmOstrelLoader::RewriteIniPortLine() {
+TfrmOstrelLoader::IniRewrite TfrmOstrelLoader::RewriteIniPortLine() {
   const std::string iniPath = edtINI.Text();
 
   // Both backups are taken on every call, even when nothing will change, so that
@@ -15,19 +15,22 @@ bool TfrmOstrelLoader::RewriteIniPortLine() {
   EnsureConfigDir();
   FPlatform.CopyFile(iniPath, FConfigDir + "\\" + ini::FileNamePart(iniPath) + ".bck", true);
 
-  bool changed = false;
+  ini::PortLines found = ini::PortLines::kNone;
   const std::string text =
-      ini::RewritePortText(FPlatform.ReadFile(iniPath), edtCOM.Text(), cbbPorts.Text(), changed);
-  FIniModified = changed;
+      ini::RewritePortText(FPlatform.ReadFile(iniPath), edtCOM.Text(), cbbPorts.Text(), found);
+  FIniModified = found == ini::PortLines::kReplaced;
   // An unchanged file keeps its line breaks and its time: it is not written at all.
-  if (!FIniModified) return true;
+  // Without a port line there is nothing to write the port into, and the caller asks
+  // the user before anything is started on a port the served program does not know.
+  if (found == ini::PortLines::kNone) return IniRewrite::kNoPortLine;
+  if (!FIniModified) return IniRewrite::kUnchanged;
 
   // The new text goes to a file beside the INI file and replaces it in one step, so a
   // full disk or a locked file can never leave the served program a cut-off INI.
   try {
     FPlatform.ReplaceFileAtomically(iniPath, iniPath + ".new", text);
   } catch (const os::FileError&) {
-    return false;  // the caller tells the user; the INI file is as it was
+    return IniRewrite::kNotSaved;  // the caller tells the user; the INI file is as it was
   }
-  return true;
+  return IniRewrite::kWritten;
 }

@@ -182,7 +182,7 @@ void RunIniFigures(int samples) {
     for (int s = 0; s < size.runs; ++s) {
       w.cbbPorts.SetItemIndex(s % 2 == 0 ? 1 : 0);
       double t0 = NowMs();
-      const bool ok = Access::RewriteIniPortLine(w);
+      const bool ok = Access::RewriteIniPortLine(w) == TfrmOstrelLoader::IniRewrite::kWritten;
       program.push_back(NowMs() - t0);
       allWritten = allWritten && ok && Access::IniModified(w);
       t0 = NowMs();

@@ -70,14 +70,17 @@ std::vector<std::string> FakePlatform::FilesIn(const std::string& folder) {
   return out;
 }
 
-bool FakePlatform::ShellOpen(const std::string& target) {
+ShellResult FakePlatform::ShellOpen(const std::string& target) {
   shellLog.push_back({"open", target, ""});
-  return !target.empty() && shellResult;
+  if (target.empty()) return {false, "Nothing to open."};
+  if (!shellResult) return {false, shellFailure};
+  return {true, ""};
 }
 
-bool FakePlatform::ShellExecute(const std::string& file, const std::string& parameters) {
+ShellResult FakePlatform::ShellExecute(const std::string& file, const std::string& parameters) {
   shellLog.push_back({"execute", file, parameters});
-  return shellResult;
+  if (!shellResult) return {false, shellFailure};
+  return {true, ""};
 }
 
 bool FakePlatform::LocalAppDataFolder(std::string& path) {
@@ -152,7 +155,8 @@ bool FakePlatform::RenameFolder(const std::string& oldPath, const std::string& n
 void FakePlatform::WriteBytes(const std::string& path, const std::string& bytes, std::int64_t mtime) {
   std::string k = Key(path);
   auto it = files_.find(k);
-  if (folders_.count(k) || !ParentExists(k) || (it != files_.end() && (it->second.readOnly || it->second.locked))) {
+  if (folders_.count(k) || !ParentExists(k) ||
+      (it != files_.end() && (it->second.readOnly || it->second.locked))) {
     throw FileError(Quoted("Unable to create file", path));
   }
   File& f = files_[k];
@@ -221,7 +225,8 @@ class FakeRegistryKey : public RegistryKey {
   bool QueryInfo(std::uint32_t& valueCount, std::uint32_t& maxNameLength) override {
     valueCount = static_cast<std::uint32_t>(values_.size());
     maxNameLength = 0;
-    for (auto& v : values_) maxNameLength = std::max(maxNameLength, static_cast<std::uint32_t>(v.name.size()));
+    for (auto& v : values_)
+      maxNameLength = std::max(maxNameLength, static_cast<std::uint32_t>(v.name.size()));
     return true;
   }
   bool EnumValueName(std::uint32_t index, std::uint32_t bufferChars, std::string& name) override {
@@ -288,10 +293,10 @@ int FakePlatform::MessageBox(const std::string& text, const std::string& caption
 std::string FakePlatform::AnsiToUtf8(const std::string& bytes) {
   // 0x80-0x9F differ from Latin-1 in 1252; only the letters the tests use matter here,
   // the rest map as Latin-1.
-  static const char16_t k1252High[32] = {
-      0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-      0x2039, 0x0152, 0x8D,   0x017D, 0x8F,   0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
+  static const char16_t k1252High[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                         0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
+                                         0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                         0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
   std::string out;
   for (unsigned char b : bytes) {
     char32_t cp = b >= 0x80 && b < 0xA0 ? k1252High[b - 0x80] : b;

@@ -21,16 +21,16 @@ class FakePlatform : public Platform {
   struct File {
     std::string bytes;
     bool readOnly = false;
-    bool locked = false;          // held open by another program without sharing
-    std::int64_t mtime = 0;       // a tick of the fake clock
+    bool locked = false;           // held open by another program without sharing
+    std::int64_t mtime = 0;        // a tick of the fake clock
     std::optional<size_t> failAt;  // a write stops after this many bytes
   };
   struct RegValue {
     std::string name;
     std::uint32_t type = reg::kSz;
-    std::string data;             // the raw bytes, terminating NUL included when wanted
-    bool vanishes = false;        // gone between listing and reading
-    bool dataReadFails = false;   // its size can be read, its data cannot
+    std::string data;            // the raw bytes, terminating NUL included when wanted
+    bool vanishes = false;       // gone between listing and reading
+    bool dataReadFails = false;  // its size can be read, its data cannot
   };
   struct ShellCall {
     std::string kind;  // "open" or "execute"
@@ -51,7 +51,7 @@ class FakePlatform : public Platform {
   };
 
   // --- set-up and inspection for tests ---
-  void AddFolder(const std::string& path);  // with every missing parent
+  void AddFolder(const std::string& path);                           // with every missing parent
   File& AddFile(const std::string& path, const std::string& bytes);  // parents too
   File* Find(const std::string& path);
   bool HasFile(const std::string& path) { return Find(path) != nullptr; }
@@ -62,10 +62,12 @@ class FakePlatform : public Platform {
   // Registry: sub-key -> values in enumeration order. As on Windows, a sub-key is
   // found whatever its letter case and trailing backslashes.
   std::map<std::string, std::vector<RegValue>> registry;
-  int openKeys = 0;  // keys open right now, to prove every path closes them
+  int openKeys = 0;                     // keys open right now, to prove every path closes them
   std::vector<std::string> openedKeys;  // every sub-key text passed to OpenLocalMachineKey
   std::vector<ShellCall> shellLog;
   bool shellResult = true;
+  // What a failing shell call gives as its reason.
+  std::string shellFailure = "The specified executable is not a valid application for this OS platform.";
   std::vector<Box> boxes;
   std::deque<Answer> answers;  // scripted; when empty a box answers OK
   std::optional<std::string> localAppData = std::string("C:\\Users\\tech\\AppData\\Local");
@@ -75,8 +77,8 @@ class FakePlatform : public Platform {
   std::int64_t clock = 1000;  // modification times come from here
 
   // --- Platform ---
-  bool ShellOpen(const std::string& target) override;
-  bool ShellExecute(const std::string& file, const std::string& parameters) override;
+  ShellResult ShellOpen(const std::string& target) override;
+  ShellResult ShellExecute(const std::string& file, const std::string& parameters) override;
   bool LocalAppDataFolder(std::string& path) override;
   bool GetEnv(const std::string& name, std::string& value) override;
   bool OwnFileVersion(std::uint16_t& major, std::uint16_t& minor, std::uint16_t& release,
