@@ -7,7 +7,7 @@
 namespace os {
 namespace win32 {
 
-std::string SystemMessage(unsigned long error) {
+std::string SystemMessage(unsigned long error, const std::string& subject) {
   // Windows' messages are a line or two; a fixed buffer needs no LocalFree.
   wchar_t buffer[1024] = {};
   DWORD length = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
@@ -16,7 +16,15 @@ std::string SystemMessage(unsigned long error) {
          (buffer[length - 1] == L'\r' || buffer[length - 1] == L'\n' || buffer[length - 1] == L' '))
     --length;
   if (length == 0) return "Error " + std::to_string(error);
-  return Narrow(buffer, length);
+  std::string text = Narrow(buffer, length);
+  // The inserts were left as they are: filling them from arguments we do not have
+  // would read past them.
+  if (!subject.empty()) {
+    for (size_t at = text.find("%1"); at != std::string::npos; at = text.find("%1", at + subject.size())) {
+      text.replace(at, 2, subject);
+    }
+  }
+  return text;
 }
 
 std::string LastErrorMessage() {

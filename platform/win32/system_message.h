@@ -8,8 +8,10 @@ namespace os {
 namespace win32 {
 
 // FormatMessageW's text for `error` in the user's language as UTF-8, without the
-// line break Windows ends it with; "Error N" when the system has no text for it.
-std::string SystemMessage(unsigned long error);
+// line break Windows ends it with; "Error N" when the system has no text for it. Some
+// texts name what failed as "%1" ("%1 is not a valid Win32 application."): `subject`,
+// when given, takes its place.
+std::string SystemMessage(unsigned long error, const std::string& subject = std::string());
 // The same for the calling thread's last error; for a call that failed without
 // setting one, says so.
 std::string LastErrorMessage();

@@ -51,7 +51,7 @@ ShellResult ShellStart(const wchar_t* verb, const std::wstring& file, const wcha
   if (::ShellExecuteExW(&info)) return {true, ""};
   DWORD error = ::GetLastError();
   if (error == ERROR_SUCCESS) error = ErrorOfShellCode(info.hInstApp);
-  return {false, win32::SystemMessage(error)};
+  return {false, win32::SystemMessage(error, win32::Narrow(file))};
 }
 
 // The full path of the running program; empty when Windows cannot tell it.
