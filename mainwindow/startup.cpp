@@ -31,8 +31,8 @@ void TfrmOstrelLoader::FormCreate(tk::Control*) {
   try {
     LoadSettings();
   } catch (...) {
-    App().ReportError(scanError);
-    throw;
+    App().ReportErrors({scanError, std::current_exception()});
+    return;
   }
   std::rethrow_exception(scanError);
 }

@@ -47,13 +47,15 @@ std::string MessageOf(const std::exception_ptr& error) {
 
 }  // namespace
 
-void Application::ReportError(const std::exception_ptr& error) {
+void Application::ReportErrors(const std::vector<std::exception_ptr>& errors) {
   if (killing_) return;
-  const std::string message = MessageOf(error);
   // A second box over the open one would stack modal boxes, one per timer tick; the
   // error waits for the open box instead, and the loop below that opened it shows it.
-  if (std::find(waitingErrors_.begin(), waitingErrors_.end(), message) == waitingErrors_.end())
-    waitingErrors_.push_back(message);
+  for (const std::exception_ptr& error : errors) {
+    const std::string message = MessageOf(error);
+    if (std::find(waitingErrors_.begin(), waitingErrors_.end(), message) == waitingErrors_.end())
+      waitingErrors_.push_back(message);
+  }
   if (errorBoxOpen_) return;
   while (!waitingErrors_.empty()) {
     const std::string next = waitingErrors_.front();

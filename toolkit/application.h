@@ -6,6 +6,7 @@
 #include <exception>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "toolkit/form.h"
 
@@ -40,7 +41,9 @@ class Application {
   // tick runs in the box's own loop), it waits and is shown once the box closes;
   // several such errors come one after another in the order they were raised, each
   // message once. Nothing is shown after Cancel.
-  void ReportError(const std::exception_ptr& error);
+  void ReportError(const std::exception_ptr& error) { ReportErrors({error}); }
+  // Several errors raised together, shown in this order.
+  void ReportErrors(const std::vector<std::exception_ptr>& errors);
   // The text of the default error box for a given error message.
   static std::string ErrorBoxText(const std::string& message);
 
