@@ -99,7 +99,9 @@ Window ReadyWindow(Process& program) {
 }
 
 void CheckServedProgramStarted() {
-  REQUIRE(WaitUntil([] { return fs::exists(kRecord); }));
+  // Read until it can be read: under load a read right after the file appears has come
+  // back empty.
+  REQUIRE(WaitUntil([] { return !ReadAll(kRecord).empty(); }));
   CHECK_EQ(Arguments(ReadAll(kRecord)), std::string("\"Standard\""));
   CHECK_EQ(ReadAll(kIni), kNewIni);
   CHECK(!fs::exists(kIni + ".new"));
@@ -239,7 +241,7 @@ TEST_CASE(
   }
   REQUIRE(program.WaitForExit());
   CHECK_EQ(program.ExitCode(), 0u);
-  REQUIRE(WaitUntil([] { return fs::exists(kRecord); }));
+  REQUIRE(WaitUntil([] { return !ReadAll(kRecord).empty(); }));
   CHECK_EQ(Arguments(ReadAll(kRecord)), std::string("\"Standard\""));
   // Nothing was written: the file keeps its bytes and its LF breaks.
   CHECK_EQ(ReadAll(kIni), noPortLine);
