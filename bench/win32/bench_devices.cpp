@@ -51,7 +51,9 @@ void RunDeviceFigures(int samples) {
       pure.push_back(end - between);
       listed = list.size();
       described = 0;
-      for (const ports::PortInfo& info : infos) described += info.description.empty() ? 0 : 1;
+      for (const ports::PortInfo& info : infos) {
+        if (!info.description.empty()) ++described;
+      }
     }
     Row("device lookup, " + std::to_string(count) + (count == 1 ? " port" : " ports"), Median(times), 0, "ms",
         "only when ports change", samples);

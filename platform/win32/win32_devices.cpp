@@ -3,14 +3,16 @@
 #include "platform/win32/handle.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_platform.h"
-// The class GUIDs are only declared unless <initguid.h> comes first.
-#include <devguid.h>
+// The class GUIDs are only declared unless <initguid.h> comes first (its own block,
+// so that sorting the includes keeps it there).
 #include <initguid.h>
+
+#include <devguid.h>
 #include <setupapi.h>
 
 #include <algorithm>
 #include <cstring>
-#include <new>
+#include <exception>
 #include <vector>
 
 namespace os {
@@ -115,8 +117,9 @@ bool Win32Platform::ListPortDevices(std::vector<PortDevice>& devices) {
       devices.push_back(std::move(entry));
     }
     return true;
-  } catch (const std::bad_alloc&) {
-    // A property claiming an absurd size: the caller shows the ports without names.
+  } catch (const std::exception&) {
+    // Out of memory for a property claiming an absurd size: the caller shows the ports
+    // without names rather than an error.
     devices.clear();
     return false;
   }

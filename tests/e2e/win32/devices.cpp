@@ -2,9 +2,11 @@
 #include "e2e/win32/devices.h"
 
 #include <windows.h>
-// The class GUIDs are only declared unless <initguid.h> comes first.
-#include <devguid.h>
+// The class GUIDs are only declared unless <initguid.h> comes first (its own block,
+// so that sorting the includes keeps it there).
 #include <initguid.h>
+
+#include <devguid.h>
 #include <setupapi.h>
 
 #include <utility>
