@@ -483,7 +483,7 @@ void DevicesListed(Subject& s) {
                      "FTDIBUS\\VID_0403+PID_6001+A50285BIA\\0000",
                      {"FTDIBUS\\COMPORT&VID_0403&PID_6001"},
                      "",
-                     "USB Serial Port"},
+                     "USB-Ger\xC3\xA4t, seriell \xE2\x80\x93 Anschluss"},  // beyond ANSI
       os::PortDevice{"COM73",
                      "BTHENUM\\{00001101-0000-1000-8000-00805F9B34FB}_LOCALMFG&0000\\7&2F1E&0&0_C00000000",
                      {},
