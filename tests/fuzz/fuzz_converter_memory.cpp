@@ -73,7 +73,8 @@ void CheckDevice(FuzzedDataProvider& input) {
 
   const auto listed = ports::DescribePorts({device.portName}, {device});
   FUZZ_CHECK(listed.size() == 1 && listed[0].name == device.portName, detail);
-  if (ports::CanArm(id)) {
+  // An empty port name is no device's (a device whose key could not be read).
+  if (ports::CanArm(id) && !device.portName.empty()) {
     const auto names = ports::MatchRemembered(id, listed);
     FUZZ_CHECK(names.size() == 1 && names[0] == device.portName, detail + " gave " + ShowIdentity(id));
   }
