@@ -37,14 +37,17 @@ void TfrmOstrelLoader::btnrunClick(tk::Control*) {
   // error report; nothing is started.
   if (RewriteIniPortLine()) {
     const std::string exe = edtExecutable.Text();
+    bool started = false;
     if (cmbConfig.ItemIndex() == 0) {
       // "None": the served program asks for its configuration itself.
-      FPlatform.ShellOpen(exe);
+      started = FPlatform.ShellOpen(exe);
     } else {
       // Quoted, so that a path or a configuration name with blanks arrives whole;
       // with nothing selected the served program gets an empty quoted argument.
-      FPlatform.ShellExecute("\"" + exe + "\"", "\"" + cmbConfig.Text() + "\"");
+      started = FPlatform.ShellExecute("\"" + exe + "\"", "\"" + cmbConfig.Text() + "\"");
     }
+    // The converter it was started for is the one to look for next time.
+    if (started) RememberConverter();
     // Whether the start worked is not ours to judge: our job ends here either way.
     App().Terminate();
     return;
