@@ -2,7 +2,8 @@
 # measuring program, and the empty window that is the floor of the start-up figure.
 # Not tests: nothing here is registered with ctest.
 file(GLOB BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/win32/bench_*.cpp)
-add_executable(ostrel_bench ${BENCH_SOURCES} ${APP_RESOURCES})
+# The device figure makes its Ports-class devices with the tests' SetupAPI helper.
+add_executable(ostrel_bench ${BENCH_SOURCES} ${APP_RESOURCES} ${CMAKE_SOURCE_DIR}/tests/e2e/win32/devices.cpp)
 target_link_libraries(ostrel_bench PRIVATE ostrel_win32 ostrel_fake psapi)
 target_include_directories(ostrel_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 if(NOT MSVC)

@@ -12,7 +12,7 @@ file(GLOB WIN32_SOURCES CONFIGURE_DEPENDS
 add_library(ostrel_win32 STATIC ${WIN32_SOURCES})
 target_link_libraries(ostrel_win32 PUBLIC ostrel_core)
 target_compile_definitions(ostrel_win32 PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
-target_link_libraries(ostrel_win32 PUBLIC comctl32 comdlg32 shell32 shlwapi version advapi32 gdi32 user32 ole32 uxtheme)
+target_link_libraries(ostrel_win32 PUBLIC comctl32 comdlg32 shell32 shlwapi version advapi32 gdi32 user32 ole32 uxtheme setupapi)
 
 file(GLOB APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/*.cpp)
 file(GLOB APP_RESOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*.rc)

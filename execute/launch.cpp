@@ -92,6 +92,9 @@ void TfrmOstrelLoader::btnrunClick(tk::Control*) {
                   kErrorCaption, os::mb::kOk | os::mb::kIconError);
     return;
   }
+  // The converter the port line now names is the one to look for next time; a start
+  // without a port line set names none.
+  if (rewrite != IniRewrite::kNoPortLine) RememberConverter();
   App().Terminate();
 }
 

@@ -1,13 +1,14 @@
 // The Windows services the logic uses, behind one interface: shell, folders, the own
 // version, file and folder tests and operations, whole-file reads and writes, the
-// serial-port registry key and the message box. Paths are UTF-8; file contents are
-// bytes and never converted.
+// serial-port registry key, the Ports-class devices and the message box. Paths are
+// UTF-8; file contents are bytes and never converted.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/msgbox.h"
 
@@ -32,6 +33,15 @@ constexpr std::uint32_t kDword = 4;
 constexpr std::uint32_t kMultiSz = 7;
 constexpr std::uint32_t kQword = 11;
 }  // namespace reg
+
+// One present device of the Ports class, as SetupAPI describes it.
+struct PortDevice {
+  std::string portName;                  // "COM7": the device key's PortName
+  std::string instanceId;                // "USB\\VID_1A86&PID_7523\\5&1A2B3C4D&0&1"
+  std::vector<std::string> hardwareIds;  // SPDRP_HARDWAREID, in order
+  std::string friendlyName;              // SPDRP_FRIENDLYNAME, may be empty
+  std::string deviceDesc;                // SPDRP_DEVICEDESC, may be empty
+};
 
 // One open registry key, read-only; closed when released.
 class RegistryKey {
@@ -110,6 +120,12 @@ class Platform {
   // Opens HKEY_LOCAL_MACHINE\<subKey> read-only; nullptr when it cannot be opened.
   // The key is never created.
   virtual std::unique_ptr<RegistryKey> OpenLocalMachineKey(const std::string& subKey) = 0;
+
+  // --- devices ---
+  // The present Ports-class devices (DIGCF_PRESENT); false when SetupAPI failed. Never
+  // throws. Replaces what `devices` held; on failure it is left empty. A device whose
+  // key or PortName cannot be read is kept with an empty port name.
+  virtual bool ListPortDevices(std::vector<PortDevice>& devices) = 0;
 
   // --- text ---
   // Text in the ANSI code page (as older releases wrote their settings) as UTF-8.

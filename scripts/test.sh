@@ -67,7 +67,7 @@ cmake -G Ninja -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DOSTREL_SANITIZE=ON 
 cmake --build build/asan -j "$jobs"
 ctest --test-dir build/asan -L 'unit|contract' --output-on-failure --no-tests=error -j "$jobs" || failed+=(asan)
 
-echo "== Fuzzing the settings file, the comma text and the INI lines (build/fuzz)"
+echo "== Fuzzing the settings file, the comma text, the INI lines and the converter memory (build/fuzz)"
 bash scripts/fuzz.sh || failed+=(fuzz)
 
 echo "== Windows tests under Wine"

@@ -261,6 +261,14 @@ class FakeRegistryKey : public RegistryKey {
   std::vector<FakePlatform::RegValue>& values_;
 };
 
+bool FakePlatform::ListPortDevices(std::vector<PortDevice>& list) {
+  ++deviceListings;
+  list.clear();
+  if (devicesFail) return false;
+  list = devices;
+  return true;
+}
+
 std::unique_ptr<RegistryKey> FakePlatform::OpenLocalMachineKey(const std::string& subKey) {
   openedKeys.push_back(subKey);
   // Windows matches key names case-blind and ignores a trailing backslash.

@@ -1,6 +1,7 @@
 // The in-memory stand-in for the Windows services, for tests: files and folders with
 // read-only and locked flags and failures at a chosen byte, registry values of every
-// type, scripted message-box answers, a log of shell calls and a settable version.
+// type, a table of Ports-class devices, scripted message-box answers, a log of shell
+// calls and a settable version.
 #pragma once
 
 #include <cstdint>
@@ -64,6 +65,10 @@ class FakePlatform : public Platform {
   std::map<std::string, std::vector<RegValue>> registry;
   int openKeys = 0;                     // keys open right now, to prove every path closes them
   std::vector<std::string> openedKeys;  // every sub-key text passed to OpenLocalMachineKey
+  // Ports-class devices, listed as they stand; devicesFail makes the listing fail.
+  std::vector<PortDevice> devices;
+  bool devicesFail = false;
+  int deviceListings = 0;  // every ListPortDevices call, failed ones included
   std::vector<ShellCall> shellLog;
   bool shellResult = true;
   // What a failing shell call gives as its reason.
@@ -94,6 +99,7 @@ class FakePlatform : public Platform {
   void ReplaceFileAtomically(const std::string& path, const std::string& tempPath,
                              const std::string& bytes) override;
   std::unique_ptr<RegistryKey> OpenLocalMachineKey(const std::string& subKey) override;
+  bool ListPortDevices(std::vector<PortDevice>& list) override;
   int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
   // Reads the bytes as Windows-1252 (the code page of the tests' fixtures).
   std::string AnsiToUtf8(const std::string& bytes) override;

@@ -7,8 +7,8 @@
 namespace os {
 
 // Stateless: every call opens and closes what it needs. The methods are defined in
-// win32_platform.cpp (shell, folders, version, text, box), win32_files.cpp and
-// win32_registry.cpp.
+// win32_platform.cpp (shell, folders, version, text, box), win32_files.cpp,
+// win32_registry.cpp and win32_devices.cpp.
 class Win32Platform : public Platform {
  public:
   ShellResult ShellOpen(const std::string& target) override;
@@ -28,6 +28,7 @@ class Win32Platform : public Platform {
   void ReplaceFileAtomically(const std::string& path, const std::string& tempPath,
                              const std::string& bytes) override;
   std::unique_ptr<RegistryKey> OpenLocalMachineKey(const std::string& subKey) override;
+  bool ListPortDevices(std::vector<PortDevice>& devices) override;
   std::string AnsiToUtf8(const std::string& bytes) override;
   int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
 };

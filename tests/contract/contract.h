@@ -49,6 +49,11 @@ class Subject {
   virtual void SetValue(const std::string& name, std::uint32_t type, const std::string& data) = 0;
   virtual void DeleteValue(const std::string& name) = 0;
 
+  // --- devices ---
+  // Makes a present Ports-class device as described (an empty port name: no PortName
+  // value in its key), until the token is released.
+  virtual std::shared_ptr<void> AddPortDevice(const os::PortDevice& device) = 0;
+
   // --- the rest ---
   virtual void SetEnv(const std::string& name, const std::string& value) = 0;
   // The file version the running program carries.

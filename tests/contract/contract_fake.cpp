@@ -59,6 +59,16 @@ class FakeSubject : public contract::Subject {
                  values.end());
   }
 
+  std::shared_ptr<void> AddPortDevice(const os::PortDevice& device) override {
+    fake_.devices.push_back(device);
+    const std::string id = device.instanceId;
+    return std::shared_ptr<void>(nullptr, [this, id](void*) {
+      auto& list = fake_.devices;
+      list.erase(std::remove_if(list.begin(), list.end(), [&](auto& d) { return d.instanceId == id; }),
+                 list.end());
+    });
+  }
+
   void SetEnv(const std::string& name, const std::string& value) override { fake_.env[name] = value; }
   std::array<std::uint16_t, 4> ExpectedVersion() override {
     const std::array<std::uint16_t, 4> v = {3, 14, 159, 26535};

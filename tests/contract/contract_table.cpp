@@ -3,6 +3,8 @@
 // lean on behaves as Windows does.
 #include <functional>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -458,6 +460,81 @@ void RegistryVanished(Subject& s) {
   CHECK(key->QueryValueInfo("\\Device\\Serial1", type, size));
 }
 
+// --- devices ---
+
+// The listed device of this instance id; nothing when it is not listed. Other devices
+// (the machine's own) may be listed too.
+std::optional<os::PortDevice> Listed(const std::vector<os::PortDevice>& devices,
+                                     const std::string& instanceId) {
+  for (const os::PortDevice& d : devices) {
+    if (Upper(d.instanceId) == Upper(instanceId)) return d;
+  }
+  return std::nullopt;
+}
+
+void DevicesListed(Subject& s) {
+  const os::PortDevice wanted[] = {
+      os::PortDevice{"COM71",
+                     "USB\\VID_1A86&PID_7523\\5&1A2B3C4D&0&1",
+                     {"USB\\VID_1A86&PID_7523&REV_0264", "USB\\VID_1A86&PID_7523"},
+                     "USB-SERIAL CH340 (COM71)",
+                     "USB-SERIAL CH340"},
+      os::PortDevice{"COM72",
+                     "FTDIBUS\\VID_0403+PID_6001+A50285BIA\\0000",
+                     {"FTDIBUS\\COMPORT&VID_0403&PID_6001"},
+                     "",
+                     "USB-Ger\xC3\xA4t, seriell \xE2\x80\x93 Anschluss"},  // beyond ANSI
+      os::PortDevice{"COM73",
+                     "BTHENUM\\{00001101-0000-1000-8000-00805F9B34FB}_LOCALMFG&0000\\7&2F1E&0&0_C00000000",
+                     {},
+                     "Standard Serial over Bluetooth link (COM73)",
+                     "Standard Serial over Bluetooth link"},
+      os::PortDevice{
+          "", "USB\\VID_0403&PID_6015\\NOPORTNAME", {"USB\\VID_0403&PID_6015"}, "Device without a port", ""},
+  };
+  std::vector<std::shared_ptr<void>> made;
+  for (const os::PortDevice& d : wanted) made.push_back(s.AddPortDevice(d));
+
+  std::vector<os::PortDevice> got = {os::PortDevice{"COM1", "stale", {}, "", ""}};
+  REQUIRE(s.Services().ListPortDevices(got));
+  for (const os::PortDevice& want : wanted) {
+    const std::optional<os::PortDevice> d = Listed(got, want.instanceId);
+    CHECK_EQ_AT(want.instanceId, d.has_value(), true);
+    if (!d) continue;
+    CHECK_EQ_AT(want.instanceId, Upper(d->instanceId), Upper(want.instanceId));
+    CHECK_EQ_AT(want.instanceId, d->portName, want.portName);
+    CHECK_EQ_AT(want.instanceId, d->hardwareIds.size(), want.hardwareIds.size());
+    for (size_t i = 0; i < want.hardwareIds.size() && i < d->hardwareIds.size(); ++i) {
+      CHECK_EQ_AT(want.instanceId, d->hardwareIds[i], want.hardwareIds[i]);
+    }
+    CHECK_EQ_AT(want.instanceId, d->friendlyName, want.friendlyName);
+    CHECK_EQ_AT(want.instanceId, d->deviceDesc, want.deviceDesc);
+  }
+  CHECK(!Listed(got, "stale"));  // the list is replaced, not added to
+}
+
+void DevicesGone(Subject& s) {
+  const os::PortDevice kept = os::PortDevice{
+      "COM74", "USB\\VID_067B&PID_2303\\KEPT", {"USB\\VID_067B&PID_2303"}, "Prolific (COM74)", ""};
+  const os::PortDevice pulled = os::PortDevice{
+      "COM75", "USB\\VID_067B&PID_2303\\PULLED", {"USB\\VID_067B&PID_2303"}, "Prolific (COM75)", ""};
+  std::vector<os::PortDevice> got;
+  REQUIRE(s.Services().ListPortDevices(got));
+  CHECK(!Listed(got, kept.instanceId));
+  CHECK(!Listed(got, pulled.instanceId));
+
+  auto keptToken = s.AddPortDevice(kept);
+  auto pulledToken = s.AddPortDevice(pulled);
+  REQUIRE(s.Services().ListPortDevices(got));
+  CHECK(Listed(got, pulled.instanceId).has_value());
+  pulledToken.reset();  // the converter is pulled out
+  REQUIRE(s.Services().ListPortDevices(got));
+  CHECK(!Listed(got, pulled.instanceId));
+  const std::optional<os::PortDevice> still = Listed(got, kept.instanceId);
+  CHECK(still.has_value());
+  if (still) CHECK_EQ(still->portName, "COM74");
+}
+
 // --- shell, environment, version, text ---
 
 void ShellOpenNothing(Subject& s) { CHECK(!s.Services().ShellOpen("")); }
@@ -518,6 +595,8 @@ const Row kContract[] = {
     {"registry value names enumerate in full", RegistryNames},
     {"registry data comes back as stored", RegistryData},
     {"registry value removed after listing is gone", RegistryVanished},
+    {"Ports-class devices are listed with their ids, names and port", DevicesListed},
+    {"a device no longer present is not listed", DevicesGone},
     {"shell open of an empty target opens nothing", ShellOpenNothing},
     {"environment variables read back", Environment},
     {"local application-data folder has no trailing backslash", LocalAppData},

@@ -1,11 +1,13 @@
 // Runs the contract table against the Windows services (under Wine in our builds),
-// with fixtures made by plain Win32 calls in a scratch folder under %TEMP% and a
-// volatile scratch key under HKLM\Software\OstrelContract, both removed afterwards.
+// with fixtures made by plain Win32 calls in a scratch folder under %TEMP%, a volatile
+// scratch key under HKLM\Software\OstrelContract and Ports-class devices made through
+// SetupAPI, all removed afterwards.
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "contract/contract.h"
+#include "e2e/win32/devices.h"
 #include "platform/win32/handle.h"
 #include "platform/win32/win32_platform.h"
 #include "support/testkit.h"
@@ -220,6 +222,11 @@ class Win32Subject : public contract::Subject {
     REQUIRE(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, KEY_SET_VALUE, &opened) == ERROR_SUCCESS);
     KeyHandle key(opened);
     REQUIRE(::RegDeleteValueW(key.Get(), W(name).c_str()) == ERROR_SUCCESS);
+  }
+
+  std::shared_ptr<void> AddPortDevice(const os::PortDevice& device) override {
+    return std::make_shared<e2e::PortDeviceEntry>(e2e::CreatePortDevice(
+        device.instanceId, device.hardwareIds, device.friendlyName, device.deviceDesc, device.portName));
   }
 
   void SetEnv(const std::string& name, const std::string& value) override {

@@ -6,7 +6,7 @@ list(REMOVE_ITEM E2E_DRIVER_SOURCES ${CMAKE_SOURCE_DIR}/tests/e2e/win32/fixture_
 add_library(e2e_driver STATIC ${E2E_DRIVER_SOURCES})
 target_include_directories(e2e_driver PUBLIC ${CMAKE_SOURCE_DIR}/tests)
 target_compile_definitions(e2e_driver PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
-target_link_libraries(e2e_driver PUBLIC user32 gdi32 advapi32)
+target_link_libraries(e2e_driver PUBLIC user32 gdi32 advapi32 setupapi)
 
 add_executable(e2e_fixture_window WIN32 ${CMAKE_SOURCE_DIR}/tests/e2e/win32/fixture_window.cpp)
 target_include_directories(e2e_fixture_window PRIVATE ${CMAKE_SOURCE_DIR}/tests)

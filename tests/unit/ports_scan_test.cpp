@@ -336,16 +336,14 @@ TEST_CASE("the check box stays disabled from two ports through none until one po
   CHECK(f.w.chkAutoExucute.Enabled());
 }
 
-TEST_CASE("the automatic scan runs every 2500 ms and reselects the first port") {
+TEST_CASE("the automatic scan runs every 2500 ms and keeps the user's pick") {
   ScanFixture f;
   f.SetPorts({"COM1", "COM2", "COM3"});
   f.Start();
   f.w.cbbPorts.UserSelect(2);
   REQUIRE(f.w.cbbPorts.Text() == "COM3");
-  f.app.Advance(2499);
+  f.app.Advance(2500 * 3);
   CHECK_EQ(f.w.cbbPorts.ItemIndex(), 2);
-  f.app.Advance(1);
-  CHECK_EQ(f.w.cbbPorts.ItemIndex(), 0);
 
   // A port plugged in shows within one period.
   f.SetPorts({"COM1", "COM2", "COM3", "COM4"});
