@@ -47,14 +47,15 @@ endif()
 # registry, the INI rewrite on the disk), and unreferenced functions are dropped at
 # link time. std::terminate goes straight to abort: the dispatch point catches every
 # error, a window program has no console for the default handler's message, and that
-# handler alone pulls about 60 KB of name demangling into the exe.
+# handler alone pulls about 60 KB of name demangling into the exe. The link keeps no
+# symbol table: the exe it writes is the one the packages ship and the benchmark measures.
 if(NOT MSVC AND TARGET OstrelUSBLoader)
   set(OSTREL_SIZE_OPTIONS $<$<CONFIG:Release,MinSizeRel>:-Os -ffunction-sections -fdata-sections>)
   target_compile_options(ostrel_core PRIVATE ${OSTREL_SIZE_OPTIONS})
   target_compile_options(ostrel_win32 PRIVATE ${OSTREL_SIZE_OPTIONS})
   target_compile_options(OstrelUSBLoader PRIVATE ${OSTREL_SIZE_OPTIONS})
   target_link_options(OstrelUSBLoader PRIVATE
-    $<$<CONFIG:Release,MinSizeRel>:-Wl,--gc-sections -Wl,--defsym,_ZN9__gnu_cxx27__verbose_terminate_handlerEv=abort>)
+    $<$<CONFIG:Release,MinSizeRel>:-s -Wl,--gc-sections -Wl,--defsym,_ZN9__gnu_cxx27__verbose_terminate_handlerEv=abort>)
 endif()
 
 # Address-space randomisation with high-entropy addresses, and DEP. Recent MinGW
