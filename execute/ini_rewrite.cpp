@@ -2,6 +2,7 @@
 // port declaration lines at the selected port, replacing the file in one step where
 // the folder and the file allow it and writing it in place where they do not.
 #include <string>
+#include <utility>
 
 #include "execute/ini_lines.h"
 #include "mainwindow/uOstrelUSBLoader.h"
@@ -49,13 +50,15 @@ bool TfrmOstrelLoader::RewriteIniPortLine() {
   // exact copy, and the rewrite works on the very bytes they hold. Their errors, the
   // folder's and the read's go to the caller: without a backup nothing is touched.
   std::int64_t modified = 0;
-  const std::string original = FPlatform.ReadFileDated(iniPath, modified);
+  std::string original = FPlatform.ReadFileDated(iniPath, modified);
   FPlatform.WriteFileDated(iniBackup, original, modified);
   EnsureConfigDir();
   FPlatform.WriteFileDated(FConfigDir + "\\" + ini::FileNamePart(iniPath) + ".bck", original, modified);
 
   bool changed = false;
-  const std::string text = ini::RewritePortText(original, edtCOM.Text(), cbbPorts.Text(), changed);
+  // The backups are written: the bytes are handed over, and a large file is rewritten
+  // where it lies in memory instead of being copied.
+  const std::string text = ini::RewritePortText(std::move(original), edtCOM.Text(), cbbPorts.Text(), changed);
   FIniModified = changed;
   // An unchanged file keeps its line breaks and its time: it is not written at all.
   if (!FIniModified) return true;
