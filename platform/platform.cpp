@@ -3,7 +3,7 @@
 #include "platform/platform.h"
 
 #include <cctype>
-#include <cstdio>
+#include <cstring>
 
 namespace os {
 
@@ -35,8 +35,8 @@ std::uint32_t Check(const std::string& name, std::uint32_t token) {
 }
 
 std::string Hex8(std::uint32_t value) {
-  char text[9];
-  std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(value));
+  std::string text(8, '0');
+  for (int i = 7; i >= 0; --i, value >>= 4) text[static_cast<size_t>(i)] = "0123456789abcdef"[value & 0xF];
   return text;
 }
 
@@ -57,13 +57,14 @@ bool IsReplaceTempName(const std::string& path, const std::string& name) {
   if (name.size() != base.size() + 1 + 8 + 1 + 8 + suffix) return false;
   if (Lower(name.substr(0, base.size())) != Lower(base) || name[base.size()] != '.') return false;
   if (Lower(name.substr(name.size() - suffix)) != kTempSuffix) return false;
-  const std::string token = name.substr(base.size() + 1, 8), check = name.substr(base.size() + 10, 8);
   if (name[base.size() + 9] != '-') return false;
-  for (char c : token + check) {
-    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+  std::uint32_t token = 0;
+  for (char c : name.substr(base.size() + 1, 8)) {
+    const char* digit = std::strchr("0123456789abcdef", std::tolower(static_cast<unsigned char>(c)));
+    if (c == '\0' || !digit) return false;
+    token = token << 4 | static_cast<std::uint32_t>(digit - "0123456789abcdef");
   }
-  const std::uint32_t value = static_cast<std::uint32_t>(std::stoul(token, nullptr, 16));
-  return Lower(check) == Hex8(Check(base, value));
+  return Lower(name.substr(base.size() + 10, 8)) == Hex8(Check(base, token));
 }
 
 std::string ReplaceTempPattern(const std::string& path) { return path + ".*" + kTempSuffix; }
