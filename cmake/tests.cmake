@@ -39,3 +39,15 @@ endif()
 if(WIN32 AND EXISTS ${CMAKE_SOURCE_DIR}/tests/e2e/e2e.cmake)
   include(${CMAKE_SOURCE_DIR}/tests/e2e/e2e.cmake)
 endif()
+
+# The help page laid out by a real browser: headless Chromium (Debian's package), driven
+# through its DevTools pipe by a Node script; keeps help-page/help-1280.png.
+if(NOT WIN32)
+  find_program(NODE_EXECUTABLE NAMES node nodejs)
+  add_test(NAME browser.help_page_layout
+           COMMAND ${NODE_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/browser/help_page_layout.js
+                   --page ${CMAKE_SOURCE_DIR}/resources/help/index.html
+                   --picture ${CMAKE_SOURCE_DIR}/resources/h.jpg
+                   --out ${CMAKE_BINARY_DIR}/help-page)
+  set_tests_properties(browser.help_page_layout PROPERTIES LABELS browser TIMEOUT 120)
+endif()

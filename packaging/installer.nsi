@@ -9,12 +9,12 @@
   !error "Pass the program to install: -DEXE=path/to/OstrelUSBLoader.exe"
 !endif
 !ifndef OUTFILE
-  !define OUTFILE "OstrelUSBLoader-0.9.0.0-setup.exe"
+  !define OUTFILE "OstrelUSBLoader-0.9.0.1-setup.exe"
 !endif
 
 !define APPNAME "Ostrel USB Loader"
 !define EXENAME "OstrelUSBLoader.exe"
-!define VERSION "0.9.0.0"
+!define VERSION "0.9.0.1"
 !define PUBLISHER "Alex Marin"
 !define UNINSTKEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${APPNAME}"
 

@@ -8,6 +8,9 @@ packages=(cmake ninja-build g++ wine64 wine fonts-wine xvfb g++-mingw-w64-x86-64
 [ "${OSTREL_WITH_CLANG:-0}" = 1 ] && packages+=(clang)
 # libFuzzer and the sanitizer runtimes are only a recommendation of clang on Debian 12.
 [ "${OSTREL_WITH_CLANG:-0}" = 1 ] && packages+=(libclang-rt-14-dev)
+# The help page is laid out by a real browser: headless Chromium driven by a Node script,
+# with Arial's metric twin so the headings measure as they would on Windows.
+packages+=(chromium nodejs fonts-liberation)
 
 # One Wine test runs in a Russian locale (ANSI code page 1251); Debian generates no
 # locale by itself. Done on the way out, so that it also follows an install of the

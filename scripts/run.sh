@@ -76,7 +76,7 @@ done
 timeout=3
 [ $interactive = 1 ] && timeout=0
 mkdir -p "$local_app_data/Ostrel USB Loader"
-printf 'VERSION=0.9.0.0\r\nEXE_FILE=C:\\Ostrel\\ostrel.exe\r\nINI_FILE=C:\\Ostrel\\ostrel.ini\r\nCOM_TEXT=ser_port=COM\r\nCONFIGURATION=1\r\nTIMEOUT=%s\r\n\r\n' \
+printf 'VERSION=0.9.0.1\r\nEXE_FILE=C:\\Ostrel\\ostrel.exe\r\nINI_FILE=C:\\Ostrel\\ostrel.ini\r\nCOM_TEXT=ser_port=COM\r\nCONFIGURATION=1\r\nTIMEOUT=%s\r\n\r\n' \
   "$timeout" >"$local_app_data/Ostrel USB Loader/config.txt"
 port_line() { grep -a '^ser_port=' "$served/ostrel.ini" | tr -d '\r'; }
 before=$(port_line)

@@ -1,6 +1,7 @@
 // The real program under Wine: F1 writes the help page and its picture into the
 // configuration folder and the window stays usable although no browser opens the
-// page; a page held open by another program is reported by name.
+// page; a page left by the previous release is replaced, one of this release kept;
+// a page held open by another program is reported by name.
 #include <fcntl.h>
 #include <io.h>
 #include <share.h>
@@ -54,6 +55,11 @@ std::string WithCrLf(const std::string& text) {
   }
   if (!out.empty() && out.back() != '\n') out += "\r\n";
   return out;
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
 }
 
 // A file held open by this process with no sharing, as an editor might hold it.
@@ -111,6 +117,62 @@ TEST_CASE("F1 writes the page and the picture into the configuration folder; no 
   Close(top);
   REQUIRE(program.WaitForExit());
   CHECK_EQ(program.ExitCode(), 0u);
+}
+
+TEST_CASE("a page left by the previous release is replaced on F1; one of this release is kept") {
+  // 0.9.0.0 shipped the page whose headings vanished in wide windows; the settings file
+  // it saved names it, and that is what tells this release to write its own page.
+  struct Case {
+    const char* name;
+    const char* settingsVersion;
+    bool replaced;
+  };
+  const Case cases[] = {
+      {"settings saved by 0.9.0.0", "0.9.0.0", true},
+      {"settings saved by this release", "0.9.0.1", false},
+  };
+  const std::string folder = ConfigFolder();
+  const std::string page = folder + "\\index.html";
+  const std::string picture = folder + "\\h.jpg";
+  const std::string oldPage = "<html><body><h1>The page of an earlier release</h1></body></html>\r\n";
+  const std::string oldPicture = "not the banner";
+  const std::string shippedPage = WithCrLf(SourceFile("resources/help/index.html"));
+  const std::string shippedPicture = SourceFile("resources/h.jpg");
+  REQUIRE(shippedPage.size() > 1000);
+
+  for (const Case& c : cases) {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    std::filesystem::create_directory(folder, ignored);
+    WriteBytes(page, oldPage);
+    WriteBytes(picture, oldPicture);
+    WriteBytes(folder + "\\config.txt", std::string("VERSION=") + c.settingsVersion + "\r\n\r\n");
+
+    Session session(std::string("help_upgrade_") + c.settingsVersion);
+    ClearSerialPorts();
+    Process& program = session.Start();
+    Window top = WaitForTopWindow(program, kCaption);
+    REQUIRE(top);
+    REQUIRE(WaitUntil([&] { return IsVisible(top); }));
+
+    PostKey(top, vk::kF1);
+    if (c.replaced) {
+      CHECK_EQ_AT(c.name, WaitUntil([&] {
+                    return ReadBytes(page) == shippedPage && ReadBytes(picture) == shippedPicture;
+                  }),
+                  true);
+    } else {
+      // Nothing to wait for when nothing is written: a generous while, then the files
+      // must still be the old ones.
+      CHECK_EQ_AT(c.name, WaitUntil([&] { return ReadBytes(page) != oldPage; }, 2000), false);
+      CHECK_EQ_AT(c.name, ReadBytes(picture), oldPicture);
+    }
+    CHECK_EQ_AT(c.name, FindMessageBox(program.Id()).has_value(), false);
+
+    Close(top);
+    REQUIRE(program.WaitForExit());
+    CHECK_EQ_AT(c.name, program.ExitCode(), 0u);
+  }
 }
 
 TEST_CASE("a page held open by another program is reported by name, and OK returns to the window") {

@@ -56,7 +56,7 @@ TEST_CASE("installs silently, runs from Program Files, and uninstalls silently l
   std::map<std::string, std::string> entry;
   for (const auto& [name, value] : RegistryStrings(Root::kLocalMachine, kUninstallKey)) entry[name] = value;
   const std::map<std::string, std::string> wanted = {
-      {"DisplayName", "Ostrel USB Loader"}, {"DisplayVersion", "0.9.0.0"},
+      {"DisplayName", "Ostrel USB Loader"}, {"DisplayVersion", "0.9.0.1"},
       {"Publisher", "Alex Marin"},          {"UninstallString", Quoted(uninstaller.string())},
       {"DisplayIcon", exe.string() + ",0"}, {"InstallLocation", folder.string()},
   };

@@ -76,7 +76,7 @@ struct ServedProgram {
     InstallIni();
     fs::create_directories(ConfigFolder());
     WriteAll(ConfigFolder() + "\\config.txt",
-             "VERSION=0.9.0.0\r\nEXE_FILE=" + exe + "\r\nINI_FILE=" + ini +
+             "VERSION=0.9.0.1\r\nEXE_FILE=" + exe + "\r\nINI_FILE=" + ini +
                  "\r\nCOM_TEXT=ser_port=COM\r\nCONFIGURATION=1\r\nTIMEOUT=" + timeout + "\r\n\r\n");
   }
 

@@ -73,7 +73,7 @@ TEST_CASE("a settings file in code page 1251 loads on a 1251 system, and is save
     return;
   }
   const std::string settings = ConfigFolder() + "\\config.txt";
-  WriteBytes(settings, "VERSION=0.9.0.0\r\nEXE_FILE=" + kExe1251 + "\r\nINI_FILE=" + kIni1251 +
+  WriteBytes(settings, "VERSION=0.9.0.1\r\nEXE_FILE=" + kExe1251 + "\r\nINI_FILE=" + kIni1251 +
                            "\r\nCOM_TEXT=ser_port=COM\r\nCONFIGURATION=1\r\nTIMEOUT=0\r\n\r\n");
   // Both files exist at the Cyrillic paths, so a scan that finds them proves the
   // paths were read right; with no port the count never fires.
@@ -91,7 +91,7 @@ TEST_CASE("a settings file in code page 1251 loads on a 1251 system, and is save
     CHECK(!FindMessageBox(program.Id()));
 
     Click(s.check);
-    const std::string saved = "VERSION=0.9.0.0\r\nEXE_FILE=" + kExe + "\r\nINI_FILE=" + kIni +
+    const std::string saved = "VERSION=0.9.0.1\r\nEXE_FILE=" + kExe + "\r\nINI_FILE=" + kIni +
                               "\r\nCOM_TEXT=ser_port=COM\r\nCONFIGURATION=1\r\nTIMEOUT=5\r\n\r\n";
     CHECK(WaitUntil([&] { return ReadBytes(settings) == saved; }, 5000));
     Close(s.top);

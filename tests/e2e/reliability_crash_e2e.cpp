@@ -30,7 +30,7 @@ std::string ConfigFolder() {
 
 // The settings as the program saves them, with the check box clear or checked.
 std::string Settings(bool autoExecute) {
-  return "VERSION=0.9.0.0\r\nEXE_FILE=" + kExe + "\r\nINI_FILE=" + kIni +
+  return "VERSION=0.9.0.1\r\nEXE_FILE=" + kExe + "\r\nINI_FILE=" + kIni +
          "\r\nCOM_TEXT=ser_port=COM\r\nCONFIGURATION=1\r\nTIMEOUT=" + (autoExecute ? "5" : "0") + "\r\n\r\n";
 }
 

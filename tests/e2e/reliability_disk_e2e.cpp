@@ -88,7 +88,7 @@ const std::string kServedFolder = "C:\\Velcor Disk";
 const std::string kExe = kServedFolder + "\\ostrel.exe";
 
 std::string Settings(const std::string& ini, bool autoExecute) {
-  return "VERSION=0.9.0.0\r\nEXE_FILE=" + kExe + "\r\nINI_FILE=" + ini +
+  return "VERSION=0.9.0.1\r\nEXE_FILE=" + kExe + "\r\nINI_FILE=" + ini +
          "\r\nCOM_TEXT=ser_port=COM\r\nCONFIGURATION=1\r\nTIMEOUT=" + (autoExecute ? "5" : "0") + "\r\n\r\n";
 }
 

@@ -32,17 +32,27 @@ std::string Trim(const std::string& s) {
 }
 
 using Rules = std::map<std::string, std::string>;
+struct RuleSet {
+  std::string selector;
+  Rules rules;
+};
 
-// "sel { prop: value; ... }" blocks into selector -> property -> value.
-std::map<std::string, Rules> ParseStyleSheet(const std::string& css) {
-  std::map<std::string, Rules> sheet;
+// "sel { prop: value; ... }" blocks, in order, each as selector -> property -> value;
+// comments are dropped.
+std::vector<RuleSet> ParseStyleSheet(std::string css) {
+  for (size_t open = css.find("/*"); open != std::string::npos; open = css.find("/*", open)) {
+    const size_t close = css.find("*/", open + 2);
+    css.erase(open, close == std::string::npos ? std::string::npos : close + 2 - open);
+  }
+  std::vector<RuleSet> sheet;
   size_t pos = 0;
   while (true) {
     size_t open = css.find('{', pos);
     if (open == std::string::npos) break;
     size_t close = css.find('}', open);
     if (close == std::string::npos) break;
-    Rules& rules = sheet[Trim(css.substr(pos, open - pos))];
+    sheet.push_back({Trim(css.substr(pos, open - pos)), {}});
+    Rules& rules = sheet.back().rules;
     std::string body = css.substr(open + 1, close - open - 1);
     size_t start = 0;
     while (start < body.size()) {
@@ -56,6 +66,17 @@ std::map<std::string, Rules> ParseStyleSheet(const std::string& css) {
     pos = close + 1;
   }
   return sheet;
+}
+
+// Every rule of `expected` with its value in `found`, and nothing more.
+void CheckRuleSet(const RuleSet& found, const RuleSet& expected, const std::string& note) {
+  CHECK_EQ_AT(note, found.selector, expected.selector);
+  CHECK_EQ_AT(note + " " + expected.selector, found.rules.size(), expected.rules.size());
+  for (const auto& [property, value] : expected.rules) {
+    auto it = found.rules.find(property);
+    CHECK_EQ_AT(note + " " + expected.selector + " " + property,
+                it == found.rules.end() ? std::string("(none)") : it->second, value);
+  }
 }
 
 }  // namespace
@@ -117,10 +138,10 @@ TEST_CASE("the head names the document type, character set, title, description a
   }
 }
 
-TEST_CASE("the style sheet holds exactly the six rule sets of the page's look") {
+TEST_CASE("the style sheet: the six rule sets of the page's look unchanged, then the heading widths") {
   const auto sheet = ParseStyleSheet(Between(Page(), "<style type=\"text/css\">", "</style>"));
   const std::string banner = "url(h.jpg) left top repeat-y";
-  const std::map<std::string, Rules> expected = {
+  const std::vector<RuleSet> expected = {
       {"body", {{"margin", "50px 0px"}, {"padding", "0px"}, {"text-align", "center"}}},
       {"#Content", {{"width", "700px"}, {"margin", "0px auto"}, {"text-align", "left"}, {"padding", "15px"}}},
       {"P", {{"font-family", "Arial"}, {"font-size", "100%"}}},
@@ -149,20 +170,31 @@ TEST_CASE("the style sheet holds exactly the six rule sets of the page's look") 
         {"background", banner},
         {"background-size", "500px"},
         {"padding", "5px"}}},
+      // Added after the look's own rules, overriding none of them: each heading is as
+      // wide as its banner, and a transparent right border as wide as the banner's faded
+      // fifth keeps the text over the dark red.
+      {"H1", {{"max-width", "550px"}, {"border-right", "140px solid transparent"}}},
+      {"H2", {{"max-width", "470px"}, {"border-right", "120px solid transparent"}}},
+      {"H3", {{"max-width", "390px"}, {"border-right", "100px solid transparent"}}},
   };
   CHECK_EQ(sheet.size(), expected.size());
-  for (const auto& [selector, rules] : expected) {
-    auto it = sheet.find(selector);
-    if (it == sheet.end()) {
-      CHECK_EQ_AT(selector, std::string("missing"), std::string("present"));
-      continue;
-    }
-    CHECK_EQ_AT(selector, it->second.size(), rules.size());
-    for (const auto& [property, value] : rules) {
-      auto found = it->second.find(property);
-      CHECK_EQ_AT(selector + " " + property,
-                  found == it->second.end() ? std::string("(none)") : found->second, value);
-    }
+  for (size_t i = 0; i < expected.size() && i < sheet.size(); ++i) {
+    CheckRuleSet(sheet[i], expected[i], "rule set " + std::to_string(i + 1));
+  }
+
+  // The widths add up: padding, text and border span exactly the banner, and the border
+  // covers at least the fifth where the picture fades to white.
+  for (size_t i = 3; i < 6 && i + 3 < sheet.size(); ++i) {
+    const Rules& look = sheet[i].rules;
+    const Rules& added = sheet[i + 3].rules;
+    auto px = [](const Rules& rules, const std::string& property) {
+      auto it = rules.find(property);
+      return it == rules.end() ? -1 : std::stoi(it->second);
+    };
+    const int bannerWidth = px(look, "background-size");
+    const int border = px(added, "border-right");
+    CHECK_EQ_AT(sheet[i].selector, 2 * px(look, "padding") + px(added, "max-width") + border, bannerWidth);
+    CHECK_EQ_AT(sheet[i].selector, border * 5 >= bannerWidth, true);
   }
 }
 

@@ -188,7 +188,7 @@ TEST_CASE("the manifest brings common controls 6") {
               true);
 }
 
-TEST_CASE("the version resource: 0.9.0.0, an application for Windows NT, US English strings") {
+TEST_CASE("the version resource: 0.9.0.1, an application for Windows NT, US English strings") {
   wchar_t path[MAX_PATH];
   ::GetModuleFileNameW(nullptr, path, MAX_PATH);
   DWORD ignored = 0;
@@ -201,9 +201,9 @@ TEST_CASE("the version resource: 0.9.0.0, an application for Windows NT, US Engl
   UINT length = 0;
   REQUIRE(::VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
   CHECK_EQ(fixed->dwFileVersionMS, 0x00000009UL);
-  CHECK_EQ(fixed->dwFileVersionLS, 0x00000000UL);
+  CHECK_EQ(fixed->dwFileVersionLS, 0x00000001UL);
   CHECK_EQ(fixed->dwProductVersionMS, 0x00000009UL);
-  CHECK_EQ(fixed->dwProductVersionLS, 0x00000000UL);
+  CHECK_EQ(fixed->dwProductVersionLS, 0x00000001UL);
   CHECK_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
   CHECK_EQ(fixed->dwFileOS, static_cast<DWORD>(VOS_NT_WINDOWS32));
 
@@ -216,8 +216,8 @@ TEST_CASE("the version resource: 0.9.0.0, an application for Windows NT, US Engl
        L"Ostrel USB Loader: A freeware utility to assist technicians working with Ostrel Remote Controlling "
        L"S/W "
        L"on a Laptop"},
-      {L"FileVersion", L"0.9.0.0"},
-      {L"ProductVersion", L"0.9.0.0"},
+      {L"FileVersion", L"0.9.0.1"},
+      {L"ProductVersion", L"0.9.0.1"},
       {L"InternalName", L"Ostrel USB Loader"},
       {L"ProductName", L"Ostrel USB Loader"},
       {L"Comments", L""},

@@ -38,6 +38,9 @@ std::vector<std::wstring> ValueNames(HKEY key) {
     DWORD length = 16384;
     LSTATUS status = RegEnumValueW(key, i, name, &length, nullptr, nullptr, nullptr, nullptr);
     if (status == ERROR_NO_MORE_ITEMS) break;
+    // Another process (an uninstaller, say) deleted the key after it was opened: it
+    // holds no values any more, which is what a poll for its removal waits to see.
+    if (status == ERROR_KEY_DELETED) return {};
     if (status != ERROR_SUCCESS) ThrowWin32("RegEnumValue", static_cast<DWORD>(status));
     names.emplace_back(name, length);
   }
