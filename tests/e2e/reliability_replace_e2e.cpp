@@ -36,7 +36,7 @@ void Prepare(const std::string& ini) {
   // Copied once: the stand-in started by an earlier case may still be running.
   if (!Exists(kExe)) fs::copy_file(Helper("e2e_served_standin.exe"), P(kExe));
   WriteBytes(DefaultConfigFolder() + "\\config.txt",
-             "VERSION=0.9.0.0\r\nEXE_FILE=" + kExe + "\r\nINI_FILE=" + ini +
+             "VERSION=0.9.0.1\r\nEXE_FILE=" + kExe + "\r\nINI_FILE=" + ini +
                  "\r\nCOM_TEXT=ser_port=COM\r\nCONFIGURATION=1\r\nTIMEOUT=2\r\n\r\n");
   ClearSerialPorts();
   AddSerialPort("\\Device\\Serial0", "COM4");
