@@ -288,14 +288,16 @@ void RunIniFigures(int samples) {
     if (!allWritten) Note("!! a rewrite did not write the file");
     const double median = Median(program);
     Row(std::string("INI rewrite, ") + size.name, median, Median(floor), "ms", "<= 1.3x floor", size.runs);
-    std::string line = "split (medians, ms):";
+    // Median and mean of each step: a step that is slow only now and then (a flush
+    // that waits for the file system's journal) shows in its mean.
+    std::string line = "split (ms, median/mean):";
     for (const Step& step : steps) {
       char part[64];
-      std::snprintf(part, sizeof part, " %s %.2f;", step.name, Median(step.ms));
+      std::snprintf(part, sizeof part, " %s %.2f/%.2f;", step.name, Median(step.ms), Mean(step.ms));
       line += part;
     }
     char total[64];
-    std::snprintf(total, sizeof total, " whole split %.2f", Median(split));
+    std::snprintf(total, sizeof total, " whole split %.2f/%.2f", Median(split), Mean(split));
     Note(line + total);
     // Cost per MB, whole and above the 10 KB figure (the fixed cost of a call: the
     // flushes and renames of the file system); the floor's beside it.
