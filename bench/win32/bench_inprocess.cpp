@@ -269,21 +269,28 @@ void RunIniFigures(int samples) {
         {"flush", {}},   {"close", {}},         {"access rules", {}},  {"rename", {}}};
     std::vector<double> program, floor, split;
     bool allWritten = true;
-    // Program, floor and split by turns, so that a busy moment hits all alike.
+    // Program, floor and split by turns, each taking each place in the order in turn:
+    // every run leaves hundreds of MB for the system to write back at 100 MB, and
+    // whichever comes next pays part of that; a fixed order would charge one of them.
     for (int s = 0; s < size.runs; ++s) {
-      w.cbbPorts.SetItemIndex(s % 2 == 0 ? 1 : 0);
-      double t0 = NowMs();
-      const bool ok = Access::RewriteIniPortLine(w);
-      program.push_back(NowMs() - t0);
-      allWritten = allWritten && ok && Access::IniModified(w);
-      t0 = NowMs();
-      IniFloor(wideIni, copies);
-      floor.push_back(NowMs() - t0);
-      t0 = NowMs();
-      // The port the program has just written: the split writes all the same, and
-      // the program's next run finds the other port to set.
-      TimedRewrite(real.platform, ini, configDir, s % 2 == 0 ? "COM4" : "COM3", steps);
-      split.push_back(NowMs() - t0);
+      for (int turn = 0; turn < 3; ++turn) {
+        const int which = (turn + s) % 3;
+        const double t0 = NowMs();
+        if (which == 0) {
+          w.cbbPorts.SetItemIndex(s % 2 == 0 ? 1 : 0);
+          const bool ok = Access::RewriteIniPortLine(w);
+          program.push_back(NowMs() - t0);
+          allWritten = allWritten && ok && Access::IniModified(w);
+        } else if (which == 1) {
+          IniFloor(wideIni, copies);
+          floor.push_back(NowMs() - t0);
+        } else {
+          // A port the program never sets, so that the program finds a port line to
+          // change whichever of the two ran before it.
+          TimedRewrite(real.platform, ini, configDir, "COM5", steps);
+          split.push_back(NowMs() - t0);
+        }
+      }
     }
     if (!allWritten) Note("!! a rewrite did not write the file");
     const double median = Median(program);
