@@ -44,7 +44,8 @@ endif()
 # registry, the INI rewrite on the disk), and unreferenced functions are dropped at
 # link time. std::terminate goes straight to abort: the dispatch point catches every
 # error, a window program has no console for the default handler's message, and that
-# handler alone pulls about 60 KB of name demangling into the exe.
+# handler alone pulls about 60 KB of name demangling into the exe. The link keeps no
+# symbol table: the exe it writes is the one the packages ship and the benchmark measures.
 set(OSTREL_SIZE_OPTIONS $<$<CONFIG:Release,MinSizeRel>:-Os -ffunction-sections -fdata-sections>)
 # How the program's own exe is compiled and linked, beyond the static runtime above:
 # a function so that the benchmark's empty window is built exactly alike.
@@ -54,7 +55,7 @@ function(ostrel_program_build_options target)
   endif()
   target_compile_options(${target} PRIVATE ${OSTREL_SIZE_OPTIONS})
   target_link_options(${target} PRIVATE -municode
-    $<$<CONFIG:Release,MinSizeRel>:-Wl,--gc-sections -Wl,--defsym,_ZN9__gnu_cxx27__verbose_terminate_handlerEv=abort>
+    $<$<CONFIG:Release,MinSizeRel>:-s -Wl,--gc-sections -Wl,--defsym,_ZN9__gnu_cxx27__verbose_terminate_handlerEv=abort>
     # Address-space randomisation with high-entropy addresses, and DEP. Recent MinGW
     # linkers set these by default; saying so keeps them on with older ones.
     -Wl,--dynamicbase,--high-entropy-va,--nxcompat)

@@ -101,8 +101,8 @@ bool RewritePortLines(std::vector<std::string>& lines, const std::string& prefix
 }
 
 std::string RewritePortText(std::string bytes, const std::string& prefix, const std::string& portName,
-                            bool& changed) {
-  changed = false;
+                            PortLines& found) {
+  found = PortLines::kNone;
   char* data = &bytes[0];
   const size_t n = bytes.size();
   // Lines hold no breaks, so a prefix with a break is found in no line.
@@ -147,7 +147,11 @@ std::string RewritePortText(std::string bytes, const std::string& prefix, const 
     if (declares) {
       line[0].assign(data + start, end - start);
       replaced = RewritePortLines(line, prefix, portName);
-      changed = changed || replaced;
+      if (replaced) {
+        found = PortLines::kReplaced;
+      } else if (found == PortLines::kNone) {
+        found = PortLines::kAlreadySet;
+      }
     }
     if (replaced && !building && breakLength == 2 && line[0].size() == end - start) {
       std::memcpy(data + start, line[0].data(), end - start);  // in place, same length

@@ -40,7 +40,7 @@ bool SaveIni(os::Platform& platform, const std::string& iniPath, const std::stri
 
 }  // namespace
 
-bool TfrmOstrelLoader::RewriteIniPortLine() {
+TfrmOstrelLoader::IniRewrite TfrmOstrelLoader::RewriteIniPortLine() {
   const std::string iniPath = edtINI.Text();
   const std::string iniBackup = iniPath + ".bck";
 
@@ -55,13 +55,16 @@ bool TfrmOstrelLoader::RewriteIniPortLine() {
   EnsureConfigDir();
   FPlatform.WriteFileDated(FConfigDir + "\\" + ini::FileNamePart(iniPath) + ".bck", original, modified);
 
-  bool changed = false;
+  ini::PortLines found = ini::PortLines::kNone;
   // The backups are written: the bytes are handed over, and a large file is rewritten
   // where it lies in memory instead of being copied.
-  const std::string text = ini::RewritePortText(std::move(original), edtCOM.Text(), cbbPorts.Text(), changed);
-  FIniModified = changed;
+  const std::string text = ini::RewritePortText(std::move(original), edtCOM.Text(), cbbPorts.Text(), found);
+  FIniModified = found == ini::PortLines::kReplaced;
   // An unchanged file keeps its line breaks and its time: it is not written at all.
-  if (!FIniModified) return true;
+  // Without a port line there is nothing to write the port into, and the caller asks
+  // the user before anything is started on a port the served program does not know.
+  if (found == ini::PortLines::kNone) return IniRewrite::kNoPortLine;
+  if (!FIniModified) return IniRewrite::kUnchanged;
 
-  return SaveIni(FPlatform, iniPath, iniBackup, text);
+  return SaveIni(FPlatform, iniPath, iniBackup, text) ? IniRewrite::kWritten : IniRewrite::kNotSaved;
 }

@@ -17,6 +17,11 @@ class TfrmOstrelLoader : public tk::Form {
  public:
   TfrmOstrelLoader(tk::Application& app, os::Platform& platform);
 
+  // What RewriteIniPortLine did to the served program's INI file: wrote the port into
+  // it, found it naming the port already, found no port line to write it into, or
+  // could not save it.
+  enum class IniRewrite { kWritten, kUnchanged, kNoPortLine, kNotSaved };
+
   // --- controls on the window, top to bottom (mainwindow/layout.cpp) ---
   tk::Label lbl2;
   tk::Label lblCount;
@@ -116,7 +121,7 @@ class TfrmOstrelLoader : public tk::Form {
   // ports/port_watch.cpp: points wchPorts at the serial-port key.
   void WatchPorts();
   // execute/ini_rewrite.cpp
-  bool RewriteIniPortLine();
+  IniRewrite RewriteIniPortLine();
   // execute/countdown.cpp
   void ShowCountdown(int value);  // digits coloured by the threshold
   // mainwindow/version.cpp

@@ -1,12 +1,21 @@
-; The installer of Ostrel USB Loader: the program in Program Files, a Start-menu
-; shortcut, and an uninstaller listed in Apps & features. Uninstalling removes what was
-; installed and nothing else: each user's configuration folder stays.
+; The installer of Ostrel USB Loader, in two modes. "Just for me" needs no administrator
+; rights: the program goes to the user's own programs folder (in local application
+; data), with a Start-menu shortcut and an Apps & features entry for that user alone
+; (HKCU). "For all users" puts it in Program Files for everyone (HKLM) and asks Windows
+; for administrator rights only then. Silent installs name the mode: /S /CurrentUser or
+; /S /AllUsers. Uninstalling removes what was installed and nothing else: each user's
+; configuration folder (settings, help export, INI backup) stays, and an upgrade never
+; touches it either.
 ;
 ; Built on Linux with Debian's makensis:
-;   makensis -DEXE=path/to/OstrelUSBLoader.exe -DOUTFILE=path/to/setup.exe installer.nsi
+;   makensis -DEXE=path/to/OstrelUSBLoader.exe -DICON=path/to/ostrel.ico \
+;            -DOUTFILE=path/to/setup.exe installer.nsi
 
 !ifndef EXE
   !error "Pass the program to install: -DEXE=path/to/OstrelUSBLoader.exe"
+!endif
+!ifndef ICON
+  !error "Pass the program's icon: -DICON=path/to/ostrel.ico"
 !endif
 !ifndef OUTFILE
   !define OUTFILE "OstrelUSBLoader-0.9.0.1-setup.exe"
@@ -17,6 +26,10 @@
 !define VERSION "0.9.0.1"
 !define PUBLISHER "Alex Marin"
 !define UNINSTKEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${APPNAME}"
+; The window class of the program's windows: how a running copy is found.
+!define FORMCLASS "OstrelForm"
+; FOLDERID_UserProgramFiles: %LOCALAPPDATA%\Programs, where per-user programs go.
+!define FOLDERID_USERPROGRAMFILES "{5CD7AEE2-2219-4A67-B85D-6C9CE15660CB}"
 
 ; The program is 64-bit, so the installer is too: it then sees the real Program Files
 ; and the 64-bit registry, with no redirection to undo.
@@ -24,8 +37,10 @@ Target amd64-unicode
 SetCompressor /SOLID lzma
 Name "${APPNAME}"
 OutFile "${OUTFILE}"
-InstallDir "$PROGRAMFILES64\${APPNAME}"
-RequestExecutionLevel admin
+; Starts with the user's own rights; "for all users" starts a second, elevated copy.
+RequestExecutionLevel user
+ManifestDPIAware true
+BrandingText "${APPNAME} ${VERSION}"
 ShowInstDetails nevershow
 ShowUninstDetails nevershow
 
@@ -37,41 +52,295 @@ VIAddVersionKey /LANG=1033 "FileDescription" "${APPNAME} setup"
 VIAddVersionKey /LANG=1033 "CompanyName" "${PUBLISHER}"
 VIAddVersionKey /LANG=1033 "LegalCopyright" "Freeware, written by ${PUBLISHER}"
 
-Page directory
-Page instfiles
-UninstPage uninstConfirm
-UninstPage instfiles
+!include MUI2.nsh
+!include LogicLib.nsh
+!include FileFunc.nsh
+!include nsDialogs.nsh
+!include WinMessages.nsh
+
+Var Mode          ; AllUsers or CurrentUser
+Var ModeGiven     ; 1 when the command line named the mode: no page asks for it then
+Var ModeRadioMe
+Var ModeRadioAll
+
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
+!define MUI_ABORTWARNING
+
+!insertmacro MUI_PAGE_WELCOME
+Page custom ModePageShow ModePageLeave
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!define MUI_FINISHPAGE_RUN "$INSTDIR\${EXENAME}"
+!define MUI_FINISHPAGE_RUN_TEXT "Run ${APPNAME}"
+!insertmacro MUI_PAGE_FINISH
+
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+
+!insertmacro MUI_LANGUAGE "English"
+
+; Shared by installer and uninstaller (UN is "" or "un.").
+!macro COMMON_FUNCTIONS UN
+  ; $0 = 1 when this process has administrator rights (an elevated token under UAC).
+  Function ${UN}IsAdmin
+    UserInfo::GetAccountType
+    Pop $0
+    ${If} $0 == "Admin"
+      StrCpy $0 1
+    ${Else}
+      StrCpy $0 0
+    ${EndIf}
+  FunctionEnd
+
+  ; The installed file cannot be replaced or removed while the program runs from it.
+  ; Asks the user (silent: goes ahead), closes every window of the program as its close
+  ; box would, and waits for the program to end; if it will not, the user may close it
+  ; and retry, or stop.
+  Function ${UN}CloseRunningProgram
+    FindWindow $0 "${FORMCLASS}"
+    ${If} $0 == 0
+      Return
+    ${EndIf}
+    MessageBox MB_OKCANCEL|MB_ICONEXCLAMATION \
+      "${APPNAME} is running and has to be closed first.$\n$\nSelect OK to close it now, or Cancel to stop." \
+      /SD IDOK IDOK close
+    Abort "${APPNAME} is still running."
+  close:
+    StrCpy $1 0
+  wait:
+    FindWindow $0 "${FORMCLASS}"
+    ${If} $0 != 0
+      ${If} $1 >= 50
+        MessageBox MB_RETRYCANCEL|MB_ICONSTOP \
+          "${APPNAME} did not close. Close it yourself, then select Retry." \
+          /SD IDCANCEL IDRETRY close
+        Abort "${APPNAME} is still running."
+      ${EndIf}
+      SendMessage $0 ${WM_CLOSE} 0 0 /TIMEOUT=1000
+      Sleep 200
+      IntOp $1 $1 + 1
+      Goto wait
+    ${EndIf}
+    ; The window goes before the process ends: wait until the file can be written.
+    ${If} ${FileExists} "$INSTDIR\${EXENAME}"
+      ${For} $1 1 25
+        ClearErrors
+        FileOpen $2 "$INSTDIR\${EXENAME}" a
+        ${IfNot} ${Errors}
+          FileClose $2
+          ${Break}
+        ${EndIf}
+        Sleep 200
+      ${Next}
+    ${EndIf}
+  FunctionEnd
+!macroend
+!insertmacro COMMON_FUNCTIONS ""
+!insertmacro COMMON_FUNCTIONS "un."
+
+; The folder and the shell folders of the mode in $Mode. An installed copy of that mode
+; is upgraded where it is.
+Function SetInstallMode
+  ${If} $Mode == AllUsers
+    SetShellVarContext all
+    ReadRegStr $0 HKLM "${UNINSTKEY}" "InstallLocation"
+    ${If} $0 == ""
+      StrCpy $0 "$PROGRAMFILES64\${APPNAME}"
+    ${EndIf}
+  ${Else}
+    SetShellVarContext current
+    ReadRegStr $0 HKCU "${UNINSTKEY}" "InstallLocation"
+    ${If} $0 == ""
+      GetKnownFolderPath $0 ${FOLDERID_USERPROGRAMFILES}
+      ${If} $0 == ""
+        StrCpy $0 "$LOCALAPPDATA\Programs"
+      ${EndIf}
+      StrCpy $0 "$0\${APPNAME}"
+    ${EndIf}
+  ${EndIf}
+  StrCpy $INSTDIR $0
+FunctionEnd
+
+; Installing for all users without administrator rights: Windows asks for them while it
+; starts this installer again, which then does the work; this copy ends. A silent run
+; waits for that copy and reports whether this version is now installed for all users.
+Function InstallElevated
+  ${GetParameters} $R0
+  ClearErrors
+  ${If} ${Silent}
+    ExecShellWait "runas" "$EXEPATH" "/AllUsers $R0"
+    ${If} ${Errors}
+      SetErrorLevel 5
+    ${Else}
+      ReadRegStr $R1 HKLM "${UNINSTKEY}" "DisplayVersion"
+      ${If} $R1 == "${VERSION}"
+        SetErrorLevel 0
+      ${Else}
+        SetErrorLevel 2
+      ${EndIf}
+    ${EndIf}
+    Quit
+  ${EndIf}
+  ExecShell "runas" "$EXEPATH" "/AllUsers"
+  ${If} ${Errors}
+    MessageBox MB_OK|MB_ICONEXCLAMATION \
+      "Installing for all users needs administrator rights, and Windows did not give them.$\n$\nChoose $\"Just for me$\" to install without them."
+    Abort
+  ${EndIf}
+  Quit
+FunctionEnd
+
+Function .onInit
+  SetRegView 64
+  StrCpy $ModeGiven 1
+  ${GetParameters} $R0
+  ClearErrors
+  ${GetOptions} $R0 "/AllUsers" $R1
+  ${IfNot} ${Errors}
+    StrCpy $Mode AllUsers
+  ${Else}
+    ClearErrors
+    ${GetOptions} $R0 "/CurrentUser" $R1
+    ${IfNot} ${Errors}
+      StrCpy $Mode CurrentUser
+    ${Else}
+      ; Not named: an installed copy for all users (as older versions installed) is
+      ; upgraded in its place; otherwise the installer offers "just for me".
+      StrCpy $ModeGiven 0
+      StrCpy $Mode CurrentUser
+      ReadRegStr $R1 HKCU "${UNINSTKEY}" "UninstallString"
+      ReadRegStr $R2 HKLM "${UNINSTKEY}" "UninstallString"
+      ${If} $R1 == ""
+      ${AndIf} $R2 != ""
+        StrCpy $Mode AllUsers
+      ${EndIf}
+    ${EndIf}
+  ${EndIf}
+  Call SetInstallMode
+  ${If} $Mode == AllUsers
+  ${AndIf} ${Silent}
+    Call IsAdmin
+    ${If} $0 != 1
+      Call InstallElevated
+    ${EndIf}
+  ${EndIf}
+FunctionEnd
+
+Function ModePageShow
+  ${If} $ModeGiven == 1
+    Abort
+  ${EndIf}
+  !insertmacro MUI_HEADER_TEXT "Choose Users" "Install ${APPNAME} for yourself only, or for every user of this computer."
+  nsDialogs::Create 1018
+  Pop $0
+  ${NSD_CreateRadioButton} 0 0 100% 12u "Just for &me"
+  Pop $ModeRadioMe
+  ${NSD_CreateLabel} 12u 13u -12u 20u \
+    "Into your own programs folder, for you alone. No administrator rights are needed."
+  Pop $0
+  ${NSD_CreateRadioButton} 0 40u 100% 12u "For &all users of this computer"
+  Pop $ModeRadioAll
+  ${NSD_CreateLabel} 12u 53u -12u 20u "Into Program Files, for everyone. Windows asks for administrator rights."
+  Pop $0
+  ${If} $Mode == AllUsers
+    ${NSD_Check} $ModeRadioAll
+  ${Else}
+    ${NSD_Check} $ModeRadioMe
+  ${EndIf}
+  nsDialogs::Show
+FunctionEnd
+
+Function ModePageLeave
+  ${NSD_GetState} $ModeRadioAll $0
+  ${If} $0 == ${BST_CHECKED}
+    StrCpy $Mode AllUsers
+    Call IsAdmin
+    ${If} $0 != 1
+      Call InstallElevated
+    ${EndIf}
+  ${Else}
+    StrCpy $Mode CurrentUser
+  ${EndIf}
+  Call SetInstallMode
+FunctionEnd
 
 Section "Install"
-  ; The shortcut goes to every user's Start menu, as the program goes to Program Files.
-  SetShellVarContext all
-  SetRegView 64
+  Call CloseRunningProgram
   SetOutPath "$INSTDIR"
   File "/oname=${EXENAME}" "${EXE}"
   WriteUninstaller "$INSTDIR\Uninstall.exe"
   CreateShortCut "$SMPROGRAMS\${APPNAME}.lnk" "$INSTDIR\${EXENAME}"
 
-  WriteRegStr HKLM "${UNINSTKEY}" "DisplayName" "${APPNAME}"
-  WriteRegStr HKLM "${UNINSTKEY}" "DisplayVersion" "${VERSION}"
-  WriteRegStr HKLM "${UNINSTKEY}" "Publisher" "${PUBLISHER}"
-  WriteRegStr HKLM "${UNINSTKEY}" "UninstallString" '"$INSTDIR\Uninstall.exe"'
-  WriteRegStr HKLM "${UNINSTKEY}" "QuietUninstallString" '"$INSTDIR\Uninstall.exe" /S'
-  WriteRegStr HKLM "${UNINSTKEY}" "DisplayIcon" "$INSTDIR\${EXENAME},0"
-  WriteRegStr HKLM "${UNINSTKEY}" "InstallLocation" "$INSTDIR"
-  WriteRegDWORD HKLM "${UNINSTKEY}" "NoModify" 1
-  WriteRegDWORD HKLM "${UNINSTKEY}" "NoRepair" 1
+  ; SHCTX is HKLM for all users and HKCU just for me (SetShellVarContext).
+  WriteRegStr SHCTX "${UNINSTKEY}" "DisplayName" "${APPNAME}"
+  WriteRegStr SHCTX "${UNINSTKEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr SHCTX "${UNINSTKEY}" "Publisher" "${PUBLISHER}"
+  WriteRegStr SHCTX "${UNINSTKEY}" "UninstallString" '"$INSTDIR\Uninstall.exe" /$Mode'
+  WriteRegStr SHCTX "${UNINSTKEY}" "QuietUninstallString" '"$INSTDIR\Uninstall.exe" /$Mode /S'
+  WriteRegStr SHCTX "${UNINSTKEY}" "DisplayIcon" "$INSTDIR\${EXENAME},0"
+  WriteRegStr SHCTX "${UNINSTKEY}" "InstallLocation" "$INSTDIR"
+  WriteRegDWORD SHCTX "${UNINSTKEY}" "NoModify" 1
+  WriteRegDWORD SHCTX "${UNINSTKEY}" "NoRepair" 1
+  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  WriteRegDWORD SHCTX "${UNINSTKEY}" "EstimatedSize" $0
 SectionEnd
 
-Section "Uninstall"
-  SetShellVarContext all
+; The uninstaller learns its mode from its command line (the Apps & features entry
+; names it), or else from where its entry is.
+Function un.onInit
   SetRegView 64
+  ${GetParameters} $R0
+  ClearErrors
+  ${GetOptions} $R0 "/AllUsers" $R1
+  ${IfNot} ${Errors}
+    StrCpy $Mode AllUsers
+  ${Else}
+    ClearErrors
+    ${GetOptions} $R0 "/CurrentUser" $R1
+    ${IfNot} ${Errors}
+      StrCpy $Mode CurrentUser
+    ${Else}
+      StrCpy $Mode CurrentUser
+      ReadRegStr $R1 HKLM "${UNINSTKEY}" "InstallLocation"
+      ${If} $R1 == $INSTDIR
+        StrCpy $Mode AllUsers
+      ${EndIf}
+    ${EndIf}
+  ${EndIf}
+  ${If} $Mode == AllUsers
+    SetShellVarContext all
+    Call un.IsAdmin
+    ${If} $0 != 1
+      ; This is the uninstaller's temporary copy; the elevated copy runs the same way.
+      ClearErrors
+      ${If} ${Silent}
+        ExecShellWait "runas" "$EXEPATH" "/AllUsers /S _?=$INSTDIR"
+      ${Else}
+        ExecShell "runas" "$EXEPATH" "/AllUsers _?=$INSTDIR"
+      ${EndIf}
+      ${If} ${Errors}
+        MessageBox MB_OK|MB_ICONEXCLAMATION \
+          "Removing ${APPNAME} for all users needs administrator rights, and Windows did not give them." \
+          /SD IDOK
+        SetErrorLevel 5
+      ${EndIf}
+      Quit
+    ${EndIf}
+  ${Else}
+    SetShellVarContext current
+  ${EndIf}
+FunctionEnd
+
+Section "Uninstall"
+  Call un.CloseRunningProgram
   ; Only the files this installer put there: a folder the user chose may hold others,
   ; and RMDir without /r leaves it when it is not empty.
   Delete "$INSTDIR\${EXENAME}"
   Delete "$INSTDIR\Uninstall.exe"
   RMDir "$INSTDIR"
   Delete "$SMPROGRAMS\${APPNAME}.lnk"
-  DeleteRegKey HKLM "${UNINSTKEY}"
+  DeleteRegKey SHCTX "${UNINSTKEY}"
   ; The configuration folder in each user's local application data is the user's own
   ; (settings, help export, INI backup) and is left as it is.
 SectionEnd

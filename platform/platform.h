@@ -58,16 +58,25 @@ class RegistryKey {
   virtual bool QueryValueData(const std::string& name, std::uint32_t size, std::string& data) = 0;
 };
 
+// What the shell said to a request to open or start something: whether it did, and
+// when not, why, in the system's own words.
+struct ShellResult {
+  bool started = false;
+  std::string reason;  // empty when started
+  explicit operator bool() const { return started; }
+};
+
 class Platform {
  public:
   virtual ~Platform() = default;
 
   // --- shell ---
   // Opens a file, folder, console document or mailto: link with its associated
-  // program; an empty target opens nothing. True when the shell reported success.
-  virtual bool ShellOpen(const std::string& target) = 0;
+  // program; an empty target opens nothing. Neither call shows a box of the system's
+  // own when it fails: the result says why, and the caller decides what to tell.
+  virtual ShellResult ShellOpen(const std::string& target) = 0;
   // Starts `file` with `parameters` (default verb, no working folder, shown normally).
-  virtual bool ShellExecute(const std::string& file, const std::string& parameters) = 0;
+  virtual ShellResult ShellExecute(const std::string& file, const std::string& parameters) = 0;
 
   // --- folders, environment, version ---
   // The local application-data folder without a trailing backslash; false when

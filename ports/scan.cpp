@@ -67,12 +67,12 @@ void TfrmOstrelLoader::actEnumerateExecute(tk::Control*) {
     FPortCount = 0;
     lblCount.SetCaption("0");
     lblManyPorts.Hide();
-    // The automatic scan repeats every 2.5 s: a fault that persists is shown once. An
-    // error raised while an error box is open is not shown by the dispatch point, so
-    // it is not counted as reported and comes up again at the next scan.
+    // The automatic scan repeats every 2.5 s: a fault that persists is shown once.
+    // Thrown, it is as good as shown: the dispatch point shows it now, or, while
+    // another error box is open, as soon as that box closes.
     const std::string message = error.what();
     if (message == FReportedListError) return;
-    if (!App().ErrorBoxOpen()) FReportedListError = message;
+    FReportedListError = message;
     throw;
   }
   FReportedListError.clear();

@@ -36,16 +36,17 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 
 echo "== Size of the program"
-strip=x86_64-w64-mingw32-strip
+# The Release link keeps no symbols, and the packages carry the exe as linked (the test
+# unit.shipped_exe compares the zip's copy with it byte for byte): this is the size that
+# ships, measured as it is, not after a strip of our own.
 objdump=x86_64-w64-mingw32-objdump
-cp "$build/OstrelUSBLoader.exe" "$run/bin/stripped.exe"
-$strip -s "$run/bin/stripped.exe"
-size=$(stat -c %s "$run/bin/stripped.exe")
-built=$(stat -c %s "$build/OstrelUSBLoader.exe")
-dlls=$($objdump -p "$run/bin/stripped.exe" | sed -n 's/^\s*DLL Name: //p' | sort -f | tr '\n' ' ')
-printf '| %-34s | %12.1f | %12s | %-4s | %7s | %-22s | %4s |\n' "exe size, stripped, static" \
+exe="$build/OstrelUSBLoader.exe"
+size=$(stat -c %s "$exe")
+dlls=$($objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' | sort -f | tr '\n' ' ')
+symbols=$($objdump -t "$exe" | grep -q 'no symbols' && echo none || echo "present (not what ships)")
+printf '| %-34s | %12.1f | %12s | %-4s | %7s | %-22s | %4s |\n' "exe size, as shipped, static" \
   "$(awk -v b="$size" 'BEGIN { print b / 1024 }')" "-" "KB" "-" "<= 300 KB" "1"
-echo "  as built: $((built / 1024)) KB; DLLs it loads: $dlls"
+echo "  $size bytes; symbols: $symbols; DLLs it loads: $dlls"
 echo "  (a DLL beyond the Windows system DLLs would be listed above, e.g. libstdc++-6.dll)"
 
 echo "== Preparing a Wine prefix and a display"

@@ -17,3 +17,5 @@ mkdir -p build/dist
 cp "$build"/dist/OstrelUSBLoader-*-setup.exe "$build"/dist/OstrelUSBLoader-*-portable.zip build/dist/
 echo "Packages:"
 ls -l build/dist/OstrelUSBLoader-*-setup.exe build/dist/OstrelUSBLoader-*-portable.zip
+# The exe both packages carry, as the Release link wrote it (the size that ships).
+echo "Shipped exe: $(stat -c %s "$build"/package-stage/OstrelUSBLoader.exe) bytes"

@@ -191,8 +191,8 @@ void TimedRewrite(os::Win32Platform& platform, const std::string& ini, const std
   lap();
   platform.WriteFileDated(configDir + "\\served.ini.bck", original, modified);
   lap();
-  bool changed = false;
-  const std::string text = ini::RewritePortText(std::move(original), "ser_port=COM", port, changed);
+  ini::PortLines found = ini::PortLines::kNone;
+  const std::string text = ini::RewritePortText(std::move(original), "ser_port=COM", port, found);
   lap();
   const std::wstring target = os::win32::Widen(ini);
   const DWORD attributes = ::GetFileAttributesW(target.c_str());
@@ -278,7 +278,7 @@ void RunIniFigures(int samples) {
         const double t0 = NowMs();
         if (which == 0) {
           w.cbbPorts.SetItemIndex(s % 2 == 0 ? 1 : 0);
-          const bool ok = Access::RewriteIniPortLine(w);
+          const bool ok = Access::RewriteIniPortLine(w) == TfrmOstrelLoader::IniRewrite::kWritten;
           program.push_back(NowMs() - t0);
           allWritten = allWritten && ok && Access::IniModified(w);
         } else if (which == 1) {

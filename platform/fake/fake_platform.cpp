@@ -72,14 +72,17 @@ std::vector<std::string> FakePlatform::FilesIn(const std::string& folder) {
   return out;
 }
 
-bool FakePlatform::ShellOpen(const std::string& target) {
+ShellResult FakePlatform::ShellOpen(const std::string& target) {
   shellLog.push_back({"open", target, ""});
-  return !target.empty() && shellResult;
+  if (target.empty()) return {false, "Nothing to open."};
+  if (!shellResult) return {false, shellFailure};
+  return {true, ""};
 }
 
-bool FakePlatform::ShellExecute(const std::string& file, const std::string& parameters) {
+ShellResult FakePlatform::ShellExecute(const std::string& file, const std::string& parameters) {
   shellLog.push_back({"execute", file, parameters});
-  return shellResult;
+  if (!shellResult) return {false, shellFailure};
+  return {true, ""};
 }
 
 bool FakePlatform::LocalAppDataFolder(std::string& path) {

@@ -80,6 +80,8 @@ class FakePlatform : public Platform {
   std::vector<std::string> openedKeys;  // every sub-key text passed to OpenLocalMachineKey
   std::vector<ShellCall> shellLog;
   bool shellResult = true;
+  // What a failing shell call gives as its reason.
+  std::string shellFailure = "The specified executable is not a valid application for this OS platform.";
   std::vector<Box> boxes;
   std::deque<Answer> answers;  // scripted; when empty a box answers OK
   std::optional<std::string> localAppData = std::string("C:\\Users\\tech\\AppData\\Local");
@@ -89,8 +91,8 @@ class FakePlatform : public Platform {
   std::int64_t clock = 1000;  // modification times come from here
 
   // --- Platform ---
-  bool ShellOpen(const std::string& target) override;
-  bool ShellExecute(const std::string& file, const std::string& parameters) override;
+  ShellResult ShellOpen(const std::string& target) override;
+  ShellResult ShellExecute(const std::string& file, const std::string& parameters) override;
   bool LocalAppDataFolder(std::string& path) override;
   bool GetEnv(const std::string& name, std::string& value) override;
   bool OwnFileVersion(std::uint16_t& major, std::uint16_t& minor, std::uint16_t& release,

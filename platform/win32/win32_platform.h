@@ -11,8 +11,8 @@ namespace os {
 // win32_registry.cpp.
 class Win32Platform : public Platform {
  public:
-  bool ShellOpen(const std::string& target) override;
-  bool ShellExecute(const std::string& file, const std::string& parameters) override;
+  ShellResult ShellOpen(const std::string& target) override;
+  ShellResult ShellExecute(const std::string& file, const std::string& parameters) override;
   bool LocalAppDataFolder(std::string& path) override;
   bool GetEnv(const std::string& name, std::string& value) override;
   bool OwnFileVersion(std::uint16_t& major, std::uint16_t& minor, std::uint16_t& release,

@@ -1,9 +1,9 @@
 // RewriteIniPortLine on the fake file system: the two backups (made every time, times
 // kept, overwritten), the configuration folder created when missing, no write when
-// nothing changes, CR LF when something does, an INI file that a failed write leaves
-// byte for byte as it was, the write in place where the one-step replace is refused
-// (undone from the backup when it fails), and new files' names that never take a
-// user's file.
+// nothing changes or no line holds the prefix (each told apart in the outcome), CR LF
+// when something does, an INI file that a failed write leaves byte for byte as it
+// was, the write in place where the one-step replace is refused (undone from the
+// backup when it fails), and new files' names that never take a user's file.
 #include <cctype>
 #include <functional>
 #include <string>
@@ -21,6 +21,8 @@ const std::string kIniFolder = "C:\\Program Files\\Velcor\\Ostrel";
 const std::string kDir = "C:\\Users\\tech\\AppData\\Local\\Ostrel USB Loader";
 const std::string kIniBackup = kIni + ".bck";
 const std::string kDirBackup = kDir + "\\ostrel.ini.bck";
+
+using IniRewrite = TfrmOstrelLoader::IniRewrite;
 
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -42,7 +44,7 @@ struct RewriteFixture : WindowFixture {
     w.cbbPorts.SetItems({port});
     w.cbbPorts.SetItemIndex(0);
   }
-  bool Rewrite() { return Access::RewriteIniPortLine(w); }
+  IniRewrite Rewrite() { return Access::RewriteIniPortLine(w); }
   // The files beside the INI file, lower-cased and joined, in sorted order.
   std::string IniFolder() { return Names(os.FilesIn(kIniFolder)); }
 };
@@ -55,7 +57,7 @@ TEST_CASE("a changed file is written with CR LF everywhere after both backups of
   const std::int64_t oldTime = f.os.AddFile(kIni, old).mtime;
   f.os.clock += 50;
 
-  CHECK(f.Rewrite());
+  CHECK_EQ(f.Rewrite(), IniRewrite::kWritten);
   CHECK(Access::IniModified(f.w));
   CHECK_EQ(f.os.Contents(kIni), std::string("[serial]\r\nser_port=COM12\r\nbaud=9600\r\n"));
   for (const std::string& backup : {kIniBackup, kDirBackup}) {
@@ -67,24 +69,27 @@ TEST_CASE("a changed file is written with CR LF everywhere after both backups of
   CHECK_EQ(f.IniFolder(), Lower(kIni + "|" + kIniBackup + "|"));
 }
 
-TEST_CASE("a file that needs no change is not written, yet both backups are made") {
+TEST_CASE("a file that needs no change or has no port line is not written, yet both backups are made") {
   struct Row {
     const char* note;
     std::string prefix;
     std::string bytes;
+    IniRewrite outcome;
   };
   const Row rows[] = {
-      {"already the selected port, LF breaks", "ser_port=COM", "a=1\nser_port=COM3\nb=2\n"},
-      {"no declaration line", "ser_port=COM", "[serial]\r\nbaud=9600"},
-      {"empty prefix", "", "ser_port=COM1\r\n"},
-      {"empty file", "ser_port=COM", ""},
+      {"already the selected port, LF breaks", "ser_port=COM", "a=1\nser_port=COM3\nb=2\n",
+       IniRewrite::kUnchanged},
+      {"no declaration line", "ser_port=COM", "[serial]\r\nbaud=9600", IniRewrite::kNoPortLine},
+      {"a blank too many in the prefix", "ser_port=COM ", "ser_port=COM1\r\n", IniRewrite::kNoPortLine},
+      {"empty prefix", "", "ser_port=COM1\r\n", IniRewrite::kNoPortLine},
+      {"empty file", "ser_port=COM", "", IniRewrite::kNoPortLine},
   };
   for (const Row& r : rows) {
     RewriteFixture f("COM3");
     f.w.edtCOM.SetText(r.prefix);
     const std::int64_t time = f.os.AddFile(kIni, r.bytes).mtime;
     f.os.clock += 50;
-    CHECK_EQ_AT(r.note, f.Rewrite(), true);
+    CHECK_EQ_AT(r.note, f.Rewrite(), r.outcome);
     CHECK_EQ_AT(r.note, Access::IniModified(f.w), false);
     CHECK_EQ_AT(r.note, f.os.Contents(kIni), r.bytes);
     CHECK_EQ_AT(r.note, f.os.Find(kIni)->mtime, time);
@@ -98,13 +103,13 @@ TEST_CASE("each call overwrites both backups with the file as that call found it
   f.os.AddFile(kIniBackup, "stale beside");
   f.os.AddFile(kDirBackup, "stale in folder");
   f.os.AddFile(kIni, "ser_port=COM1\r\n");
-  REQUIRE(f.Rewrite());
+  REQUIRE(f.Rewrite() == IniRewrite::kWritten);
   CHECK_EQ(f.os.Contents(kIniBackup), std::string("ser_port=COM1\r\n"));
   CHECK_EQ(f.os.Contents(kDirBackup), std::string("ser_port=COM1\r\n"));
 
   f.w.cbbPorts.SetItems({"COM7"});
   f.w.cbbPorts.SetItemIndex(0);
-  REQUIRE(f.Rewrite());
+  REQUIRE(f.Rewrite() == IniRewrite::kWritten);
   CHECK_EQ(f.os.Contents(kIni), std::string("ser_port=COM7\r\n"));
   CHECK_EQ(f.os.Contents(kIniBackup), std::string("ser_port=COM5\r\n"));
   CHECK_EQ(f.os.Contents(kDirBackup), std::string("ser_port=COM5\r\n"));
@@ -116,7 +121,7 @@ TEST_CASE("backups: INI in the configuration folder itself, a missing folder, an
     const std::string ini = kDir + "\\ostrel.ini";
     f.w.edtINI.SetText(ini);
     f.os.AddFile(ini, "ser_port=COM1");
-    CHECK(f.Rewrite());
+    CHECK_EQ(f.Rewrite(), IniRewrite::kWritten);
     CHECK_EQ(f.os.Contents(ini + ".bck"), std::string("ser_port=COM1"));
     CHECK_EQ(f.os.Contents(ini), std::string("ser_port=COM2\r\n"));
     CHECK_EQ(Names(f.os.FilesIn(kDir)), Lower(ini + "|" + ini + ".bck|"));
@@ -129,7 +134,7 @@ TEST_CASE("backups: INI in the configuration folder itself, a missing folder, an
     f.w.cbbPorts.SetItemIndex(0);
     f.os.AddFile(kIni, "ser_port=COM3");
     REQUIRE(!f.os.FolderExists(kDir));
-    CHECK(Access::RewriteIniPortLine(f.w));
+    CHECK_EQ(Access::RewriteIniPortLine(f.w), IniRewrite::kUnchanged);
     CHECK(f.os.FolderExists(kDir));
     CHECK_EQ(f.os.Contents(kDirBackup), std::string("ser_port=COM3"));
     CHECK(f.os.HasFile(kIniBackup));
@@ -138,7 +143,7 @@ TEST_CASE("backups: INI in the configuration folder itself, a missing folder, an
     RewriteFixture f;
     f.w.edtINI.SetText("D:\\Tools/Ostrel\\site.ini");
     f.os.AddFile("D:\\Tools\\Ostrel\\site.ini", "x");
-    CHECK(f.Rewrite());
+    CHECK_EQ(f.Rewrite(), IniRewrite::kNoPortLine);
     CHECK_EQ(f.os.Contents(kDir + "\\site.ini.bck"), std::string("x"));
   }
 }
@@ -190,7 +195,7 @@ TEST_CASE("a read-only INI file: false, both backups made, the file untouched, n
   auto& file = f.os.AddFile(kIni, "ser_port=COM1\n");
   file.readOnly = true;
   const std::int64_t time = file.mtime;
-  CHECK(!f.Rewrite());
+  CHECK_EQ(f.Rewrite(), IniRewrite::kNotSaved);
   CHECK_EQ(f.os.Contents(kIni), std::string("ser_port=COM1\n"));
   CHECK_EQ(f.os.Find(kIni)->mtime, time);
   CHECK_EQ(f.os.Contents(kIniBackup), std::string("ser_port=COM1\n"));
@@ -212,7 +217,7 @@ TEST_CASE("a write that stops at any byte leaves the INI file whole and no new f
     f.os.newFilesFailAt = n;
     const std::string note = "fails at byte " + std::to_string(n);
     const bool full = n == updated.size();
-    CHECK_EQ_AT(note, f.Rewrite(), full);
+    CHECK_EQ_AT(note, f.Rewrite(), full ? IniRewrite::kWritten : IniRewrite::kNotSaved);
     CHECK_EQ_AT(note, f.os.Contents(kIni), full ? updated : old);
     CHECK_EQ_AT(note, f.os.Contents(kIniBackup), old);
     CHECK_EQ_AT(note, f.IniFolder(), Lower(kIni + "|" + kIniBackup + "|"));
@@ -255,7 +260,7 @@ TEST_CASE("a refused replace falls back to a write in place, undone from the bac
     f.os.AddFile(kIniBackup, "earlier");
     f.os.AddFile(kIni, old);
     r.setUp(f);
-    CHECK_EQ_AT(r.note, f.Rewrite(), r.written);
+    CHECK_EQ_AT(r.note, f.Rewrite(), r.written ? IniRewrite::kWritten : IniRewrite::kNotSaved);
     CHECK_EQ_AT(r.note, f.os.Contents(kIni), r.written ? updated : old);
     CHECK_EQ_AT(r.note, f.os.Contents(kIniBackup), old);
     CHECK_EQ_AT(r.note, f.os.Contents(kDirBackup), old);
@@ -302,7 +307,7 @@ TEST_CASE("the new file's name never takes a user's file, and only our old lefto
   f.os.clock += 30;
   for (size_t i = 0; i < taken; ++i) f.os.Find(kept[i])->mtime = f.os.clock;
 
-  REQUIRE(f.Rewrite());
+  REQUIRE(f.Rewrite() == IniRewrite::kWritten);
   CHECK_EQ(f.os.Contents(kIni), std::string("ser_port=COM3\r\n"));
   for (const std::string& name : kept) CHECK_EQ_AT(name, f.os.Contents(name), "user's " + name);
   CHECK(!f.os.HasFile(ours));

@@ -475,13 +475,13 @@ TEST_CASE("a listing error at start-up is reported once, not again at activation
   CHECK(!f.w.btnrun.Enabled());
 }
 
-TEST_CASE("while an error box is open no second box opens, and a new error is not lost") {
+TEST_CASE("a listing error raised while an error box is open follows it, and then counts as shown") {
   ScanFixture f;
   f.Start();
   f.BreakRegistry("A");
   int scansWhileOpen = 0;
   // Ticks of the automatic scan arrive while the box waits for the user: first the
-  // same fault, then a different one, which the open box keeps from showing.
+  // same fault, then a different one, which must not open a box over the open one.
   os::FakePlatform::Answer answer;
   answer.whileOpen = [&] {
     f.w.tmrAutoScan.Fire();
@@ -489,14 +489,17 @@ TEST_CASE("while an error box is open no second box opens, and a new error is no
     f.BreakRegistry("B");
     f.w.tmrAutoScan.Fire();
     ++scansWhileOpen;
+    f.w.tmrAutoScan.Fire();
+    ++scansWhileOpen;
+    CHECK_EQ(f.os.boxes.size(), size_t{1});
     CHECK(f.w.cbbPorts.Items().empty());
   };
   f.os.answers.push_back(answer);
   f.app.Advance(2500);
-  CHECK_EQ(scansWhileOpen, 2);
-  CHECK_EQ(f.ErrorBoxes(), ShowItems({BadTypeBox("A")}));
-
-  // Once the box is closed, the fault that was never shown comes up, once.
+  CHECK_EQ(scansWhileOpen, 3);
+  // The new fault comes up as soon as the box is closed, once; the same fault
+  // persisting is not shown again.
+  CHECK_EQ(f.ErrorBoxes(), ShowItems({BadTypeBox("A"), BadTypeBox("B")}));
   f.app.Advance(2500 * 3);
   CHECK_EQ(f.ErrorBoxes(), ShowItems({BadTypeBox("A"), BadTypeBox("B")}));
 }

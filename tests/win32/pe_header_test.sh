@@ -10,18 +10,7 @@ objdump=${2:?usage: pe_header_test.sh EXE OBJDUMP}
 
 header=$("$objdump" -p "$exe") || { echo "cannot read $exe"; exit 1; }
 sections=$("$objdump" -h "$exe") || exit 1
-passed=0
-failed=0
-check() {
-  local what=$1
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    echo "FAILED: $what"
-  fi
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/checks.sh"
 has() { grep -Eq "$1" <<<"$header"; }
 
 check "DllCharacteristics has DYNAMIC_BASE" has '^[[:space:]]+DYNAMIC_BASE$'
@@ -42,5 +31,4 @@ for dll in $imports; do
   check "import $dll is a Windows system DLL" grep -Eq "$system_dlls" <<<"$dll"
 done
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+checks_done

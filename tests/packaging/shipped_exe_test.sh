@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The exe that users receive, taken out of the portable zip: the very bytes the build
+# wrote (so the size the benchmark reports is the size that ships), no symbol table, no
+# debugging sections, and within the size goal. Prints its size and sections.
+# Usage: shipped_exe_test.sh ZIP BUILT_EXE OBJDUMP
+set -uo pipefail
+zip=$(realpath "${1:?usage: shipped_exe_test.sh ZIP BUILT_EXE OBJDUMP}")
+built=${2:?usage: shipped_exe_test.sh ZIP BUILT_EXE OBJDUMP}
+objdump=${3:?usage: shipped_exe_test.sh ZIP BUILT_EXE OBJDUMP}
+goal_bytes=$((300 * 1024))
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/shipped-exe.XXXXXX") || exit 1
+trap 'rm -rf "$work"' EXIT
+(cd "$work" && cmake -E tar xf "$zip") || { echo "cannot unpack $zip"; exit 1; }
+exe="$work/OstrelUSBLoader.exe"
+[ -f "$exe" ] || { echo "FAILED: the zip holds no OstrelUSBLoader.exe"; exit 1; }
+
+size=$(stat -c %s "$exe")
+sections=$("$objdump" -h "$exe") || { echo "cannot read the shipped exe"; exit 1; }
+symbols=$("$objdump" -t "$exe") || exit 1
+echo "shipped exe: $size bytes ($(awk -v b="$size" 'BEGIN { printf "%.1f", b / 1024 }') KB)"
+grep -E '^ *[0-9]+ ' <<<"$sections" | while read -r _ name hex _; do
+  printf '  %-8s %d bytes\n' "$name" "$((16#$hex))"
+done
+
+source "$(dirname "${BASH_SOURCE[0]}")/../support/checks.sh"
+check "the zip's exe is the exe as built" cmp -s "$exe" "$built"
+check "no symbol table" grep -q 'no symbols' <<<"$symbols"
+debug=$(awk '/^ *[0-9]+ /{ print $2 }' <<<"$sections" | grep -E '^(\.debug|\.zdebug|/[0-9])' | tr '\n' ' ')
+check "no debugging sections (${debug:-none})" test -z "$debug"
+check "code, data and resources present" grep -Eq ' \.text .* \.rsrc ' <<<"$(tr '\n' ' ' <<<"$sections")"
+check "within the size goal ($size <= $goal_bytes bytes)" test "$size" -le "$goal_bytes"
+
+checks_done
