@@ -10,11 +10,11 @@ if(NOT MSVC)
   target_link_options(ostrel_bench PRIVATE -municode)  # wmain
 endif()
 
-# Built like the program (WIN32 subsystem, static runtime, same options), so the two
+# Built exactly like the program: WIN32 subsystem, static runtime, the same compile
+# and link options, and the program's resources (so its manifest too), so the two
 # start-up figures differ only by what the program does.
-add_executable(empty_window WIN32 ${CMAKE_SOURCE_DIR}/bench/win32/empty_window.cpp)
+add_executable(empty_window WIN32 ${CMAKE_SOURCE_DIR}/bench/win32/empty_window.cpp ${APP_RESOURCES})
 target_compile_definitions(empty_window PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
+target_include_directories(empty_window PRIVATE ${CMAKE_SOURCE_DIR})  # the resources name their ids
 target_link_libraries(empty_window PRIVATE user32 gdi32)
-if(NOT MSVC)
-  target_link_options(empty_window PRIVATE -municode)
-endif()
+ostrel_program_build_options(empty_window)

@@ -32,9 +32,11 @@ enum class PortLines { kNone, kAlreadySet, kReplaced };
 
 // The same as JoinLines of the lines of `bytes` after RewritePortLines, in one pass
 // over the bytes without a string per line: the served program's INI file may be
-// large, and the rewrite should cost little more than copying it. `found` tells
-// what became of the port declaration lines.
-std::string RewritePortText(const std::string& bytes, const std::string& prefix, const std::string& portName,
+// large, and the rewrite should cost little more than reading it. Taken by value and
+// given back without a copy when every break is CR LF and each replaced line keeps
+// its length (a port digit for another). `found` tells what became of the port
+// declaration lines.
+std::string RewritePortText(std::string bytes, const std::string& prefix, const std::string& portName,
                             PortLines& found);
 // The file-name part of a path: everything after its last '\', '/' or ':'.
 std::string FileNamePart(const std::string& path);

@@ -48,7 +48,7 @@ int wmain(int argc, wchar_t** argv) {
     bench::Header();
     if (wanted(L"scan")) bench::RunScanFigures(quick ? 9 : 31);
     if (wanted(L"ini")) bench::RunIniFigures(quick ? 5 : 21);
-    if (wanted(L"startup")) bench::RunStartupFigures(program, empty, quick ? 5 : 15);
+    if (wanted(L"startup")) bench::RunStartupFigures(program, empty, quick ? 5 : 31);
     if (wanted(L"reaction")) bench::RunReactionFigures(program, quick ? 5 : 21);
     if (wanted(L"devices")) bench::RunDeviceFigures(quick ? 9 : 31);
     bench::ClearPorts();

@@ -22,9 +22,15 @@ class FakePlatform : public Platform {
   struct File {
     std::string bytes;
     bool readOnly = false;
-    bool locked = false;           // held open by another program without sharing
+    bool locked = false;  // held open by another program without sharing
+    // Held open for reading by another program that shares reading and writing but
+    // not deletion: it can be read and written in place, not replaced or deleted.
+    bool heldWithoutDelete = false;
     std::int64_t mtime = 0;        // a tick of the fake clock
     std::optional<size_t> failAt;  // a write stops after this many bytes
+    // The next write stops after this many bytes, the ones after it go through (a
+    // disk that filled as the file grew, with room again once the write gave up).
+    std::optional<size_t> failOnceAt;
   };
   struct RegValue {
     std::string name;
@@ -60,6 +66,14 @@ class FakePlatform : public Platform {
   // Every file path under a folder (one level), in sorted order.
   std::vector<std::string> FilesIn(const std::string& folder);
   std::set<std::string> failCreateFolder;  // lower-cased paths whose creation fails
+  // Lower-cased folders whose entries cannot be created, deleted or renamed, while
+  // the files in them stay writable (a folder the user may not change).
+  std::set<std::string> sealedFolders;
+  // A disk about to fill: any file created from now on stops after this many bytes.
+  std::optional<size_t> newFilesFailAt;
+  // The tokens of ReplaceFileInOneStep's new names, counted up from here, so that a
+  // test can make the first name taken (os::ReplaceTempName(path, nextToken)).
+  std::uint32_t nextToken = 1;
   // Registry: sub-key -> values in enumeration order. As on Windows, a sub-key is
   // found whatever its letter case and trailing backslashes.
   std::map<std::string, std::vector<RegValue>> registry;
@@ -98,6 +112,10 @@ class FakePlatform : public Platform {
   void WriteFile(const std::string& path, const std::string& bytes) override;
   void ReplaceFileAtomically(const std::string& path, const std::string& tempPath,
                              const std::string& bytes) override;
+  bool ReplaceFileInOneStep(const std::string& path, const std::string& bytes) override;
+  void OverwriteFileInPlace(const std::string& path, const std::string& bytes) override;
+  std::string ReadFileDated(const std::string& path, std::int64_t& modified) override;
+  void WriteFileDated(const std::string& path, const std::string& bytes, std::int64_t modified) override;
   std::unique_ptr<RegistryKey> OpenLocalMachineKey(const std::string& subKey) override;
   bool ListPortDevices(std::vector<PortDevice>& list) override;
   int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
@@ -108,6 +126,7 @@ class FakePlatform : public Platform {
   static std::string Key(const std::string& path);
   static std::string ParentOf(const std::string& key);
   bool ParentExists(const std::string& key);
+  bool InSealedFolder(const std::string& key) { return sealedFolders.count(ParentOf(key)) > 0; }
   // Creates or truncates a file for writing and writes as much as it lets through.
   void WriteBytes(const std::string& path, const std::string& bytes, std::int64_t mtime);
   std::map<std::string, File> files_;  // keyed by lower-cased path

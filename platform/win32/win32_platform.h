@@ -27,6 +27,10 @@ class Win32Platform : public Platform {
   void WriteFile(const std::string& path, const std::string& bytes) override;
   void ReplaceFileAtomically(const std::string& path, const std::string& tempPath,
                              const std::string& bytes) override;
+  bool ReplaceFileInOneStep(const std::string& path, const std::string& bytes) override;
+  void OverwriteFileInPlace(const std::string& path, const std::string& bytes) override;
+  std::string ReadFileDated(const std::string& path, std::int64_t& modified) override;
+  void WriteFileDated(const std::string& path, const std::string& bytes, std::int64_t modified) override;
   std::unique_ptr<RegistryKey> OpenLocalMachineKey(const std::string& subKey) override;
   bool ListPortDevices(std::vector<PortDevice>& devices) override;
   std::string AnsiToUtf8(const std::string& bytes) override;

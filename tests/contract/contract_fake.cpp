@@ -33,6 +33,17 @@ class FakeSubject : public contract::Subject {
       if (auto* f = fake_.Find(path)) f->locked = false;
     });
   }
+  std::shared_ptr<void> HoldWithoutDeleteSharing(const std::string& path) override {
+    Get(path).heldWithoutDelete = true;
+    return std::shared_ptr<void>(nullptr, [this, path](void*) {
+      if (auto* f = fake_.Find(path)) f->heldWithoutDelete = false;
+    });
+  }
+  std::vector<std::string> FileNames(const std::string& folder) override {
+    std::vector<std::string> names;
+    for (const std::string& path : fake_.FilesIn(folder)) names.push_back(path.substr(path.rfind('\\') + 1));
+    return names;
+  }
   void SetReadOnly(const std::string& path, bool readOnly) override {
     if (auto* f = fake_.Find(path)) f->readOnly = readOnly;
   }

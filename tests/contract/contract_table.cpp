@@ -1,6 +1,8 @@
 // The one table of expectations for the services: every row runs against the fake
 // natively and against the Windows services under Wine, so the fake the unit tests
 // lean on behaves as Windows does.
+#include <algorithm>
+#include <cctype>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -359,6 +361,170 @@ void ReplaceTempFailures(Subject& s) {
   CHECK_EQ(s.FileBytes(path).value_or("<none>"), "ser_port=COM1");
 }
 
+// --- the INI file's replace: one step through a name of its own, or in place ---
+
+// The files a row made, as FileNames reports them.
+std::vector<std::string> Sorted(std::vector<std::string> names) {
+  for (auto& n : names) {
+    for (char& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void OneStepReplace(Subject& s) {
+  const std::string root = s.Root();
+  auto& p = s.Services();
+  const std::string path = root + "\\o.ini";
+  // Files a user may have beside the INI file: the old fixed name, a name of our
+  // pattern whose check value is wrong, and our pattern made for another file.
+  std::string forged = os::ReplaceTempName(path, 0x1234u);
+  forged[forged.size() - std::string(".ostrel-new").size() - 1] ^= 1;
+  const std::string others[] = {root + "\\o.ini.new", forged,
+                                root + "\\" + os::ReplaceTempName("x.ini", 9).replace(0, 5, "o.ini")};
+  for (const std::string& other : others) s.MakeFile(other, "user's");
+  const std::string bytes = std::string("ser_port=COM4\r\n\0\xff", 17);
+  for (const std::string& old : {std::string(9000, 'o'), std::string("short")}) {
+    s.MakeFile(path, old);
+    CHECK(p.ReplaceFileInOneStep(path, bytes));
+    CHECK_EQ(s.FileBytes(path).value_or("<none>"), bytes);
+  }
+  for (const std::string& other : others) CHECK_EQ_AT(other, s.FileBytes(other).value_or("<none>"), "user's");
+  CHECK(s.FileNames(root) ==
+        Sorted({"o.ini", "o.ini.new", forged.substr(root.size() + 1), others[2].substr(root.size() + 1)}));
+}
+
+void OneStepReplaceRefuses(Subject& s) {
+  const std::string root = s.Root();
+  auto& p = s.Services();
+  const std::string path = root + "\\o.ini";
+  struct Case {
+    const char* name;
+    std::function<std::shared_ptr<void>()> arrange;
+  } cases[] = {
+      {"held open without delete sharing", [&] { return s.HoldWithoutDeleteSharing(path); }},
+      {"held open without any sharing", [&] { return s.Lock(path); }},
+      {"read-only",
+       [&] {
+         s.SetReadOnly(path, true);
+         return nullptr;
+       }},
+  };
+  for (auto& c : cases) {
+    s.MakeFile(path, "ser_port=COM1");
+    {
+      auto hold = c.arrange();
+      CHECK_EQ_AT(c.name, p.ReplaceFileInOneStep(path, "ser_port=COM9"), false);
+    }
+    s.SetReadOnly(path, false);
+    CHECK_EQ_AT(c.name, s.FileBytes(path).value_or("<none>"), "ser_port=COM1");
+    CHECK_EQ_AT(c.name, s.FileNames(root).size(), 1u);  // no new file left
+  }
+  s.MakeFolder(root + "\\dir");
+  CHECK(!p.ReplaceFileInOneStep(root + "\\dir", "x"));
+  CHECK(!p.ReplaceFileInOneStep(root + "\\missing.ini", "x"));
+  CHECK(s.IsFolder(root + "\\dir"));
+  CHECK(!s.FileBytes(root + "\\missing.ini"));
+}
+
+// What the rewrite does when the one-step replace is refused: the bytes go into the
+// file itself, and on failure the backup's bytes go back the same way.
+void WriteInPlace(Subject& s) {
+  const std::string root = s.Root();
+  auto& p = s.Services();
+  const std::string path = root + "\\o.ini";
+  const std::string old = "[serial]\nser_port=COM1\nbaud=9600\n";
+  s.MakeFile(path, old);
+  s.MakeFile(path + ".bck", old);
+  {
+    auto hold = s.HoldWithoutDeleteSharing(path);
+    REQUIRE(!p.ReplaceFileInOneStep(path, "x"));
+    // Longer, then shorter than what the file holds: the rest is cut.
+    for (const std::string& bytes : {Bytes(3 * 4096 + 5), std::string("ser_port=COM3\r\n")}) {
+      p.OverwriteFileInPlace(path, bytes);
+      CHECK_EQ(s.FileBytes(path).value_or("<none>"), bytes);
+    }
+    p.OverwriteFileInPlace(path, p.ReadFile(path + ".bck"));
+  }
+  CHECK_EQ(s.FileBytes(path).value_or("<none>"), old);
+  CHECK(s.FileNames(root) == Sorted({"o.ini", "o.ini.bck"}));
+
+  // Where it cannot open the file nothing is written.
+  struct Case {
+    const char* name;
+    std::string target;
+    std::function<std::shared_ptr<void>()> arrange;
+  } cases[] = {
+      {"held without sharing", path, [&] { return s.Lock(path); }},
+      {"read-only",  // checked by the services themselves: Wine as root would write
+       path,
+       [&] {
+         s.SetReadOnly(path, true);
+         return nullptr;
+       }},
+      {"missing", root + "\\missing.ini", [] { return nullptr; }},
+      {"a folder", root + "\\dir",
+       [&] {
+         s.MakeFolder(root + "\\dir");
+         return nullptr;
+       }},
+  };
+  for (auto& c : cases) {
+    {
+      auto hold = c.arrange();
+      CHECK_EQ_AT(c.name, FailureOf([&] { p.OverwriteFileInPlace(c.target, "ser_port=COM9"); }),
+                  "Unable to open file \"" + c.target + "\"");
+    }
+    s.SetReadOnly(path, false);
+    CHECK_EQ_AT(c.name, s.FileBytes(path).value_or("<none>"), old);
+  }
+  CHECK(!s.FileBytes(root + "\\missing.ini"));
+}
+
+void LeftoversOfKilledRuns(Subject& s) {
+  const std::string root = s.Root();
+  auto& p = s.Services();
+  const std::string path = root + "\\o.ini";
+  s.MakeFile(path, "ser_port=COM1");
+  const std::string ours = os::ReplaceTempName(path, 0x5eed0001u);
+  const std::string fresh = os::ReplaceTempName(path, 0x5eed0002u);
+  const std::string held = os::ReplaceTempName(path, 0x5eed0003u);
+  std::string forged = os::ReplaceTempName(path, 0x5eed0004u);
+  forged[forged.size() - std::string(".ostrel-new").size() - 1] ^= 1;
+  for (const std::string& f : {ours, fresh, held, forged}) s.MakeFile(f, "left");
+  for (const std::string& f : {ours, held, forged}) s.MakeOld(f);
+  {
+    auto hold = s.HoldWithoutDeleteSharing(held);
+    REQUIRE(p.ReplaceFileInOneStep(path, "ser_port=COM2"));
+  }
+  CHECK_EQ(s.FileBytes(path).value_or("<none>"), "ser_port=COM2");
+  CHECK(!s.FileBytes(ours));
+  for (const std::string& f : {fresh, held, forged})
+    CHECK_EQ_AT(f, s.FileBytes(f).value_or("<none>"), "left");
+}
+
+void DatedReadAndWrite(Subject& s) {
+  const std::string root = s.Root();
+  auto& p = s.Services();
+  const std::string bytes = Bytes(70000, 5);
+  s.MakeFile(root + "\\a.ini", bytes);
+  s.MakeOld(root + "\\a.ini");
+  std::int64_t modified = 0;
+  const std::string read = p.ReadFileDated(root + "\\a.ini", modified);
+  CHECK_EQ(read, bytes);
+  s.MakeFile(root + "\\a.bck", "an older, longer backup " + std::string(90000, 'b'));
+  p.WriteFileDated(root + "\\a.bck", read, modified);
+  p.WriteFileDated(root + "\\new.bck", read, modified);
+  for (const char* name : {"\\a.bck", "\\new.bck"}) {
+    CHECK_EQ_AT(name, s.FileBytes(root + name).value_or("<none>"), bytes);
+    CHECK_EQ_AT(name, s.ModifiedTime(root + name), s.ModifiedTime(root + "\\a.ini"));
+  }
+  CHECK_EQ(FailureOf([&] { p.ReadFileDated(root + "\\none.ini", modified); }),
+           "Unable to open file \"" + root + "\\none.ini\"");
+  CHECK_EQ(FailureOf([&] { p.WriteFileDated(root + "\\no\\a.bck", read, modified); }),
+           "Unable to create file \"" + root + "\\no\\a.bck\"");
+}
+
 // --- registry ---
 
 using os::RegistryKey;
@@ -591,6 +757,11 @@ const Row kContract[] = {
     {"replace puts the new bytes in place and leaves no temporary", ReplaceWrites},
     {"replace refuses a target it cannot replace and touches nothing", ReplaceRefuses},
     {"replace reports a temporary it cannot write", ReplaceTempFailures},
+    {"one-step replace takes a name of its own and leaves the user's files", OneStepReplace},
+    {"one-step replace refused touches nothing and leaves no new file", OneStepReplaceRefuses},
+    {"write in place where the replace is refused, and back from the backup", WriteInPlace},
+    {"one-step replace removes only its own old leftovers", LeftoversOfKilledRuns},
+    {"a dated read and write copy bytes and time", DatedReadAndWrite},
     {"registry keys open read-only and are never created", RegistryOpen},
     {"registry value names enumerate in full", RegistryNames},
     {"registry data comes back as stored", RegistryData},

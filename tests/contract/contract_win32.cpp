@@ -2,6 +2,8 @@
 // with fixtures made by plain Win32 calls in a scratch folder under %TEMP%, a volatile
 // scratch key under HKLM\Software\OstrelContract and Ports-class devices made through
 // SetupAPI, all removed afterwards.
+#include <algorithm>
+#include <cctype>
 #include <optional>
 #include <string>
 #include <vector>
@@ -164,6 +166,28 @@ class Win32Subject : public contract::Subject {
                                FILE_ATTRIBUTE_NORMAL, nullptr));
     REQUIRE(f);
     return std::make_shared<FileHandle>(std::move(f));
+  }
+
+  std::shared_ptr<void> HoldWithoutDeleteSharing(const std::string& path) override {
+    FileHandle f(::CreateFileW(W(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    REQUIRE(f);
+    return std::make_shared<FileHandle>(std::move(f));
+  }
+
+  std::vector<std::string> FileNames(const std::string& folder) override {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW entry;
+    os::win32::FindHandle find(::FindFirstFileW((W(folder) + L"\\*").c_str(), &entry));
+    if (!find) return names;
+    do {
+      if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+      std::string name = U(entry.cFileName);
+      for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      names.push_back(name);
+    } while (::FindNextFileW(find.Get(), &entry));
+    std::sort(names.begin(), names.end());
+    return names;
   }
 
   void SetReadOnly(const std::string& path, bool readOnly) override {

@@ -154,6 +154,17 @@ bool SaveScreenshot(const std::string& path);
 // A path the Windows side can open: an absolute Unix path becomes Z:\... under Wine.
 std::string WindowsPath(const std::string& path);
 
+// A file's attributes (FILE_ATTRIBUTE_* bits), and setting them.
+std::uint32_t FileAttributes(const std::string& path);
+void ChangeFileAttributes(const std::string& path, std::uint32_t attributes);
+// The file's identity on its volume: it stays when the file is written in place and
+// changes when another file is renamed over it.
+std::uint64_t FileIndex(const std::string& path);
+// A file's own access rules (its DACL) as SDDL text, and replacing them with the rules
+// of an SDDL text ("D:P(A;;FA;;;SY)..."), protected from inheritance.
+std::string FileAccessRules(const std::string& path);
+void SetFileAccessRules(const std::string& path, const std::string& sddl);
+
 // Registry stand-ins for what the program reads.
 enum class Root { kLocalMachine, kCurrentUser };
 namespace regtype {

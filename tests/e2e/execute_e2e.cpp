@@ -75,6 +75,17 @@ fs::file_time_type PrepareFiles(const std::string& timeout) {
   return fs::last_write_time(kIni);
 }
 
+// The new files of a one-step replace ("<file>.<token>-<check>.ostrel-new") in the
+// served program's folder: none may be left, whether the replace was done or not.
+int ReplaceLeftovers() {
+  int count = 0;
+  for (const auto& entry : fs::directory_iterator(kFolder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() > 11 && name.substr(name.size() - 11) == ".ostrel-new") ++count;
+  }
+  return count;
+}
+
 // What follows the program's own name on a command line.
 std::string Arguments(const std::string& commandLine) {
   size_t i = 0;
@@ -104,7 +115,7 @@ void CheckServedProgramStarted() {
   REQUIRE(WaitUntil([] { return !ReadAll(kRecord).empty(); }));
   CHECK_EQ(Arguments(ReadAll(kRecord)), std::string("\"Standard\""));
   CHECK_EQ(ReadAll(kIni), kNewIni);
-  CHECK(!fs::exists(kIni + ".new"));
+  CHECK_EQ(ReplaceLeftovers(), 0);
 }
 
 }  // namespace
@@ -155,7 +166,7 @@ TEST_CASE("an INI file held by another program: the failure box, then Execute wo
   CHECK(WaitUntil([&] { return IsEnabled(top); }));
   CHECK(program.Running());
   CHECK_EQ(ReadAll(kIni), kOldIni);
-  CHECK(!fs::exists(kIni + ".new"));
+  CHECK_EQ(ReplaceLeftovers(), 0);
   CHECK(!fs::exists(kRecord));
 
   holder.Kill();
