@@ -23,7 +23,8 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/tests/contract/contract_table.cpp)
     add_executable(contract_win32_test ${CMAKE_SOURCE_DIR}/tests/contract/contract_table.cpp
                                        ${CMAKE_SOURCE_DIR}/tests/contract/contract_win32.cpp
                                        ${CMAKE_SOURCE_DIR}/tests/contract/contract_version.rc)
-    target_link_libraries(contract_win32_test PRIVATE ostrel_win32 ostrel_fake)
+    # The driver library makes the Ports-class devices the device rows list.
+    target_link_libraries(contract_win32_test PRIVATE ostrel_win32 ostrel_fake e2e_driver)
     target_include_directories(contract_win32_test PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     add_test(NAME contract.win32 COMMAND contract_win32_test)
     set_tests_properties(contract.win32 PROPERTIES LABELS contract TIMEOUT 300 FIXTURES_REQUIRED wineprefix)

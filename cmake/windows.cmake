@@ -12,16 +12,13 @@ file(GLOB WIN32_SOURCES CONFIGURE_DEPENDS
 add_library(ostrel_win32 STATIC ${WIN32_SOURCES})
 target_link_libraries(ostrel_win32 PUBLIC ostrel_core)
 target_compile_definitions(ostrel_win32 PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
-target_link_libraries(ostrel_win32 PUBLIC comctl32 comdlg32 shell32 shlwapi version advapi32 gdi32 user32 ole32 uxtheme)
+target_link_libraries(ostrel_win32 PUBLIC comctl32 comdlg32 shell32 shlwapi version advapi32 gdi32 user32 ole32 uxtheme setupapi)
 
 file(GLOB APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/*.cpp)
 file(GLOB APP_RESOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*.rc)
 if(APP_SOURCES)
   add_executable(OstrelUSBLoader WIN32 ${APP_SOURCES} ${APP_RESOURCES})
   target_link_libraries(OstrelUSBLoader PRIVATE ostrel_win32)
-  if(NOT MSVC)
-    target_link_options(OstrelUSBLoader PRIVATE -municode)
-  endif()
 endif()
 
 # Windows-only tests of the win32 back-end: each tests/win32/*_test.cpp is a program
@@ -50,19 +47,24 @@ endif()
 # error, a window program has no console for the default handler's message, and that
 # handler alone pulls about 60 KB of name demangling into the exe. The link keeps no
 # symbol table: the exe it writes is the one the packages ship and the benchmark measures.
+set(OSTREL_SIZE_OPTIONS $<$<CONFIG:Release,MinSizeRel>:-Os -ffunction-sections -fdata-sections>)
+# How the program's own exe is compiled and linked, beyond the static runtime above:
+# a function so that the benchmark's empty window is built exactly alike.
+function(ostrel_program_build_options target)
+  if(MSVC)
+    return()
+  endif()
+  target_compile_options(${target} PRIVATE ${OSTREL_SIZE_OPTIONS})
+  target_link_options(${target} PRIVATE -municode
+    $<$<CONFIG:Release,MinSizeRel>:-s -Wl,--gc-sections -Wl,--defsym,_ZN9__gnu_cxx27__verbose_terminate_handlerEv=abort>
+    # Address-space randomisation with high-entropy addresses, and DEP. Recent MinGW
+    # linkers set these by default; saying so keeps them on with older ones.
+    -Wl,--dynamicbase,--high-entropy-va,--nxcompat)
+endfunction()
 if(NOT MSVC AND TARGET OstrelUSBLoader)
-  set(OSTREL_SIZE_OPTIONS $<$<CONFIG:Release,MinSizeRel>:-Os -ffunction-sections -fdata-sections>)
   target_compile_options(ostrel_core PRIVATE ${OSTREL_SIZE_OPTIONS})
   target_compile_options(ostrel_win32 PRIVATE ${OSTREL_SIZE_OPTIONS})
-  target_compile_options(OstrelUSBLoader PRIVATE ${OSTREL_SIZE_OPTIONS})
-  target_link_options(OstrelUSBLoader PRIVATE
-    $<$<CONFIG:Release,MinSizeRel>:-s -Wl,--gc-sections -Wl,--defsym,_ZN9__gnu_cxx27__verbose_terminate_handlerEv=abort>)
-endif()
-
-# Address-space randomisation with high-entropy addresses, and DEP. Recent MinGW
-# linkers set these by default; saying so keeps them on with older ones.
-if(TARGET OstrelUSBLoader AND NOT MSVC)
-  target_link_options(OstrelUSBLoader PRIVATE -Wl,--dynamicbase,--high-entropy-va,--nxcompat)
+  ostrel_program_build_options(OstrelUSBLoader)
 endif()
 if(BUILD_TESTING AND TARGET OstrelUSBLoader AND NOT MSVC)
   find_program(OSTREL_OBJDUMP NAMES ${CMAKE_OBJDUMP} x86_64-w64-mingw32-objdump objdump)

@@ -35,12 +35,16 @@ void TfrmOstrelLoader::tmr1secTimer(tk::Control*) {
   }
 
   // The count has passed 0. The scan timer runs only every 2.5 s, so look once more
-  // for the single port before starting anything.
+  // for the single port, or for the converter used last still alone among several and
+  // still selected, before starting anything.
   Hide();
   tmr1sec.SetEnabled(false);
+  const std::string converterPort = FArmedForConverter ? cbbPorts.Text() : std::string();
   try {
     actEnumerate.Execute();
-    if (FPortCount == 1) {
+    const bool converterStill =
+        FArmedForConverter && !converterPort.empty() && cbbPorts.Text() == converterPort;
+    if (FPortCount == 1 || converterStill) {
       btnrunClick(this);
     } else {
       // The converter went away or another port came: nothing to start. Auto-execute

@@ -2,7 +2,7 @@
 // rewrite of the port declaration lines.
 #include "execute/ini_lines.h"
 
-#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace ini {
@@ -26,6 +26,27 @@ bool AlreadyNames(const std::string& line, const std::string& suffix, bool numbe
   // A name without a number: only its last character is compared, and an empty
   // name has nothing to compare, so every declaration is rewritten to the prefix.
   return !suffix.empty() && !line.empty() && line.back() == suffix.back();
+}
+
+// The first of the bytes `a`, `b` and `c` at or after `from`; `n` when none is there.
+// Eight bytes at a time: a byte loop, or a library memchr per line and byte, costs
+// several times as much on a large file, under Wine above all.
+size_t FindAnyOf(const char* data, size_t from, size_t n, unsigned char a, unsigned char b, unsigned char c) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+  // Non-zero exactly when one of the eight bytes of `x` is zero.
+  auto hasZero = [](std::uint64_t x) { return (x - kOnes) & ~x & kHighs; };
+  while (from + 8 <= n) {
+    std::uint64_t word;
+    std::memcpy(&word, data + from, 8);
+    if (hasZero(word ^ (kOnes * a)) | hasZero(word ^ (kOnes * b)) | hasZero(word ^ (kOnes * c))) break;
+    from += 8;
+  }
+  while (from < n) {
+    const unsigned char byte = static_cast<unsigned char>(data[from]);
+    if (byte == a || byte == b || byte == c) return from;
+    ++from;
+  }
+  return n;
 }
 
 }  // namespace
@@ -79,46 +100,64 @@ bool RewritePortLines(std::vector<std::string>& lines, const std::string& prefix
   return changed;
 }
 
-std::string RewritePortText(const std::string& bytes, const std::string& prefix, const std::string& portName,
-                            bool& changed) {
-  changed = false;
-  const char* data = bytes.data();
+std::string RewritePortText(std::string bytes, const std::string& prefix, const std::string& portName,
+                            PortLines& found) {
+  found = PortLines::kNone;
+  char* data = &bytes[0];
   const size_t n = bytes.size();
-  std::string out;
-  // Lone CR or LF breaks grow to CR LF; a little room saves a copy for most files.
-  out.reserve(n + n / 64 + 2);
   // Lines hold no breaks, so a prefix with a break is found in no line.
   const bool searchable = !prefix.empty() && prefix.find_first_of("\r\n") == std::string::npos;
-  // The next prefix, CR and LF at or after `start`, each found once by a fast search
-  // over the rest of the text rather than line by line.
-  auto nextOf = [&](char c, size_t from) {
-    const void* hit = from < n ? std::memchr(data + from, c, n - from) : nullptr;
-    return hit ? static_cast<size_t>(static_cast<const char*>(hit) - data) : n;
+  const size_t prefixLength = prefix.size();
+  // A line is searched for the prefix's last byte in the same pass that finds its
+  // end, and only there is the rest of the prefix compared: one pass over the bytes.
+  const unsigned char last = searchable ? static_cast<unsigned char>(prefix.back()) : '\n';
+  // The text is given back as it came (no copy) until a line must be written
+  // differently than it stands: a break that is not CR LF, or a replaced line of
+  // another length. From there on it is built anew in `out`; the bytes before `kept`
+  // are in `out` by then.
+  std::string out;
+  bool building = false;
+  size_t kept = 0;
+  auto rebuild = [&](size_t upTo) {
+    if (!building) {
+      // Lone CR or LF breaks grow to CR LF; a little room saves a copy for most files.
+      out.reserve(n + n / 64 + 2);
+      building = true;
+    }
+    out.append(data + kept, upTo - kept);
   };
-  auto nextPrefix = [&](size_t from) {
-    const size_t at = searchable ? bytes.find(prefix, from) : std::string::npos;
-    return at == std::string::npos ? n : at;
-  };
-  size_t cr = nextOf('\r', 0), lf = nextOf('\n', 0), declaration = nextPrefix(0);
   // A line holding the prefix goes through RewritePortLines itself, so the two ways
   // of rewriting cannot differ; such lines are few.
   std::vector<std::string> line(1);
-  // Bytes before `kept` are in `out`; a run of unchanged CR LF lines is copied whole.
-  size_t kept = 0;
   size_t start = 0;
   while (start < n) {
-    if (cr < start) cr = nextOf('\r', start);
-    if (lf < start) lf = nextOf('\n', start);
-    if (declaration < start) declaration = nextPrefix(start);
-    const size_t end = std::min(cr, lf);
+    size_t end = start;
+    bool declares = false;
+    for (;;) {
+      end = FindAnyOf(data, end, n, '\r', '\n', last);
+      if (end >= n || data[end] == '\r' || data[end] == '\n') break;
+      if (end + 1 >= start + prefixLength &&
+          std::memcmp(data + end + 1 - prefixLength, prefix.data(), prefixLength) == 0)
+        declares = true;
+      ++end;
+    }
     size_t breakLength = 0;
     if (end < n) breakLength = (data[end] == '\r' && end + 1 < n && data[end + 1] == '\n') ? 2 : 1;
-    const bool declares = declaration < end;
-    if (declares || breakLength != 2) {
-      out.append(data + kept, start - kept);
-      if (declares) {
-        line[0].assign(data + start, end - start);
-        if (RewritePortLines(line, prefix, portName)) changed = true;
+    bool replaced = false;
+    if (declares) {
+      line[0].assign(data + start, end - start);
+      replaced = RewritePortLines(line, prefix, portName);
+      if (replaced) {
+        found = PortLines::kReplaced;
+      } else if (found == PortLines::kNone) {
+        found = PortLines::kAlreadySet;
+      }
+    }
+    if (replaced && !building && breakLength == 2 && line[0].size() == end - start) {
+      std::memcpy(data + start, line[0].data(), end - start);  // in place, same length
+    } else if (replaced || breakLength != 2) {
+      rebuild(start);
+      if (replaced) {
         out += line[0];
       } else {
         out.append(data + start, end - start);
@@ -128,7 +167,8 @@ std::string RewritePortText(const std::string& bytes, const std::string& prefix,
     }
     start = end + breakLength;
   }
-  out.append(data + kept, n - kept);
+  if (!building) return bytes;
+  rebuild(n);
   return out;
 }
 

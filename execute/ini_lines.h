@@ -26,12 +26,18 @@ std::string PortSuffix(const std::string& portName);
 bool RewritePortLines(std::vector<std::string>& lines, const std::string& prefix,
                       const std::string& portName);
 
+// What the rewrite found: no line holding the prefix (the port cannot be set), only
+// lines that already name the port, or lines it replaced (the file must be written).
+enum class PortLines { kNone, kAlreadySet, kReplaced };
+
 // The same as JoinLines of the lines of `bytes` after RewritePortLines, in one pass
 // over the bytes without a string per line: the served program's INI file may be
-// large, and the rewrite should cost little more than copying it. `changed` tells
-// whether any line was replaced.
-std::string RewritePortText(const std::string& bytes, const std::string& prefix, const std::string& portName,
-                            bool& changed);
+// large, and the rewrite should cost little more than reading it. Taken by value and
+// given back without a copy when every break is CR LF and each replaced line keeps
+// its length (a port digit for another). `found` tells what became of the port
+// declaration lines.
+std::string RewritePortText(std::string bytes, const std::string& prefix, const std::string& portName,
+                            PortLines& found);
 // The file-name part of a path: everything after its last '\', '/' or ':'.
 std::string FileNamePart(const std::string& path);
 

@@ -1,33 +1,70 @@
 // RewriteIniPortLine: backs up the served program's INI file twice, then points its
-// port declaration lines at the selected port, replacing the file in one step.
+// port declaration lines at the selected port, replacing the file in one step where
+// the folder and the file allow it and writing it in place where they do not.
 #include <string>
+#include <utility>
 
 #include "execute/ini_lines.h"
 #include "mainwindow/uOstrelUSBLoader.h"
 
-bool TfrmOstrelLoader::RewriteIniPortLine() {
+namespace {
+
+// Puts the new text in place; false when it could not, with the INI file as it was.
+// The one-step replace (a new file beside it, flushed, renamed over it) is used
+// wherever it can be: at every moment the INI file is the old one or the new one.
+// It needs rights that a plain write does not (creating a file in the folder,
+// replacing the INI file) and no other program holding the file without delete
+// sharing; without them the text is written into the file itself and read back. A
+// write that failed part-way is undone from the backup beside the file, which holds
+// the old bytes exactly.
+bool SaveIni(os::Platform& platform, const std::string& iniPath, const std::string& backupPath,
+             const std::string& text) {
+  try {
+    if (platform.ReplaceFileInOneStep(iniPath, text)) return true;
+  } catch (const os::FileError&) {
+    return false;  // the new file could not be written (a full disk); the INI file is untouched
+  }
+  try {
+    platform.OverwriteFileInPlace(iniPath, text);
+    return true;
+  } catch (const os::FileError&) {
+    try {
+      platform.OverwriteFileInPlace(iniPath, platform.ReadFile(backupPath));
+    } catch (const os::FileError&) {
+      // Nothing more can be done here; the caller tells the user, and the backups
+      // hold the old file.
+    }
+    return false;
+  }
+}
+
+}  // namespace
+
+TfrmOstrelLoader::IniRewrite TfrmOstrelLoader::RewriteIniPortLine() {
   const std::string iniPath = edtINI.Text();
+  const std::string iniBackup = iniPath + ".bck";
 
   // Both backups are taken on every call, even when nothing will change, so that
-  // they always hold the file as the latest attempt found it. Their errors, the
+  // they always hold the file as the latest attempt found it. The file is read once:
+  // the backups are written from the same bytes and given its time, so each is an
+  // exact copy, and the rewrite works on the very bytes they hold. Their errors, the
   // folder's and the read's go to the caller: without a backup nothing is touched.
-  FPlatform.CopyFile(iniPath, iniPath + ".bck", true);
+  std::int64_t modified = 0;
+  std::string original = FPlatform.ReadFileDated(iniPath, modified);
+  FPlatform.WriteFileDated(iniBackup, original, modified);
   EnsureConfigDir();
-  FPlatform.CopyFile(iniPath, FConfigDir + "\\" + ini::FileNamePart(iniPath) + ".bck", true);
+  FPlatform.WriteFileDated(FConfigDir + "\\" + ini::FileNamePart(iniPath) + ".bck", original, modified);
 
-  bool changed = false;
-  const std::string text =
-      ini::RewritePortText(FPlatform.ReadFile(iniPath), edtCOM.Text(), cbbPorts.Text(), changed);
-  FIniModified = changed;
+  ini::PortLines found = ini::PortLines::kNone;
+  // The backups are written: the bytes are handed over, and a large file is rewritten
+  // where it lies in memory instead of being copied.
+  const std::string text = ini::RewritePortText(std::move(original), edtCOM.Text(), cbbPorts.Text(), found);
+  FIniModified = found == ini::PortLines::kReplaced;
   // An unchanged file keeps its line breaks and its time: it is not written at all.
-  if (!FIniModified) return true;
+  // Without a port line there is nothing to write the port into, and the caller asks
+  // the user before anything is started on a port the served program does not know.
+  if (found == ini::PortLines::kNone) return IniRewrite::kNoPortLine;
+  if (!FIniModified) return IniRewrite::kUnchanged;
 
-  // The new text goes to a file beside the INI file and replaces it in one step, so a
-  // full disk or a locked file can never leave the served program a cut-off INI.
-  try {
-    FPlatform.ReplaceFileAtomically(iniPath, iniPath + ".new", text);
-  } catch (const os::FileError&) {
-    return false;  // the caller tells the user; the INI file is as it was
-  }
-  return true;
+  return SaveIni(FPlatform, iniPath, iniBackup, text) ? IniRewrite::kWritten : IniRewrite::kNotSaved;
 }

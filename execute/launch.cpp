@@ -1,5 +1,6 @@
-// The Execute button: rewrite the INI port line, start the served program and quit;
-// when the INI file cannot be saved, say so and let the countdown try again.
+// The Execute button: rewrite the INI port line, start the served program and quit.
+// When the INI file cannot be saved, has no port line, or the served program does not
+// start, it says so over the window, and the program stays for the user to act.
 #include <string>
 
 #include "mainwindow/uOstrelUSBLoader.h"
@@ -7,7 +8,8 @@
 
 namespace {
 
-const char kSaveFailedCaption[] = "Ostrel USB Loader Error";
+const char kErrorCaption[] = "Ostrel USB Loader Error";
+const char kQuestionCaption[] = "Ostrel USB Loader";
 // The blanks after "close" are part of the text as it has always been shown.
 const char kSaveFailedText[] =
     "INI file cannot be saved!!!\r\n"
@@ -30,40 +32,70 @@ class DisabledWhile {
   tk::Control& window_;
 };
 
+// A box of Execute's over its window; the button pressed. The countdown hides the
+// window before it calls Execute: it is shown again so that the box appears over a
+// window the user can reach, and stays once the box is gone.
+int BoxOverWindow(tk::Control& window, os::Platform& platform, const std::string& text, const char* caption,
+                  unsigned flags) {
+  window.Show();
+  DisabledWhile disabled(window);
+  return platform.MessageBox(text, caption, flags);
+}
+
+// Asked when the INI file has no line to write the port into: starting the served
+// program then is the user's call, since it would use whatever port it had before.
+std::string NoPortLineQuestion(const std::string& iniPath, const std::string& prefix,
+                               const std::string& port) {
+  const std::string why =
+      prefix.empty()
+          ? "The port line prefix is empty, so no line of the INI file \"" + iniPath + "\" could be set"
+          : "No line of the INI file \"" + iniPath + "\" contains \"" + prefix + "\"";
+  return why + ": the port was not set to " + port + ".\r\n\r\nStart Ostrel anyway?";
+}
+
 }  // namespace
 
 void TfrmOstrelLoader::btnrunClick(tk::Control*) {
   // Errors of the backups or the read end the click here and reach the default
   // error report; nothing is started.
-  if (RewriteIniPortLine()) {
-    const std::string exe = edtExecutable.Text();
-    if (cmbConfig.ItemIndex() == 0) {
-      // "None": the served program asks for its configuration itself.
-      FPlatform.ShellOpen(exe);
-    } else {
-      // Quoted, so that a path or a configuration name with blanks arrives whole;
-      // with nothing selected the served program gets an empty quoted argument.
-      FPlatform.ShellExecute("\"" + exe + "\"", "\"" + cmbConfig.Text() + "\"");
+  const IniRewrite rewrite = RewriteIniPortLine();
+  if (rewrite == IniRewrite::kNotSaved) {
+    BoxOverWindow(*this, FPlatform, kSaveFailedText, kErrorCaption, os::mb::kOk | os::mb::kIconError);
+    // With auto-execute on (the length control hidden) the attempt repeats after a
+    // full count; the next tick gives the digits their colour.
+    if (!UpDown1.Visible()) {
+      FCountdown = UpDown1.Position();
+      lblAutoExecuteTimeOut.SetCaption(std::to_string(FCountdown));
+      tmr1sec.SetEnabled(true);
     }
-    // Whether the start worked is not ours to judge: our job ends here either way.
-    App().Terminate();
+    return;
+  }
+  // A "No" leaves the window as the box found it: the count is not restarted, so a
+  // file that will not change cannot bring the question back after every count.
+  if (rewrite == IniRewrite::kNoPortLine &&
+      BoxOverWindow(*this, FPlatform, NoPortLineQuestion(edtINI.Text(), edtCOM.Text(), cbbPorts.Text()),
+                    kQuestionCaption, os::mb::kYesNo | os::mb::kIconWarning) != os::mb::kIdYes) {
     return;
   }
 
-  // The countdown hides the window before it calls us; show it again so the box
-  // appears over a window the user can reach.
-  Show();
-  {
-    DisabledWhile disabled(*this);
-    FPlatform.MessageBox(kSaveFailedText, kSaveFailedCaption, os::mb::kOk | os::mb::kIconError);
+  const std::string exe = edtExecutable.Text();
+  // "None": the served program asks for its configuration itself. Otherwise quoted,
+  // so that a path or a configuration name with blanks arrives whole; with nothing
+  // selected the served program gets an empty quoted argument.
+  const os::ShellResult started =
+      cmbConfig.ItemIndex() == 0 ? FPlatform.ShellOpen(exe)
+                                 : FPlatform.ShellExecute("\"" + exe + "\"", "\"" + cmbConfig.Text() + "\"");
+  if (!started) {
+    // The INI file keeps its new port line (the backups hold the old one), and the
+    // count is not restarted: the same start would fail the same way.
+    BoxOverWindow(*this, FPlatform, os::Quoted("Unable to start", exe) + "\r\n\r\n" + started.reason,
+                  kErrorCaption, os::mb::kOk | os::mb::kIconError);
+    return;
   }
-  // With auto-execute on (the length control hidden) the attempt repeats after a
-  // full count; the next tick gives the digits their colour.
-  if (!UpDown1.Visible()) {
-    FCountdown = UpDown1.Position();
-    lblAutoExecuteTimeOut.SetCaption(std::to_string(FCountdown));
-    tmr1sec.SetEnabled(true);
-  }
+  // The converter the port line now names is the one to look for next time; a start
+  // without a port line set names none.
+  if (rewrite != IniRewrite::kNoPortLine) RememberConverter();
+  App().Terminate();
 }
 
 // The Execute action has no work of its own: the button has its own click handler,

@@ -64,6 +64,7 @@ TfrmOstrelLoader::TfrmOstrelLoader(tk::Application& app, os::Platform& platform)
       btnrun(&pnl3, "btnrun"),
       pnl2(&pnl3, "pnl2"),
       pnl1(&pnl3, "pnl1"),
+      lblPortDevice(&pnl3, "lblPortDevice"),
       memoHelp(this, "memoHelp"),
       img1(this, "img1"),
       btOpenConfigDir(this, "btOpenConfigDir"),
@@ -115,6 +116,8 @@ TfrmOstrelLoader::TfrmOstrelLoader(tk::Application& app, os::Platform& platform)
 
   cbbPorts.SetBounds(Rect{140, 41, 105, 21});
   cbbPorts.SetTabStop(true, 0);
+  cbbPorts.ShowItemDetails = true;
+  cbbPorts.OnChange = [this](tk::Control* s) { cbbPortsChange(s); };
 
   btnReload.SetBounds(Rect{248, 37, 28, 28});
   btnReload.GlyphImage = tk::Glyph::Reload;
@@ -220,6 +223,11 @@ TfrmOstrelLoader::TfrmOstrelLoader(tk::Application& app, os::Platform& platform)
   pnl1.SetHint("Send email to the programmer");
   pnl1.OnClick = [this](tk::Control* s) { actMailExecute(s); };
   pnl1.OnMouseMove = [this](tk::Control* s, int x, int y) { pnl1MouseMove(s, x, y); };
+
+  lblPortDevice.SetBounds(Rect{4, 2, 125, 40});
+  lblPortDevice.AutoSize = false;
+  lblPortDevice.CentreVertically = true;
+  lblPortDevice.SetAlignment(Alignment::Right);
 
   memoHelp.SetBounds(Rect{2, 336, 153, 129});
   memoHelp.WordWrap = false;

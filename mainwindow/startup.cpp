@@ -21,8 +21,20 @@ void TfrmOstrelLoader::FormCreate(tk::Control*) {
     scanError = std::current_exception();
   }
   FProgramVersion = GetVersionString();
-  LoadSettings();
-  if (scanError) std::rethrow_exception(scanError);
+  if (!scanError) {
+    LoadSettings();
+    return;
+  }
+  // A settings fault as well (a bad TIMEOUT): both are the user's to see, the scan's
+  // first, as they came. Lost, the registry fault would also count as reported and
+  // later scans would stay silent about it.
+  try {
+    LoadSettings();
+  } catch (...) {
+    App().ReportErrors({scanError, std::current_exception()});
+    return;
+  }
+  std::rethrow_exception(scanError);
 }
 
 void TfrmOstrelLoader::FormActivate(tk::Control*) {

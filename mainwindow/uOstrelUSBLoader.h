@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
+#include "ports/device_info.h"
 #include "toolkit/application.h"
 #include "toolkit/control.h"
 #include "toolkit/form.h"
@@ -16,6 +18,11 @@ struct TfrmOstrelLoaderTestAccess;
 class TfrmOstrelLoader : public tk::Form {
  public:
   TfrmOstrelLoader(tk::Application& app, os::Platform& platform);
+
+  // What RewriteIniPortLine did to the served program's INI file: wrote the port into
+  // it, found it naming the port already, found no port line to write it into, or
+  // could not save it.
+  enum class IniRewrite { kWritten, kUnchanged, kNoPortLine, kNotSaved };
 
   // --- controls on the window, top to bottom (mainwindow/layout.cpp) ---
   tk::Label lbl2;
@@ -45,6 +52,10 @@ class TfrmOstrelLoader : public tk::Form {
   tk::BitBtn btnrun;
   tk::Panel pnl2;
   tk::Panel pnl1;
+  // What the selected port is (its device, and whether it is the converter used
+  // last), in the free corner left of the auto-execute box, ending where the labels
+  // of the fields above end.
+  tk::Label lblPortDevice;
   // --- hidden controls below the visible area ---
   tk::Memo memoHelp;
   tk::Image img1;
@@ -80,6 +91,7 @@ class TfrmOstrelLoader : public tk::Form {
   void tmrNoSerialTimer(tk::Control* Sender);
   void tmrAutoScanTimer(tk::Control* Sender);
   void btnReloadClick(tk::Control* Sender);
+  void cbbPortsChange(tk::Control* Sender);
   // ports/port_watch.cpp
   void wchPortsChange(tk::Control* Sender);
   // execute/launch.cpp
@@ -112,11 +124,19 @@ class TfrmOstrelLoader : public tk::Form {
   void SaveSettings();
   // ports/scan.cpp
   // Lists the ports into cbbPorts (the placeholder entry when none); the port count.
+  // A changed list has its devices looked up (DescribePortList).
   int FillPortList();
+  // ports/port_devices.cpp
+  // The devices behind a new list of ports, shown beside each in the box, and the
+  // converter used last read again.
+  void DescribePortList(const std::vector<std::string>& portNames);
+  // After a successful Execute: the executed port's device becomes the converter used
+  // last. Never throws: the served program has been started whatever happens here.
+  void RememberConverter();
   // ports/port_watch.cpp: points wchPorts at the serial-port key.
   void WatchPorts();
   // execute/ini_rewrite.cpp
-  bool RewriteIniPortLine();
+  IniRewrite RewriteIniPortLine();
   // execute/countdown.cpp
   void ShowCountdown(int value);  // digits coloured by the threshold
   // mainwindow/version.cpp
@@ -145,4 +165,18 @@ class TfrmOstrelLoader : public tk::Form {
   // The registry listing error last reported, so that a persisting error is shown
   // once rather than on every automatic scan; empty after a good listing.
   std::string FReportedListError;
+  // The listed ports with their devices as the last change of the list found them
+  // (written by ports/port_devices.cpp): the lookup runs only when the list changes,
+  // not on every automatic scan. Empty while no port is listed.
+  std::vector<ports::PortInfo> FPortInfos;
+  // The converter used last, read when the list changes (ports/port_devices.cpp);
+  // FConverterRemembered is false while there is no readable memory.
+  ports::DeviceIdentity FConverterMemory;
+  bool FConverterRemembered = false;
+  // The selection in cbbPorts is the user's own pick, which every scan keeps while a
+  // port of its name is listed (ports/scan.cpp).
+  bool FPortPicked = false;
+  // The last scan armed the count among several ports because the selected one is the
+  // converter used last (ports/scan.cpp); the countdown's end reads it.
+  bool FArmedForConverter = false;
 };

@@ -6,9 +6,12 @@ namespace os {
 namespace mb {
 constexpr unsigned kOk = 0x0;
 constexpr unsigned kOkCancel = 0x1;
+constexpr unsigned kYesNo = 0x4;
 constexpr unsigned kIconError = 0x10;
 constexpr unsigned kIconWarning = 0x30;
 constexpr int kIdOk = 1;
 constexpr int kIdCancel = 2;
+constexpr int kIdYes = 6;
+constexpr int kIdNo = 7;
 }  // namespace mb
 }  // namespace os

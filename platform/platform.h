@@ -1,13 +1,14 @@
 // The Windows services the logic uses, behind one interface: shell, folders, the own
 // version, file and folder tests and operations, whole-file reads and writes, the
-// serial-port registry key and the message box. Paths are UTF-8; file contents are
-// bytes and never converted.
+// serial-port registry key, the Ports-class devices and the message box. Paths are
+// UTF-8; file contents are bytes and never converted.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/msgbox.h"
 
@@ -22,6 +23,16 @@ class FileError : public std::runtime_error {
 // "Unable to open file "C:\x\y.ini"" and the like.
 std::string Quoted(const char* what, const std::string& path);
 
+// The names of the new files of ReplaceFileInOneStep: the replaced file's own name,
+// a token, a check value of the two, and ".ostrel-new", as in
+// "ostrel.ini.5d2c01a7-9b3e6f10.ostrel-new". The check value is what proves a name
+// ours: a user's file, or our new file of another INI file, does not carry it.
+std::string ReplaceTempName(const std::string& path, std::uint32_t token);
+// True when `name` (a file name, no folder) is one that ReplaceTempName gives `path`.
+bool IsReplaceTempName(const std::string& path, const std::string& name);
+// The pattern that finds every candidate beside `path`, for FindFirstFile.
+std::string ReplaceTempPattern(const std::string& path);
+
 // Registry value types, with the values Windows gives them.
 namespace reg {
 constexpr std::uint32_t kNone = 0;
@@ -32,6 +43,15 @@ constexpr std::uint32_t kDword = 4;
 constexpr std::uint32_t kMultiSz = 7;
 constexpr std::uint32_t kQword = 11;
 }  // namespace reg
+
+// One present device of the Ports class, as SetupAPI describes it.
+struct PortDevice {
+  std::string portName;                  // "COM7": the device key's PortName
+  std::string instanceId;                // "USB\\VID_1A86&PID_7523\\5&1A2B3C4D&0&1"
+  std::vector<std::string> hardwareIds;  // SPDRP_HARDWAREID, in order
+  std::string friendlyName;              // SPDRP_FRIENDLYNAME, may be empty
+  std::string deviceDesc;                // SPDRP_DEVICEDESC, may be empty
+};
 
 // One open registry key, read-only; closed when released.
 class RegistryKey {
@@ -48,16 +68,25 @@ class RegistryKey {
   virtual bool QueryValueData(const std::string& name, std::uint32_t size, std::string& data) = 0;
 };
 
+// What the shell said to a request to open or start something: whether it did, and
+// when not, why, in the system's own words.
+struct ShellResult {
+  bool started = false;
+  std::string reason;  // empty when started
+  explicit operator bool() const { return started; }
+};
+
 class Platform {
  public:
   virtual ~Platform() = default;
 
   // --- shell ---
   // Opens a file, folder, console document or mailto: link with its associated
-  // program; an empty target opens nothing. True when the shell reported success.
-  virtual bool ShellOpen(const std::string& target) = 0;
+  // program; an empty target opens nothing. Neither call shows a box of the system's
+  // own when it fails: the result says why, and the caller decides what to tell.
+  virtual ShellResult ShellOpen(const std::string& target) = 0;
   // Starts `file` with `parameters` (default verb, no working folder, shown normally).
-  virtual bool ShellExecute(const std::string& file, const std::string& parameters) = 0;
+  virtual ShellResult ShellExecute(const std::string& file, const std::string& parameters) = 0;
 
   // --- folders, environment, version ---
   // The local application-data folder without a trailing backslash; false when
@@ -96,11 +125,42 @@ class Platform {
   // "Unable to replace file "%s"".
   virtual void ReplaceFileAtomically(const std::string& path, const std::string& tempPath,
                                      const std::string& bytes) = 0;
+  // The same one-step replace through a new file of a name of its own beside `path`
+  // (ReplaceTempName), created only where no file of that name exists. Leftovers of
+  // an earlier run that was killed are removed first, only when IsReplaceTempName
+  // proves them ours, nobody holds them open and they are a minute old. False,
+  // touching nothing and leaving no new file, when the replace cannot be done: no
+  // right to create a file beside `path` or to replace it, a read-only `path`, or
+  // another program holding it without delete sharing. Throws FileError "Unable to
+  // write to file "%s"" when the new file cannot be written in full (a full disk);
+  // `path` is then as it was and the new file is gone.
+  virtual bool ReplaceFileInOneStep(const std::string& path, const std::string& bytes) = 0;
+  // Writes `bytes` over the existing file `path` itself, so that it keeps its
+  // identity, attributes and access rules and needs no right on its folder: writes
+  // from the start, cuts the rest, flushes, reads it all back and compares. Others
+  // may read and write it meanwhile, as an editor may. Throws FileError "Unable to
+  // open file "%s"" when it cannot be opened for writing (missing, read-only, held
+  // without sharing: nothing written) or "Unable to write to file "%s"" when a write,
+  // the flush or the comparison fails (it may then hold part of the bytes).
+  virtual void OverwriteFileInPlace(const std::string& path, const std::string& bytes) = 0;
+  // ReadFile that also gives the file's modification time, as an opaque number that
+  // only WriteFileDated understands.
+  virtual std::string ReadFileDated(const std::string& path, std::int64_t& modified) = 0;
+  // WriteFile that then gives the file the modification time `modified` (from
+  // ReadFileDated): with both, a file read once is copied exactly, time included.
+  // A time that cannot be set leaves the right bytes with today's time, no error.
+  virtual void WriteFileDated(const std::string& path, const std::string& bytes, std::int64_t modified) = 0;
 
   // --- registry ---
   // Opens HKEY_LOCAL_MACHINE\<subKey> read-only; nullptr when it cannot be opened.
   // The key is never created.
   virtual std::unique_ptr<RegistryKey> OpenLocalMachineKey(const std::string& subKey) = 0;
+
+  // --- devices ---
+  // The present Ports-class devices (DIGCF_PRESENT); false when SetupAPI failed. Never
+  // throws. Replaces what `devices` held; on failure it is left empty. A device whose
+  // key or PortName cannot be read is kept with an empty port name.
+  virtual bool ListPortDevices(std::vector<PortDevice>& devices) = 0;
 
   // --- text ---
   // Text in the ANSI code page (as older releases wrote their settings) as UTF-8.

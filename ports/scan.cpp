@@ -1,6 +1,7 @@
-// The port scan: rebuilds the port box from the registry, tests the two configured
-// files, and sets the count, the blinking warning line, the many-ports hint, Execute,
-// the auto-execute check box and the flags the countdown reads.
+// The port scan: rebuilds the port box from the registry, keeps the user's pick or
+// selects a port, tests the two configured files, and sets the count, the blinking
+// warning line, the many-ports hint, Execute, the auto-execute check box, the label
+// that says what the selected port is, and the flags the countdown reads.
 #include <exception>
 #include <string>
 #include <utility>
@@ -8,19 +9,18 @@
 
 #include "mainwindow/uOstrelUSBLoader.h"
 #include "ports/comma_text.h"
+#include "ports/device_info.h"
+#include "ports/scan_outcome.h"
 #include "ports/serial_list.h"
 
 namespace {
 
-const char kNoPortsWarning[] = "No serial ports detected!!!";
-const char kNoExecutableWarning[] = "Ostrel executable not found!!!";
-const char kNoIniWarning[] = "Ostrel config (INI) file not found!!!";
 const char kNoPortsItem[] = "==  No ports ==";
 
 // Shows a warning on the blinking line. A line already blinking only takes the new
 // caption: re-showing it or re-enabling the timer would restart the rhythm on every
 // automatic scan.
-void RaiseWarning(tk::Label& line, tk::Timer& blink, const char* caption) {
+void RaiseWarning(tk::Label& line, tk::Timer& blink, const std::string& caption) {
   line.SetCaption(caption);
   if (!blink.Enabled()) {
     line.Show();
@@ -32,29 +32,43 @@ void RaiseWarning(tk::Label& line, tk::Timer& blink, const char* caption) {
 
 // Puts the listed ports into the port box, or the one placeholder entry when there
 // are none, and returns how many ports there are. A box that already holds that list
-// is left alone, so that the scan every 2.5 s redraws nothing when nothing changed.
-// A listing error leaves the box empty.
+// is left alone, so that the scan every 2.5 s redraws nothing and looks up no device
+// when nothing changed. A listing error leaves the box empty.
 int TfrmOstrelLoader::FillPortList() {
   std::vector<std::string> portNames;
   try {
     portNames = ports::SplitCommaText(ports::ListSerialPorts(FPlatform));
   } catch (...) {
     cbbPorts.Clear();
+    cbbPorts.SetItemDetails({});
+    FPortInfos.clear();
     throw;
   }
   const int portCount = static_cast<int>(portNames.size());
   if (portCount == 0) portNames.assign(1, kNoPortsItem);
-  if (cbbPorts.Items() != portNames) cbbPorts.SetItems(std::move(portNames));
+  if (cbbPorts.Items() != portNames) {
+    if (portCount > 0) {
+      DescribePortList(portNames);
+    } else {
+      FPortInfos.clear();
+      cbbPorts.SetItemDetails({});
+    }
+    cbbPorts.SetItems(std::move(portNames));
+  }
   return portCount;
 }
 
 // The scan runs every 2.5 s and on every change of the port list, and most scans find
-// what the last one found. So it works out the whole outcome first and then sets each
-// property once: setters skip a value a control already has, so an unchanged outcome
-// redraws nothing, and no control flickers through an intermediate state (Execute
-// enabled and then disabled again, the port box emptied and refilled).
+// what the last one found. So it gathers what it found, lets DecideScan work out the
+// whole outcome, and then sets each property once: setters skip a value a control
+// already has, so an unchanged outcome redraws nothing, and no control flickers
+// through an intermediate state (Execute enabled and then disabled again).
 void TfrmOstrelLoader::actEnumerateExecute(tk::Control*) {
   FFilesFound = true;
+  // The user's pick, read before a changed list refills the box.
+  ports::ScanFacts facts;
+  facts.pickIndex = FPortPicked ? cbbPorts.ItemIndex() : -1;
+  facts.pickName = cbbPorts.Text();
   int portCount = 0;
   try {
     portCount = FillPortList();
@@ -64,58 +78,53 @@ void TfrmOstrelLoader::actEnumerateExecute(tk::Control*) {
     // Execute on a port it no longer has. The hint would then read "0 ports detected".
     btnrun.SetEnabled(false);
     FAutoExecArmed = false;
+    FArmedForConverter = false;
+    FPortPicked = false;
     FPortCount = 0;
     lblCount.SetCaption("0");
     lblManyPorts.Hide();
-    // The automatic scan repeats every 2.5 s: a fault that persists is shown once. An
-    // error raised while an error box is open is not shown by the dispatch point, so
-    // it is not counted as reported and comes up again at the next scan.
+    lblPortDevice.SetCaption("");
+    // The automatic scan repeats every 2.5 s: a fault that persists is shown once.
+    // Thrown, it is as good as shown: the dispatch point shows it now, or, while
+    // another error box is open, as soon as that box closes.
     const std::string message = error.what();
     if (message == FReportedListError) return;
-    if (!App().ErrorBoxOpen()) FReportedListError = message;
+    FReportedListError = message;
     throw;
   }
   FReportedListError.clear();
 
-  // Every scan selects the first entry, also over the user's pick.
-  cbbPorts.SetItemIndex(0);
-  FPortCount = portCount;
-  lblCount.SetCaption(std::to_string(portCount));
-
-  bool runEnabled = false;
-  bool armed = false;
-  if (portCount > 0) {
-    // Auto-execute only makes sense with one port: with several the user must choose.
-    chkAutoExucute.SetEnabled(portCount == 1);
-    armed = portCount == 1;
-    // With one port a checked auto-execute runs Execute itself; with several the
-    // user picks one and presses it.
-    runEnabled = portCount > 1 || !chkAutoExucute.Checked();
+  if (portCount > 0) facts.ports = cbbPorts.Items();
+  for (const ports::PortInfo& info : FPortInfos) facts.descriptions.push_back(info.description);
+  // The INI file is looked for only once the executable is there: its warning comes
+  // second.
+  facts.exeExists = FPlatform.FileExists(edtExecutable.Text());
+  facts.iniExists = facts.exeExists && FPlatform.FileExists(edtINI.Text());
+  facts.autoExecuteChecked = chkAutoExucute.Checked();
+  facts.warningBlinking = tmrNoSerial.Enabled();
+  if (FConverterRemembered) {
+    facts.rememberedMatches = ports::MatchRemembered(FConverterMemory, FPortInfos);
+    facts.rememberedCanArm = ports::CanArm(FConverterMemory);
   }
+  const ports::ScanOutcome out = ports::DecideScan(facts);
 
-  const char* warning = portCount == 0 ? kNoPortsWarning : nullptr;
-  if (!FPlatform.FileExists(edtExecutable.Text())) {
-    warning = kNoExecutableWarning;
-    FFilesFound = false;
-  } else if (!FPlatform.FileExists(edtINI.Text())) {
-    warning = kNoIniWarning;
-    FFilesFound = false;
-  }
-  if (!FFilesFound) {
-    runEnabled = false;
-    armed = false;
-  }
-  btnrun.SetEnabled(runEnabled);
-  FAutoExecArmed = armed;
+  cbbPorts.SetItemIndex(out.itemIndex);
+  FPortPicked = out.pickKept;
+  lblPortDevice.SetCaption(out.selectionText);
+  FPortCount = out.portCount;
+  lblCount.SetCaption(std::to_string(out.portCount));
+  if (out.autoExecuteEnabled) chkAutoExucute.SetEnabled(*out.autoExecuteEnabled);
+  btnrun.SetEnabled(out.runEnabled);
+  FFilesFound = out.filesFound;
+  FAutoExecArmed = out.armed;
+  FArmedForConverter = out.armedForConverter;
 
-  if (warning) {
-    RaiseWarning(lblNoSerial, tmrNoSerial, warning);
+  if (!out.warning.empty()) {
+    RaiseWarning(lblNoSerial, tmrNoSerial, out.warning);
     lblManyPorts.Hide();
     return;
   }
-  // Read before the blink is stopped below: on the scan that clears a warning the hint
-  // stays hidden, and it comes with the next scan.
-  if (!tmrNoSerial.Enabled()) lblManyPorts.SetVisible(FPortCount > 1);
+  if (out.hint) lblManyPorts.SetVisible(*out.hint);
   tmrNoSerial.SetEnabled(false);
   lblNoSerial.Hide();
 }
@@ -134,4 +143,12 @@ void TfrmOstrelLoader::btnReloadClick(tk::Control*) {
     throw;
   }
   cbbPorts.SetFocus();
+}
+
+// A port picked in the box is the user's choice: from now on every scan keeps it while
+// it is listed. The scan runs at once, so that the label says what the picked port is
+// and a count armed for another port stops before it could fire.
+void TfrmOstrelLoader::cbbPortsChange(tk::Control*) {
+  FPortPicked = FPortCount > 0;
+  actEnumerate.Execute();
 }

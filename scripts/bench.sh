@@ -2,10 +2,10 @@
 # The benchmark: builds the Windows configuration, then prints the table of figures
 # (each a median over repeated runs, beside its floor measured in the same run) for
 # the exe's size, the scan, the INI rewrite, start-up, the reaction to a plugged
-# converter and idle CPU time, measured under Wine. Takes a few minutes. Not a test:
-# it fails only when something could not be built or run.
+# converter, the device lookup and idle CPU time, measured under Wine. Takes a few
+# minutes. Not a test: it fails only when something could not be built or run.
 #
-# Usage: scripts/bench.sh [--quick] [scan] [ini] [startup] [reaction] [idle]
+# Usage: scripts/bench.sh [--quick] [scan] [ini] [startup] [reaction] [devices] [idle]
 #   --quick  fewer runs and a 10 s idle period, for a first look
 #   groups   only these figures (default: all)
 # Environment: OSTREL_BENCH_BUILD  the build folder (default build/windows, as the tests)

@@ -3,7 +3,7 @@
 # for a while; a target passes when no input crashed it or broke one of its invariants.
 # Ends with "N passed, N failed" and exits non-zero when a target failed.
 #
-# Usage: fuzz.sh [--seconds N]   (per target; default 20, so the three take about a minute)
+# Usage: fuzz.sh [--seconds N]   (per target; default 20, so the four take about a minute and a half)
 # The corpus grows in build/fuzz/corpus/<target> from run to run (the committed seeds in
 # tests/fuzz/corpus are only read); a failing input is saved in build/fuzz/artifacts.
 set -euo pipefail
@@ -23,7 +23,7 @@ build=${OSTREL_FUZZ_BUILD:-$root/build/fuzz}
 CC=clang CXX=clang++ cmake -G Ninja -S tests/fuzz -B "$build" >/dev/null
 cmake --build "$build" >/dev/null
 
-targets=(settings_parser comma_text ini_lines)
+targets=(settings_parser comma_text ini_lines converter_memory)
 mkdir -p "$build/artifacts" "$build/logs"
 passed=0
 failed=0

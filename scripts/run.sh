@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
 # Shows the program's main job on Debian: installs what is missing, builds, and runs the
-# loader under Wine in a fresh prefix with one serial port, COM7, that leads to a
-# simulated remote device, a stand-in for the served program whose INI file names COM1,
-# and auto-execute on for 3 seconds. The loader finds COM7, counts down, writes COM7 into
-# the INI file and starts the stand-in, which asks the device for its status through
-# COM7. Prints what happened and where its pictures are. On the screen when there is one
-# (DISPLAY set), otherwise on a virtual one.
+# loader under Wine in a fresh prefix where a Bluetooth link port (COM3) is listed before
+# a USB converter whose line leads to a simulated remote device, with a stand-in for the
+# served program whose INI file names COM1 and auto-execute on for 3 seconds. Two runs:
+# in the first the converter is COM7 in one USB socket; two ports are listed, so the
+# technician picks the converter by its device name and presses Execute, and the loader
+# remembers it. In the second it comes back as COM12 in another socket: the loader finds
+# it by its device, selects it, counts down and starts the stand-in, which asks the
+# device for its status through COM12. Prints what happened and where its pictures are.
+# On the screen when there is one (DISPLAY set), otherwise on a virtual one.
 # Usage: run.sh [--interactive]
-#   --interactive  auto-execute off and the window left open to try by hand (press
-#                  Execute to go on); needs a screen.
+#   --interactive  one run, auto-execute off and the window left open to try by hand
+#                  (press Execute to go on); needs a screen.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 
-usage() { sed -n 's/^# \{0,1\}//;9,11p' "$0"; }
+usage() { sed -n 's/^# \{0,1\}//;12,14p' "$0"; }
 interactive=0
 case "${1:-}" in
   "") ;;
@@ -53,14 +56,16 @@ trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-port=COM7
-echo "== Serial line: $port -> pseudo-terminal -> simulated device"
+first_port=COM7
+second_port=COM12
+bluetooth_port=COM3
+echo "== Serial line: $first_port -> pseudo-terminal -> simulated device"
 ostrel_start_serial_line "$run/line"
 cp -a "$template" "$run/prefix"
 mkdir -p "$run/home" "$run/tmp"
 export WINEPREFIX="$run/prefix" HOME="$run/home" TMPDIR="$run/tmp"
 # Before the prefix's server starts: Wine lists mapped ports only then.
-ostrel_map_com_port "$run/prefix" "$port" "$run/line/a"
+ostrel_map_com_port "$run/prefix" "$first_port" "$run/line/a"
 
 # The served program as a technician has it: the stand-in as C:\Ostrel\ostrel.exe
 # beside its INI file, and the loader's settings naming both.
@@ -75,11 +80,11 @@ done
 [ -n "$local_app_data" ] || { echo "run.sh: the prefix has no user profile" >&2; exit 1; }
 timeout=3
 [ $interactive = 1 ] && timeout=0
-mkdir -p "$local_app_data/Ostrel USB Loader"
+config="$local_app_data/Ostrel USB Loader"
+mkdir -p "$config"
 printf 'VERSION=0.9.0.1\r\nEXE_FILE=C:\\Ostrel\\ostrel.exe\r\nINI_FILE=C:\\Ostrel\\ostrel.ini\r\nCOM_TEXT=ser_port=COM\r\nCONFIGURATION=1\r\nTIMEOUT=%s\r\n\r\n' \
-  "$timeout" >"$local_app_data/Ostrel USB Loader/config.txt"
+  "$timeout" >"$config/config.txt"
 port_line() { grep -a '^ser_port=' "$served/ostrel.ini" | tr -d '\r'; }
-before=$(port_line)
 
 linger=0
 if [ -z "${DISPLAY:-}" ]; then
@@ -93,29 +98,76 @@ fi
 shots="$root/build/windows/screenshots"
 mkdir -p "$shots"
 rm -f "$shots"/*.bmp "$shots"/*.png
-driver_args=(--app "$root/build/windows/OstrelUSBLoader.exe" --port "$port" --served "$served" --shots "$shots"
-  --linger-ms "$linger")
-[ $interactive = 1 ] && driver_args+=(--interactive)
+
+# One run of the loader through the demonstration's driver: PORT SOCKET NAME [ARGS...].
 # The stand-in shows the device's reply in a box as well as logging it. Started in the
-# background and waited for, so that a TERM or Ctrl+C reaches the trap at once and
-# not only after the window is closed.
-(
-  OSTREL_STANDIN_SHOW=1 wine build/windows/e2e_demo_run.exe "${driver_args[@]}" </dev/null | tee "$run/driver.log"
-  exit "${PIPESTATUS[0]}"
-) &
-driver_status=0
-wait $! || driver_status=$?
+# background and waited for, so that a TERM or Ctrl+C reaches the trap at once and not
+# only after the window is closed. Leaves the driver's output in $run/NAME.log.
+run_loader() {
+  local port=$1 socket=$2 name=$3
+  shift 3
+  local args=(--app "$root/build/windows/OstrelUSBLoader.exe" --port "$port" --socket "$socket"
+    --bluetooth "$bluetooth_port" --served "$served" --shots "$shots" --shot-prefix "$name-"
+    --linger-ms "$linger" "$@")
+  (
+    OSTREL_STANDIN_SHOW=1 wine build/windows/e2e_demo_run.exe "${args[@]}" </dev/null | tee "$run/$name.log"
+    exit "${PIPESTATUS[0]}"
+  ) &
+  local status=0
+  wait $! || status=$?
+  return $status
+}
 
 # The value of the first "NAME: value" line of a log.
 value() { grep -a "^$1: " "$2" 2>/dev/null | head -1 | sed "s/^$1: //" | tr -d '\r'; }
+line() { printf '%-36s%s\n' "$1" "$2"; }
 log="$served/standin.log"
+memory="$config/converter.txt"
+
+before=$(port_line)
+if [ $interactive = 1 ]; then
+  echo "== The loader, for you to try: $bluetooth_port is a Bluetooth link, $first_port the converter"
+  driver_status=0
+  run_loader "$first_port" 1 window --interactive || driver_status=$?
+else
+  echo "== First run: $bluetooth_port (Bluetooth link) and the converter on $first_port in USB socket 1"
+  first_status=0
+  run_loader "$first_port" 1 first --pick || first_status=$?
+  first_after=$(port_line)
+  first_reply=$(value reply "$log")
+  first_memory=$(tr -d '\r' <"$memory" 2>/dev/null | tr '\n' ' ')
+  [ -f "$log" ] && mv "$log" "$run/first-standin.log"
+
+  echo "== Second run: the converter comes back on $second_port in USB socket 2"
+  # Wine maps a port to the line only when its server starts: the converter's line is
+  # now COM12.
+  wine reg delete 'HKLM\Software\Wine\Ports' /v "$first_port" /f >/dev/null 2>&1 || true
+  ostrel_map_com_port "$run/prefix" "$second_port" "$run/line/a"
+  second_before=$(port_line)
+  driver_status=0
+  run_loader "$second_port" 2 second || driver_status=$?
+fi
 reply=$(value reply "$log")
+
 echo
 echo "== What happened"
-line() { printf '%-33s%s\n' "$1" "$2"; }
-line "Ports the loader saw:" "$(value 'ports seen' "$run/driver.log")"
-line "INI port line before:" "$before"
-line "INI port line after:" "$(port_line)"
+if [ $interactive = 0 ]; then
+  echo "First run: nothing remembered yet, two ports listed"
+  line "  Ports the loader saw:" "$(value 'ports seen' "$run/first.log")"
+  line "  Its label for the selected port:" "$(value selected "$run/first.log")"
+  line "  The technician picked:" "$(value picked "$run/first.log")"
+  line "  INI port line before, after:" "$before, $first_after"
+  line "  Device's reply through the port:" "${first_reply:-none}"
+  line "  Converter remembered:" "${first_memory:-nothing}"
+  echo "Second run: the converter in another USB socket, with another COM number"
+  line "  Ports the loader saw:" "$(value 'ports seen' "$run/second.log")"
+  line "  The loader selected:" "$(value selected "$run/second.log")"
+  line "  Countdown:" "$(value countdown "$run/second.log")"
+  line "  INI port line before, after:" "$second_before, $(port_line)"
+else
+  line "Ports the loader saw:" "$(value 'ports seen' "$run/window.log")"
+  line "INI port line before, after:" "$before, $(port_line)"
+fi
 if [ -f "$log" ]; then
   line "Served program's command line:" "$(value cmdline "$log")"
   line "Request sent through the port:" "$(value sent "$log") (on $(value port "$log"))"
@@ -131,8 +183,16 @@ for bmp in "$shots"/*.bmp; do
   echo "Screenshot: ${bmp%.bmp}.png"
 done
 
+if [ $interactive = 0 ] && { [ "$first_status" -ne 0 ] || [ -z "$first_reply" ]; }; then
+  echo "The demonstration's first run did not complete (driver exit code $first_status)." >&2
+  exit 1
+fi
 if [ "$driver_status" -ne 0 ] || [ -z "$reply" ]; then
   echo "The demonstration did not complete (driver exit code $driver_status)." >&2
   exit 1
 fi
-echo "Done: the loader chose $port and the served program talked to the device through it."
+if [ $interactive = 0 ]; then
+  echo "Done: the loader found the converter on $second_port by its device and the served program talked to the device through it."
+else
+  echo "Done: the served program talked to the device through the port you chose."
+fi

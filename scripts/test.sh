@@ -85,7 +85,7 @@ cmake -G Ninja -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DOSTREL_SANITIZE=ON 
 cmake --build build/asan -j "$jobs"
 ctest --test-dir build/asan -L 'unit|contract' --output-on-failure --no-tests=error -j "$jobs" || failed+=(asan)
 
-echo "== Fuzzing the settings file, the comma text and the INI lines (build/fuzz)"
+echo "== Fuzzing the settings file, the comma text, the INI lines and the converter memory (build/fuzz)"
 bash scripts/fuzz.sh || failed+=(fuzz)
 
 # clang-tidy works on while the Wine tests mostly wait on windows and timers.

@@ -1,6 +1,7 @@
 // The dispatch point and the default error report shared by both back-ends.
 #include "toolkit/application.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/msgbox.h"
@@ -19,10 +20,7 @@ int Application::ShowMessageBox(const std::string& text, const std::string& capt
   return messageBox_(text, caption, flags);
 }
 
-void Application::ReportError(const std::string& message) {
-  // A second error while the box is open would stack modal boxes, one per timer
-  // tick; the open box already tells the user that something is wrong.
-  if (errorBoxOpen_) return;
+bool Application::ShowErrorBox(const std::string& message) {
   errorBoxOpen_ = true;
   int answer = os::mb::kIdOk;
   try {
@@ -32,16 +30,50 @@ void Application::ReportError(const std::string& message) {
     throw;
   }
   errorBoxOpen_ = false;
-  if (answer == os::mb::kIdCancel) Kill();
+  return answer != os::mb::kIdCancel;
+}
+
+namespace {
+
+std::string MessageOf(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "Unknown error";
+  }
+}
+
+}  // namespace
+
+void Application::ReportErrors(const std::vector<std::exception_ptr>& errors) {
+  if (killing_) return;
+  // A second box over the open one would stack modal boxes, one per timer tick; the
+  // error waits for the open box instead, and the loop below that opened it shows it.
+  for (const std::exception_ptr& error : errors) {
+    const std::string message = MessageOf(error);
+    if (std::find(waitingErrors_.begin(), waitingErrors_.end(), message) == waitingErrors_.end())
+      waitingErrors_.push_back(message);
+  }
+  if (errorBoxOpen_) return;
+  while (!waitingErrors_.empty()) {
+    const std::string next = waitingErrors_.front();
+    waitingErrors_.pop_front();
+    if (!ShowErrorBox(next)) {
+      killing_ = true;
+      waitingErrors_.clear();
+      Kill();
+      return;
+    }
+  }
 }
 
 void Application::Dispatch(const std::function<void()>& handler) {
   try {
     handler();
-  } catch (const std::exception& e) {
-    ReportError(e.what());
   } catch (...) {
-    ReportError("Unknown error");
+    ReportError(std::current_exception());
   }
 }
 

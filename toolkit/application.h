@@ -2,9 +2,11 @@
 // error report, run, terminate and process pending events.
 #pragma once
 
+#include <deque>
 #include <exception>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "toolkit/form.h"
 
@@ -35,16 +37,25 @@ class Application {
   // Every handler call goes through here. An error escaping the handler is shown
   // with the default error box; Cancel there kills the program at once.
   void Dispatch(const std::function<void()>& handler);
+  // Shows `error` with the default error box. Raised while that box is open (a timer
+  // tick runs in the box's own loop), it waits and is shown once the box closes;
+  // several such errors come one after another in the order they were raised, each
+  // message once. Nothing is shown after Cancel.
+  void ReportError(const std::exception_ptr& error) { ReportErrors({error}); }
+  // Several errors raised together, shown in this order.
+  void ReportErrors(const std::vector<std::exception_ptr>& errors);
   // The text of the default error box for a given error message.
   static std::string ErrorBoxText(const std::string& message);
-  bool ErrorBoxOpen() const { return errorBoxOpen_; }
 
   // Builds the form's windows and runs its creation handler.
   virtual void CreateForm(Form& form) = 0;
   // Shows the main form and processes events until terminated.
   virtual void Run(Form& form) = 0;
   virtual void ProcessMessages() = 0;
-  void Terminate() { terminated_ = true; OnTerminate(); }
+  void Terminate() {
+    terminated_ = true;
+    OnTerminate();
+  }
   bool Terminated() const { return terminated_; }
   // Ends the program at once (Cancel on the default error box).
   virtual void Kill() = 0;
@@ -63,11 +74,14 @@ class Application {
   int ShowMessageBox(const std::string& text, const std::string& caption, unsigned flags);
 
  private:
-  void ReportError(const std::string& message);
+  // One default error box; false when the user pressed Cancel.
+  bool ShowErrorBox(const std::string& message);
   std::string title_;
   MessageBoxFn messageBox_;
   bool terminated_ = false;
   bool errorBoxOpen_ = false;
+  bool killing_ = false;
+  std::deque<std::string> waitingErrors_;
 };
 
 }  // namespace tk

@@ -175,6 +175,12 @@ void ComboBox::AddItem(const std::string& item) {
 
 void ComboBox::Clear() { SetItems({}); }
 
+void ComboBox::SetItemDetails(std::vector<std::string> details) {
+  if (details == details_) return;
+  details_ = std::move(details);
+  Changed(Prop::ItemDetails);
+}
+
 void ComboBox::SetItemIndex(int index) {
   if (index < -1 || index >= static_cast<int>(items_.size())) return;
   const bool moved = index != itemIndex_;

@@ -34,6 +34,7 @@ enum class Prop {
   ItemIndex,
   Position,
   Lines,
+  ItemDetails,
 };
 
 // A back-end's counterpart of one control. Setting a property calls Sync; it never
@@ -160,13 +161,14 @@ class Label : public Control {
  public:
   Label(Control* parent, std::string name) : Control(parent, std::move(name), Kind::Label) {}
   bool AutoSize = true;
+  // A fixed-size label whose text, wrapped at its width, sits in the middle of its
+  // height rather than at its top.
+  bool CentreVertically = false;
 };
 
 class Edit : public Control {
  public:
-  Edit(Control* parent, std::string name) : Control(parent, std::move(name), Kind::Edit) {
-    SetTabStop(true);
-  }
+  Edit(Control* parent, std::string name) : Control(parent, std::move(name), Kind::Edit) { SetTabStop(true); }
   const std::string& Text() const { return Caption(); }
   void SetText(const std::string& t) { SetCaption(t); }
   bool ReadOnly = true;
@@ -188,12 +190,19 @@ class ComboBox : public Control {
   // The text of the selected entry, empty with no selection.
   std::string Text() const;
   int ItemHeight = 13;
+  // A second text for each entry, parallel to Items (the device behind a port), shown
+  // beside it in the open list when ShowItemDetails is set before the window is made.
+  // The entries, Text() and the selection are not affected; a missing one is empty.
+  const std::vector<std::string>& ItemDetails() const { return details_; }
+  void SetItemDetails(std::vector<std::string> details);
+  bool ShowItemDetails = false;
   NotifyEvent OnChange;
   // The user picked entry `index` from the list.
   void UserSelect(int index);
 
  private:
   std::vector<std::string> items_;
+  std::vector<std::string> details_;
   int itemIndex_ = -1;
 };
 
@@ -212,7 +221,7 @@ class CheckBox : public Control {
     SetTabStop(true);
   }
   bool Checked() const { return checked_; }
-  void SetChecked(bool c);  // from code: never fires OnClick
+  void SetChecked(bool c);    // from code: never fires OnClick
   void UserClick() override;  // toggles, then fires OnClick
 
  private:

@@ -1,21 +1,24 @@
 // The figures measured inside this process on the real window and the real services:
 // the scan (1, 8, 64 ports) against its bare registry-and-file loop, memory over
-// 10,000 scans, and the INI rewrite against three file copies.
+// 10,000 scans, and the INI rewrite against its durable floor, with the split of its steps.
 // Without the A/W macros that would rename the services' CopyFile and friends.
 #include "platform/win32/windows_api.h"
 // After <windows.h>: they need its types.
 #include <commctrl.h>
 #include <psapi.h>
 
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench_inprocess.h"
 #include "bench_registry.h"
 #include "bench_stats.h"
+#include "execute/ini_lines.h"
 #include "mainwindow/uOstrelUSBLoader.h"
 #include "platform/win32/handle.h"
 #include "platform/win32/wide.h"
@@ -146,11 +149,93 @@ void RunScanFigures(int samples) {
   SetPorts(1);
 }
 
+namespace {
+
+// The INI rewrite's floor, the least a durable rewrite does: two copies (the backups,
+// with the file's time, as CopyFileW keeps it) and a third copy flushed to disk and
+// then renamed over the file in one step.
+void IniFloor(const std::wstring& ini, const std::wstring copies[3]) {
+  ::CopyFileW(ini.c_str(), copies[0].c_str(), FALSE);
+  ::CopyFileW(ini.c_str(), copies[1].c_str(), FALSE);
+  ::CopyFileW(ini.c_str(), copies[2].c_str(), FALSE);
+  HANDLE file = ::CreateFileW(copies[2].c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  ::FlushFileBuffers(file);
+  ::CloseHandle(file);
+  ::MoveFileExW(copies[2].c_str(), ini.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+}
+
+// The rewrite's steps as the program takes them (the services for the reads and
+// writes, the same Win32 calls as the one-step replace), each timed on its own, so
+// that the split shows where the time goes.
+struct Step {
+  const char* name;
+  std::vector<double> ms;
+};
+
+void TimedRewrite(os::Win32Platform& platform, const std::string& ini, const std::string& configDir,
+                  const std::string& port, std::vector<Step>& steps) {
+  size_t at = 0;
+  double t = NowMs();
+  auto lap = [&] {
+    const double now = NowMs();
+    steps[at++].ms.push_back(now - t);
+    t = now;
+  };
+  std::int64_t modified = 0;
+  std::string original = platform.ReadFileDated(ini, modified);
+  lap();
+  platform.WriteFileDated(ini + ".bck", original, modified);
+  lap();
+  platform.FolderExists(configDir);
+  lap();
+  platform.WriteFileDated(configDir + "\\served.ini.bck", original, modified);
+  lap();
+  ini::PortLines found = ini::PortLines::kNone;
+  const std::string text = ini::RewritePortText(std::move(original), "ser_port=COM", port, found);
+  lap();
+  const std::wstring target = os::win32::Widen(ini);
+  const DWORD attributes = ::GetFileAttributesW(target.c_str());
+  HANDLE probe = ::CreateFileW(target.c_str(), GENERIC_WRITE | DELETE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+  ::CloseHandle(probe);
+  lap();
+  WIN32_FIND_DATAW entry;
+  HANDLE find = ::FindFirstFileW(os::win32::Widen(os::ReplaceTempPattern(ini)).c_str(), &entry);
+  if (find != INVALID_HANDLE_VALUE) ::FindClose(find);
+  lap();
+  const std::wstring temp = os::win32::Widen(os::ReplaceTempName(ini, static_cast<std::uint32_t>(t)));
+  HANDLE out =
+      ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD written = 0;
+  ::WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  lap();
+  ::FlushFileBuffers(out);
+  lap();
+  ::CloseHandle(out);
+  lap();
+  DWORD size = 0;
+  ::GetFileSecurityW(target.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &size);
+  std::vector<BYTE> rules(size ? size : 1);
+  if (size && ::GetFileSecurityW(target.c_str(), DACL_SECURITY_INFORMATION, rules.data(), size, &size))
+    ::SetFileSecurityW(temp.c_str(), DACL_SECURITY_INFORMATION, rules.data());
+  (void)attributes;
+  lap();
+  ::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  lap();
+}
+
+}  // namespace
+
 void RunIniFigures(int samples) {
   const std::string folder = TempFolder();
   RealWindow real;
   TfrmOstrelLoader& w = *real.w;
   w.cbbPorts.SetItems({"COM3", "COM4"});
+  const std::string configDir = folder + "\\config";
+  ::CreateDirectoryW(os::win32::Widen(configDir).c_str(), nullptr);
+  Access::ConfigDir(w) = configDir;
 
   struct Size {
     const char* name;
@@ -160,8 +245,9 @@ void RunIniFigures(int samples) {
   // The large file takes seconds per run: fewer runs, still a median.
   const std::vector<Size> sizes = {{"10 KB", 10u << 10, samples},
                                    {"1 MB", 1u << 20, samples},
-                                   {"100 MB", 100u << 20, std::max(3, samples / 10)}};
-  double perMbSmall = 0;
+                                   {"100 MB", 100u << 20, std::max(3, samples / 4)}};
+  double fixedProgram = 0, fixedFloor = 0;
+  std::vector<std::array<double, 4>> perMb;  // whole, above 10 KB; program, floor
   for (const Size& size : sizes) {
     const std::string ini = folder + "\\served.ini";
     // Comment lines around one port line in the middle, as a served program's
@@ -177,50 +263,69 @@ void RunIniFigures(int samples) {
     const std::wstring wideIni = os::win32::Widen(ini);
     const std::wstring copies[] = {wideIni + L".floor1", wideIni + L".floor2", wideIni + L".floor3"};
 
-    std::vector<double> program, floor;
+    std::vector<Step> steps = {
+        {"read", {}},    {"backup beside", {}}, {"folder test", {}},   {"backup in folder", {}},
+        {"rewrite", {}}, {"probe", {}},         {"leftover scan", {}}, {"new file write", {}},
+        {"flush", {}},   {"close", {}},         {"access rules", {}},  {"rename", {}}};
+    std::vector<double> program, floor, split;
     bool allWritten = true;
+    // Program, floor and split by turns, each taking each place in the order in turn:
+    // every run leaves hundreds of MB for the system to write back at 100 MB, and
+    // whichever comes next pays part of that; a fixed order would charge one of them.
     for (int s = 0; s < size.runs; ++s) {
-      w.cbbPorts.SetItemIndex(s % 2 == 0 ? 1 : 0);
-      double t0 = NowMs();
-      const bool ok = Access::RewriteIniPortLine(w);
-      program.push_back(NowMs() - t0);
-      allWritten = allWritten && ok && Access::IniModified(w);
-      t0 = NowMs();
-      for (const std::wstring& copy : copies) ::CopyFileW(wideIni.c_str(), copy.c_str(), FALSE);
-      floor.push_back(NowMs() - t0);
-    }
-    if (!allWritten) Note("!! a rewrite did not write the file");
-    // The parts of the rewrite that the floor does not have: the write to the new file
-    // is flushed to disk before it replaces the INI file, so that a crash can never
-    // leave a cut-off file; timed here with and without the flush.
-    std::vector<double> written, flushed;
-    for (int s = 0; s < size.runs; ++s) {
-      for (bool flush : {false, true}) {
+      for (int turn = 0; turn < 3; ++turn) {
+        const int which = (turn + s) % 3;
         const double t0 = NowMs();
-        HANDLE file = ::CreateFileW(copies[0].c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-        DWORD done = 0;
-        ::WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &done, nullptr);
-        if (flush) ::FlushFileBuffers(file);
-        ::CloseHandle(file);
-        (flush ? flushed : written).push_back(NowMs() - t0);
+        if (which == 0) {
+          w.cbbPorts.SetItemIndex(s % 2 == 0 ? 1 : 0);
+          const bool ok = Access::RewriteIniPortLine(w) == TfrmOstrelLoader::IniRewrite::kWritten;
+          program.push_back(NowMs() - t0);
+          allWritten = allWritten && ok && Access::IniModified(w);
+        } else if (which == 1) {
+          IniFloor(wideIni, copies);
+          floor.push_back(NowMs() - t0);
+        } else {
+          // A port the program never sets, so that the program finds a port line to
+          // change whichever of the two ran before it.
+          TimedRewrite(real.platform, ini, configDir, "COM5", steps);
+          split.push_back(NowMs() - t0);
+        }
       }
     }
-    char split[160];
-    std::snprintf(split, sizeof split,
-                  "  of which: writing the file %.2f ms, writing and flushing it %.2f ms", Median(written),
-                  Median(flushed));
+    if (!allWritten) Note("!! a rewrite did not write the file");
     const double median = Median(program);
-    Row(std::string("INI rewrite, ") + size.name, median, Median(floor), "ms", "<= 1.5x floor", size.runs);
-    Note(split);
-    const double perMb = median / (static_cast<double>(size.bytes) / (1u << 20));
-    if (size.bytes == (1u << 20)) perMbSmall = perMb;
-    if (size.bytes == (100u << 20) && perMbSmall > 0) {
-      char linearity[120];
-      std::snprintf(linearity, sizeof linearity,
-                    "linearity: %.2f ms/MB at 1 MB, %.2f ms/MB at 100 MB (%.2fx)", perMbSmall, perMb,
-                    perMb / perMbSmall);
-      Note(linearity);
+    Row(std::string("INI rewrite, ") + size.name, median, Median(floor), "ms", "<= 1.3x floor", size.runs);
+    // Median and mean of each step: a step that is slow only now and then (a flush
+    // that waits for the file system's journal) shows in its mean.
+    std::string line = "split (ms, median/mean):";
+    for (const Step& step : steps) {
+      char part[64];
+      std::snprintf(part, sizeof part, " %s %.2f/%.2f;", step.name, Median(step.ms), Mean(step.ms));
+      line += part;
+    }
+    char total[64];
+    std::snprintf(total, sizeof total, " whole split %.2f/%.2f", Median(split), Mean(split));
+    Note(line + total);
+    // Cost per MB, whole and above the 10 KB figure (the fixed cost of a call: the
+    // flushes and renames of the file system); the floor's beside it.
+    const double mb = static_cast<double>(size.bytes) / (1u << 20);
+    if (size.bytes == (10u << 10)) {
+      fixedProgram = median;
+      fixedFloor = Median(floor);
+    }
+    if (size.bytes >= (1u << 20)) {
+      perMb.push_back({median / mb, (median - fixedProgram) / (mb - 10.0 / 1024), Median(floor) / mb,
+                       (Median(floor) - fixedFloor) / (mb - 10.0 / 1024)});
+    }
+    if (perMb.size() == 2) {
+      char note[220];
+      std::snprintf(
+          note, sizeof note,
+          "cost per MB at 1 MB and 100 MB: whole %.2f and %.2f ms (%.2fx), above the 10 KB call %.2f "
+          "and %.2f ms (%.2fx; goal within 1.3x); floor above its 10 KB %.2f and %.2f ms",
+          perMb[0][0], perMb[1][0], perMb[1][0] / perMb[0][0], perMb[0][1], perMb[1][1],
+          perMb[1][1] / perMb[0][1], perMb[0][3], perMb[1][3]);
+      Note(note);
     }
     for (const std::wstring& copy : copies) ::DeleteFileW(copy.c_str());
     ::DeleteFileW((wideIni + L".bck").c_str());

@@ -1,6 +1,6 @@
 // The benchmark's entry: runs the chosen groups of figures and prints one table.
-// Usage: ostrel_bench [--quick] [scan] [ini] [startup] [reaction] (no group: all of
-//        them), or ostrel_bench prepare-idle. The program and the empty window are
+// Usage: ostrel_bench [--quick] [scan] [ini] [startup] [reaction] [devices] (no group:
+//        all of them), or ostrel_bench prepare-idle. The program and the empty window are
 //        looked for beside this exe.
 #include <windows.h>
 
@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "bench_devices.h"
 #include "bench_inprocess.h"
 #include "bench_process.h"
 #include "bench_registry.h"
@@ -50,8 +51,9 @@ int wmain(int argc, wchar_t** argv) {
     bench::Header();
     if (wanted(L"scan")) bench::RunScanFigures(quick ? 9 : 31);
     if (wanted(L"ini")) bench::RunIniFigures(quick ? 5 : 21);
-    if (wanted(L"startup")) bench::RunStartupFigures(program, empty, quick ? 5 : 15);
+    if (wanted(L"startup")) bench::RunStartupFigures(program, empty, quick ? 5 : 31);
     if (wanted(L"reaction")) bench::RunReactionFigures(program, quick ? 5 : 21);
+    if (wanted(L"devices")) bench::RunDeviceFigures(quick ? 9 : 31);
     bench::ClearPorts();
   } catch (const std::exception& error) {
     std::printf("benchmark failed: %s\n", error.what());

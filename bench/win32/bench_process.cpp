@@ -1,16 +1,21 @@
 // Starts the program (or the empty window) as a process, finds its window from here,
-// and measures start-up, idle CPU time and the reaction to a port being added.
+// and measures start-up (wall clock and CPU time), the setting for the idle figure and
+// the reaction to a port being added.
 #include "bench_process.h"
 
 #include <windows.h>
 
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "bench_registry.h"
 #include "bench_stats.h"
 #include "platform/win32/handle.h"
+#include "platform/win32/wide.h"
 
 namespace bench {
 
@@ -94,18 +99,87 @@ int Count(HWND box) {
   return static_cast<int>(count);
 }
 
-// Start to shown-and-idle, in ms; -1 when the window did not come within 30 s.
-double TimeStartup(const std::wstring& exe) {
+// A whole small file of the Unix side (Wine shows it as drive Z:), such as /proc/N/stat.
+std::string ReadUnixFile(const std::wstring& path) {
+  os::win32::FileHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  std::string bytes;
+  if (!file) return bytes;
+  char block[4096];
+  DWORD got = 0;
+  while (::ReadFile(file.Get(), block, sizeof block, &got, nullptr) && got > 0) bytes.append(block, got);
+  return bytes;
+}
+
+std::string LowerAscii(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// The Linux process of a program started from here: the one whose command line names
+// the exe and its folder (the benchmark's own run folder, so no other job's copy of
+// the program matches). Pids grow, so the search starts near the last one found.
+long UnixPidOf(const std::wstring& exe) {
+  static long lastFound = 0;
+  const size_t cut = exe.find_last_of(L"\\/");
+  const std::string name = LowerAscii(os::win32::Narrow(exe.substr(cut + 1)));
+  const std::wstring folderPath = exe.substr(0, cut);
+  const std::string folder =
+      LowerAscii(os::win32::Narrow(folderPath.substr(folderPath.find_last_of(L"\\/") + 1)));
+  for (int pass = 0; pass < 2; ++pass) {
+    WIN32_FIND_DATAW entry;
+    os::win32::FindHandle find(::FindFirstFileW(L"Z:\\proc\\*", &entry));
+    if (!find) return 0;
+    do {
+      const long pid = std::wcstol(entry.cFileName, nullptr, 10);
+      if (pid <= 0 || (pass == 0 && pid < lastFound)) continue;
+      const std::string commandLine =
+          LowerAscii(ReadUnixFile(L"Z:\\proc\\" + std::wstring(entry.cFileName) + L"\\cmdline"));
+      if (commandLine.find(name) != std::string::npos && commandLine.find(folder) != std::string::npos) {
+        lastFound = pid;
+        return pid;
+      }
+    } while (::FindNextFileW(find.Get(), &entry));
+  }
+  return 0;
+}
+
+// User plus kernel time of a Linux process so far, in ms (fields 14 and 15 of
+// /proc/N/stat, in ticks of 10 ms); -1 when it cannot be read.
+double CpuMs(long pid) {
+  const std::string stat = ReadUnixFile(L"Z:\\proc\\" + std::to_wstring(pid) + L"\\stat");
+  const size_t name = stat.rfind(')');  // the name field may hold blanks
+  if (name == std::string::npos) return -1;
+  std::istringstream fields(stat.substr(name + 2));
+  std::string field;
+  long long user = 0, kernel = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) user = std::atoll(field.c_str());
+    if (i == 15) kernel = std::atoll(field.c_str());
+  }
+  return (user + kernel) * 10.0;
+}
+
+struct Startup {
+  double wallMs = -1;  // start to shown-and-idle; -1 when the window did not come in 30 s
+  double cpuMs = -1;   // the process's CPU time by then; -1 when it could not be read
+};
+
+Startup TimeStartup(const std::wstring& exe) {
+  Startup result;
   const double t0 = NowMs();
   Process process(exe);
-  if (!process.Started()) return -1;
+  if (!process.Started()) return result;
   HWND window = nullptr;
   while (!(window = process.TopWindow())) {
-    if (NowMs() - t0 > 30000) return -1;
+    if (NowMs() - t0 > 30000) return result;
     ::Sleep(1);
   }
-  if (!RoundTrip(window)) return -1;
-  return NowMs() - t0;
+  if (!RoundTrip(window)) return result;
+  result.wallMs = NowMs() - t0;
+  // Read once it is idle: the start-up is all the CPU time it has.
+  if (const long pid = UnixPidOf(exe)) result.cpuMs = CpuMs(pid);
+  return result;
 }
 
 // Program files at the paths the window shows by default, so that the program
@@ -133,16 +207,34 @@ void RunStartupFigures(const std::wstring& programExe, const std::wstring& empty
   // from disk and would count the machine's file cache, not the program.
   TimeStartup(programExe);
   TimeStartup(emptyExe);
-  std::vector<double> program, floor;
+  std::vector<double> program, floor, programCpu, floorCpu;
+  auto keep = [](const Startup& s, std::vector<double>& wall, std::vector<double>& cpu) {
+    if (s.wallMs > 0) wall.push_back(s.wallMs);
+    if (s.cpuMs >= 0) cpu.push_back(s.cpuMs);
+  };
+  // Pairs, each in the other order than the one before, so that neither program
+  // always starts on a machine the other has just warmed or loaded.
   for (int s = 0; s < samples; ++s) {
-    const double p = TimeStartup(programExe);
-    const double f = TimeStartup(emptyExe);
-    if (p > 0) program.push_back(p);
-    if (f > 0) floor.push_back(f);
+    if (s % 2 == 0) {
+      keep(TimeStartup(programExe), program, programCpu);
+      keep(TimeStartup(emptyExe), floor, floorCpu);
+    } else {
+      keep(TimeStartup(emptyExe), floor, floorCpu);
+      keep(TimeStartup(programExe), program, programCpu);
+    }
   }
   if (program.size() != static_cast<size_t>(samples)) Note("!! some starts of the program timed out");
   Row("start-up to shown, first scans done", Median(program), Median(floor), "ms", "<= 1.3x floor",
       static_cast<int>(program.size()));
+  Row("start-up CPU time (user + kernel)", Median(programCpu), Median(floorCpu), "ms", "<= 1.3x floor",
+      static_cast<int>(programCpu.size()));
+  char text[160];
+  std::snprintf(
+      text, sizeof text,
+      "start-up CPU from /proc of the Linux process, 10 ms ticks (found for %d and %d of %d starts); "
+      "the wineserver's work is not in it",
+      static_cast<int>(programCpu.size()), static_cast<int>(floorCpu.size()), samples);
+  Note(text);
 }
 
 void PrepareIdle() {

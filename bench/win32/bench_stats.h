@@ -29,6 +29,12 @@ inline double Median(std::vector<double> samples) {
   return samples.size() % 2 ? samples[mid] : (samples[mid - 1] + samples[mid]) / 2;
 }
 
+inline double Mean(const std::vector<double>& samples) {
+  double sum = 0;
+  for (double s : samples) sum += s;
+  return samples.empty() ? 0 : sum / static_cast<double>(samples.size());
+}
+
 // One row: what, the program's median, the floor's median (0: none), unit, goal text.
 inline void Row(const std::string& what, double value, double floor, const char* unit,
                 const std::string& goal, int runs) {

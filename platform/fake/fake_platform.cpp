@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
+#include <utility>
 
 namespace os {
 
@@ -70,14 +72,17 @@ std::vector<std::string> FakePlatform::FilesIn(const std::string& folder) {
   return out;
 }
 
-bool FakePlatform::ShellOpen(const std::string& target) {
+ShellResult FakePlatform::ShellOpen(const std::string& target) {
   shellLog.push_back({"open", target, ""});
-  return !target.empty() && shellResult;
+  if (target.empty()) return {false, "Nothing to open."};
+  if (!shellResult) return {false, shellFailure};
+  return {true, ""};
 }
 
-bool FakePlatform::ShellExecute(const std::string& file, const std::string& parameters) {
+ShellResult FakePlatform::ShellExecute(const std::string& file, const std::string& parameters) {
   shellLog.push_back({"execute", file, parameters});
-  return shellResult;
+  if (!shellResult) return {false, shellFailure};
+  return {true, ""};
 }
 
 bool FakePlatform::LocalAppDataFolder(std::string& path) {
@@ -121,6 +126,7 @@ void FakePlatform::CreateFolder(const std::string& path) {
 bool FakePlatform::RenameFolder(const std::string& oldPath, const std::string& newPath) {
   std::string from = Key(oldPath), to = Key(newPath);
   if (!folders_.count(from) || folders_.count(to) || files_.count(to) || !ParentExists(to)) return false;
+  if (sealedFolders.count(ParentOf(from)) || sealedFolders.count(ParentOf(to))) return false;
   const std::string prefix = from + "\\";
   auto inside = [&](const std::string& k) { return k.compare(0, prefix.size(), prefix) == 0; };
   for (auto& [k, f] : files_) {
@@ -152,13 +158,18 @@ bool FakePlatform::RenameFolder(const std::string& oldPath, const std::string& n
 void FakePlatform::WriteBytes(const std::string& path, const std::string& bytes, std::int64_t mtime) {
   std::string k = Key(path);
   auto it = files_.find(k);
-  if (folders_.count(k) || !ParentExists(k) || (it != files_.end() && (it->second.readOnly || it->second.locked))) {
+  const bool created = it == files_.end();
+  if (folders_.count(k) || !ParentExists(k) || (created && InSealedFolder(k)) ||
+      (!created && (it->second.readOnly || it->second.locked || it->second.heldWithoutDelete))) {
     throw FileError(Quoted("Unable to create file", path));
   }
   File& f = files_[k];
   f.mtime = mtime;
-  if (f.failAt && *f.failAt < bytes.size()) {
-    f.bytes = bytes.substr(0, *f.failAt);
+  if (created && newFilesFailAt) f.failAt = newFilesFailAt;
+  std::optional<size_t> stop = f.failAt;
+  if (f.failOnceAt) stop = std::exchange(f.failOnceAt, std::nullopt);
+  if (stop && *stop < bytes.size()) {
+    f.bytes = bytes.substr(0, *stop);
     throw FileError(Quoted("Unable to write to file", path));
   }
   f.bytes = bytes;
@@ -174,7 +185,9 @@ void FakePlatform::CopyFile(const std::string& source, const std::string& dest, 
 
 bool FakePlatform::DeleteFile(const std::string& path) {
   auto it = files_.find(Key(path));
-  if (it == files_.end() || it->second.readOnly || it->second.locked) return false;
+  if (it == files_.end() || it->second.readOnly || it->second.locked || it->second.heldWithoutDelete ||
+      InSealedFolder(it->first))
+    return false;
   files_.erase(it);
   return true;
 }
@@ -185,8 +198,69 @@ std::string FakePlatform::ReadFile(const std::string& path) {
   return f->bytes;
 }
 
+std::string FakePlatform::ReadFileDated(const std::string& path, std::int64_t& modified) {
+  std::string bytes = ReadFile(path);
+  modified = Find(path)->mtime;
+  return bytes;
+}
+
 void FakePlatform::WriteFile(const std::string& path, const std::string& bytes) {
   WriteBytes(path, bytes, ++clock);
+}
+
+void FakePlatform::WriteFileDated(const std::string& path, const std::string& bytes, std::int64_t modified) {
+  WriteBytes(path, bytes, modified);
+}
+
+void FakePlatform::OverwriteFileInPlace(const std::string& path, const std::string& bytes) {
+  File* f = Find(path);
+  if (!f || f->readOnly || f->locked) throw FileError(Quoted("Unable to open file", path));
+  f->mtime = ++clock;
+  std::optional<size_t> stop = f->failAt;
+  if (f->failOnceAt) stop = std::exchange(f->failOnceAt, std::nullopt);
+  if (stop && *stop < bytes.size()) {
+    // Written from the start over the old bytes; what lies beyond the cut stays.
+    const std::string old = f->bytes;
+    f->bytes = bytes.substr(0, *stop);
+    if (old.size() > f->bytes.size()) f->bytes += old.substr(f->bytes.size());
+    throw FileError(Quoted("Unable to write to file", path));
+  }
+  f->bytes = bytes;
+}
+
+bool FakePlatform::ReplaceFileInOneStep(const std::string& path, const std::string& bytes) {
+  const std::string key = Key(path);
+  File* target = Find(path);
+  if (!target || target->readOnly || target->locked || target->heldWithoutDelete || InSealedFolder(key)) {
+    return false;
+  }
+  // Leftovers proven ours, a minute old (the clock counts seconds here) and not held.
+  const std::string folder = ParentOf(key);
+  for (auto it = files_.begin(); it != files_.end();) {
+    const std::string name = it->first.substr(folder.size() + 1);
+    const bool leftover = ParentOf(it->first) == folder && IsReplaceTempName(path, name) &&
+                          clock - it->second.mtime >= 60 && !it->second.readOnly && !it->second.locked &&
+                          !it->second.heldWithoutDelete;
+    it = leftover ? files_.erase(it) : std::next(it);
+  }
+  std::string temp;
+  for (int attempt = 0; attempt < 16 && temp.empty(); ++attempt) {
+    const std::string name = ReplaceTempName(path, nextToken++);
+    if (!files_.count(Key(name)) && !folders_.count(Key(name))) temp = name;
+  }
+  if (temp.empty()) return false;
+  try {
+    WriteBytes(temp, bytes, ++clock);
+  } catch (...) {
+    files_.erase(Key(temp));
+    throw FileError(Quoted("Unable to write to file", temp));
+  }
+  File written = files_[Key(temp)];
+  files_.erase(Key(temp));
+  target = Find(path);
+  target->bytes = written.bytes;
+  target->mtime = written.mtime;
+  return true;
 }
 
 void FakePlatform::ReplaceFileAtomically(const std::string& path, const std::string& tempPath,
@@ -221,7 +295,8 @@ class FakeRegistryKey : public RegistryKey {
   bool QueryInfo(std::uint32_t& valueCount, std::uint32_t& maxNameLength) override {
     valueCount = static_cast<std::uint32_t>(values_.size());
     maxNameLength = 0;
-    for (auto& v : values_) maxNameLength = std::max(maxNameLength, static_cast<std::uint32_t>(v.name.size()));
+    for (auto& v : values_)
+      maxNameLength = std::max(maxNameLength, static_cast<std::uint32_t>(v.name.size()));
     return true;
   }
   bool EnumValueName(std::uint32_t index, std::uint32_t bufferChars, std::string& name) override {
@@ -256,6 +331,14 @@ class FakeRegistryKey : public RegistryKey {
   std::vector<FakePlatform::RegValue>& values_;
 };
 
+bool FakePlatform::ListPortDevices(std::vector<PortDevice>& list) {
+  ++deviceListings;
+  list.clear();
+  if (devicesFail) return false;
+  list = devices;
+  return true;
+}
+
 std::unique_ptr<RegistryKey> FakePlatform::OpenLocalMachineKey(const std::string& subKey) {
   openedKeys.push_back(subKey);
   // Windows matches key names case-blind and ignores a trailing backslash.
@@ -288,10 +371,10 @@ int FakePlatform::MessageBox(const std::string& text, const std::string& caption
 std::string FakePlatform::AnsiToUtf8(const std::string& bytes) {
   // 0x80-0x9F differ from Latin-1 in 1252; only the letters the tests use matter here,
   // the rest map as Latin-1.
-  static const char16_t k1252High[32] = {
-      0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-      0x2039, 0x0152, 0x8D,   0x017D, 0x8F,   0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
+  static const char16_t k1252High[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                         0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
+                                         0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                         0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
   std::string out;
   for (const char byte : bytes) {
     const auto b = static_cast<unsigned char>(byte);

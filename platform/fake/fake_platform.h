@@ -1,6 +1,7 @@
 // The in-memory stand-in for the Windows services, for tests: files and folders with
 // read-only and locked flags and failures at a chosen byte, registry values of every
-// type, scripted message-box answers, a log of shell calls and a settable version.
+// type, a table of Ports-class devices, scripted message-box answers, a log of shell
+// calls and a settable version.
 #pragma once
 
 #include <cstdint>
@@ -21,16 +22,22 @@ class FakePlatform : public Platform {
   struct File {
     std::string bytes;
     bool readOnly = false;
-    bool locked = false;          // held open by another program without sharing
-    std::int64_t mtime = 0;       // a tick of the fake clock
+    bool locked = false;  // held open by another program without sharing
+    // Held open for reading by another program that shares reading and writing but
+    // not deletion: it can be read and written in place, not replaced or deleted.
+    bool heldWithoutDelete = false;
+    std::int64_t mtime = 0;        // a tick of the fake clock
     std::optional<size_t> failAt;  // a write stops after this many bytes
+    // The next write stops after this many bytes, the ones after it go through (a
+    // disk that filled as the file grew, with room again once the write gave up).
+    std::optional<size_t> failOnceAt;
   };
   struct RegValue {
     std::string name;
     std::uint32_t type = reg::kSz;
-    std::string data;             // the raw bytes, terminating NUL included when wanted
-    bool vanishes = false;        // gone between listing and reading
-    bool dataReadFails = false;   // its size can be read, its data cannot
+    std::string data;            // the raw bytes, terminating NUL included when wanted
+    bool vanishes = false;       // gone between listing and reading
+    bool dataReadFails = false;  // its size can be read, its data cannot
   };
   struct ShellCall {
     std::string kind;  // "open" or "execute"
@@ -51,7 +58,7 @@ class FakePlatform : public Platform {
   };
 
   // --- set-up and inspection for tests ---
-  void AddFolder(const std::string& path);  // with every missing parent
+  void AddFolder(const std::string& path);                           // with every missing parent
   File& AddFile(const std::string& path, const std::string& bytes);  // parents too
   File* Find(const std::string& path);
   bool HasFile(const std::string& path) { return Find(path) != nullptr; }
@@ -59,13 +66,27 @@ class FakePlatform : public Platform {
   // Every file path under a folder (one level), in sorted order.
   std::vector<std::string> FilesIn(const std::string& folder);
   std::set<std::string> failCreateFolder;  // lower-cased paths whose creation fails
+  // Lower-cased folders whose entries cannot be created, deleted or renamed, while
+  // the files in them stay writable (a folder the user may not change).
+  std::set<std::string> sealedFolders;
+  // A disk about to fill: any file created from now on stops after this many bytes.
+  std::optional<size_t> newFilesFailAt;
+  // The tokens of ReplaceFileInOneStep's new names, counted up from here, so that a
+  // test can make the first name taken (os::ReplaceTempName(path, nextToken)).
+  std::uint32_t nextToken = 1;
   // Registry: sub-key -> values in enumeration order. As on Windows, a sub-key is
   // found whatever its letter case and trailing backslashes.
   std::map<std::string, std::vector<RegValue>> registry;
-  int openKeys = 0;  // keys open right now, to prove every path closes them
+  int openKeys = 0;                     // keys open right now, to prove every path closes them
   std::vector<std::string> openedKeys;  // every sub-key text passed to OpenLocalMachineKey
+  // Ports-class devices, listed as they stand; devicesFail makes the listing fail.
+  std::vector<PortDevice> devices;
+  bool devicesFail = false;
+  int deviceListings = 0;  // every ListPortDevices call, failed ones included
   std::vector<ShellCall> shellLog;
   bool shellResult = true;
+  // What a failing shell call gives as its reason.
+  std::string shellFailure = "The specified executable is not a valid application for this OS platform.";
   std::vector<Box> boxes;
   std::deque<Answer> answers;  // scripted; when empty a box answers OK
   std::optional<std::string> localAppData = std::string("C:\\Users\\tech\\AppData\\Local");
@@ -75,8 +96,8 @@ class FakePlatform : public Platform {
   std::int64_t clock = 1000;  // modification times come from here
 
   // --- Platform ---
-  bool ShellOpen(const std::string& target) override;
-  bool ShellExecute(const std::string& file, const std::string& parameters) override;
+  ShellResult ShellOpen(const std::string& target) override;
+  ShellResult ShellExecute(const std::string& file, const std::string& parameters) override;
   bool LocalAppDataFolder(std::string& path) override;
   bool GetEnv(const std::string& name, std::string& value) override;
   bool OwnFileVersion(std::uint16_t& major, std::uint16_t& minor, std::uint16_t& release,
@@ -91,7 +112,12 @@ class FakePlatform : public Platform {
   void WriteFile(const std::string& path, const std::string& bytes) override;
   void ReplaceFileAtomically(const std::string& path, const std::string& tempPath,
                              const std::string& bytes) override;
+  bool ReplaceFileInOneStep(const std::string& path, const std::string& bytes) override;
+  void OverwriteFileInPlace(const std::string& path, const std::string& bytes) override;
+  std::string ReadFileDated(const std::string& path, std::int64_t& modified) override;
+  void WriteFileDated(const std::string& path, const std::string& bytes, std::int64_t modified) override;
   std::unique_ptr<RegistryKey> OpenLocalMachineKey(const std::string& subKey) override;
+  bool ListPortDevices(std::vector<PortDevice>& list) override;
   int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
   // Reads the bytes as Windows-1252 (the code page of the tests' fixtures).
   std::string AnsiToUtf8(const std::string& bytes) override;
@@ -100,6 +126,7 @@ class FakePlatform : public Platform {
   static std::string Key(const std::string& path);
   static std::string ParentOf(const std::string& key);
   bool ParentExists(const std::string& key);
+  bool InSealedFolder(const std::string& key) { return sealedFolders.count(ParentOf(key)) > 0; }
   // Creates or truncates a file for writing and writes as much as it lets through.
   void WriteBytes(const std::string& path, const std::string& bytes, std::int64_t mtime);
   std::map<std::string, File> files_;  // keyed by lower-cased path

@@ -1,5 +1,7 @@
 // File and folder services on the Windows file API: tests, folder creation and
-// rename, block copy, whole-file reads and writes, and the atomic replace.
+// rename, block copy, whole-file reads and writes, the atomic replaces and the
+// checked write in place.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,8 @@ namespace os {
 namespace {
 
 using win32::FileHandle;
+using win32::FindHandle;
+using win32::Narrow;
 using win32::Widen;
 
 // Large blocks: under Wine every ReadFile and WriteFile is a round trip to the
@@ -65,6 +69,96 @@ void CarryOver(const std::wstring& replaced, const std::wstring& replacement, DW
     ::SetFileSecurityW(replacement.c_str(), DACL_SECURITY_INFORMATION, rules.data());
 }
 
+// The whole rest of an open file from where it stands.
+std::string ReadToEnd(HANDLE in, const std::string& path) {
+  std::string bytes;
+  LARGE_INTEGER size;
+  if (::GetFileSizeEx(in, &size) && size.QuadPart > 0) bytes.reserve(static_cast<size_t>(size.QuadPart));
+  // Read to the end rather than to the size seen at open: the size is only a hint.
+  std::vector<char> block(kCopyBlock);
+  for (;;) {
+    DWORD got = 0;
+    if (!::ReadFile(in, block.data(), kCopyBlock, &got, nullptr))
+      throw FileError(Quoted("Unable to read file", path));
+    if (got == 0) return bytes;
+    bytes.append(block.data(), got);
+  }
+}
+
+std::int64_t FromFileTime(const FILETIME& t) {
+  return static_cast<std::int64_t>((static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime);
+}
+
+FILETIME ToFileTime(std::int64_t value) {
+  FILETIME t;
+  t.dwLowDateTime = static_cast<DWORD>(static_cast<std::uint64_t>(value) & 0xFFFFFFFFu);
+  t.dwHighDateTime = static_cast<DWORD>(static_cast<std::uint64_t>(value) >> 32);
+  return t;
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t cut = path.find_last_of("\\/");
+  return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+
+// A leftover of a run killed between creating its new file and renaming it: removed
+// only when its name carries the check value of this file's name, it is a minute old
+// (no run of ours keeps one that long), and nobody has it open. The removal goes
+// through a handle that shares nothing, so a file that another instance is still
+// writing cannot be taken from under it.
+void RemoveOurLeftovers(const std::string& path) {
+  WIN32_FIND_DATAW entry;
+  FindHandle find(::FindFirstFileW(Widen(ReplaceTempPattern(path)).c_str(), &entry));
+  if (!find) return;
+  FILETIME now;
+  ::GetSystemTimeAsFileTime(&now);
+  constexpr std::int64_t kMinute = 60LL * 10000000LL;  // in the 100 ns units of FILETIME
+  const std::string folder = FolderOf(path);
+  do {
+    if ((entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) continue;
+    const std::string name = Narrow(entry.cFileName, std::wcslen(entry.cFileName));
+    if (!IsReplaceTempName(path, name)) continue;
+    if (FromFileTime(now) - FromFileTime(entry.ftLastWriteTime) < kMinute) continue;
+    FileHandle doomed(::CreateFileW(Widen(folder + name).c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+  } while (::FindNextFileW(find.Get(), &entry));
+}
+
+// A token for the next new file's name: different in every process and every call.
+std::uint32_t NextToken() {
+  static std::uint32_t next = [] {
+    LARGE_INTEGER counter;
+    ::QueryPerformanceCounter(&counter);
+    return static_cast<std::uint32_t>(counter.QuadPart) ^ (::GetCurrentProcessId() * 2654435761u);
+  }();
+  next = next * 1664525u + 1013904223u;
+  return next;
+}
+
+// Creates the new file under a name no file has yet: CREATE_NEW fails on any existing
+// file, and the next try takes another name. Stays invalid when the folder refuses.
+FileHandle CreateNewBeside(const std::string& path, std::wstring& created) {
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    created = Widen(ReplaceTempName(path, NextToken()));
+    FileHandle out(::CreateFileW(created.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (out) return out;
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+  }
+  created.clear();
+  return FileHandle();
+}
+
+// Opened for replacing: write and delete access while sharing everything ourselves,
+// so a program that holds the file and denies either makes it fail.
+bool CanReplace(const std::wstring& target) {
+  FileHandle probe(::CreateFileW(target.c_str(), GENERIC_WRITE | DELETE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  return static_cast<bool>(probe);
+}
+
 }  // namespace
 
 bool Win32Platform::FileExists(const std::string& path) { return IsFile(Attributes(Widen(path))); }
@@ -114,19 +208,17 @@ bool Win32Platform::DeleteFile(const std::string& path) {
 std::string Win32Platform::ReadFile(const std::string& path) {
   FileHandle in = OpenForReading(Widen(path));
   if (!in) throw FileError(Quoted("Unable to open file", path));
-  std::string bytes;
-  LARGE_INTEGER size;
-  if (::GetFileSizeEx(in.Get(), &size) && size.QuadPart > 0)
-    bytes.reserve(static_cast<size_t>(size.QuadPart));
-  // Read to the end rather than to the size seen at open: the size is only a hint.
-  std::vector<char> block(kCopyBlock);
-  for (;;) {
-    DWORD got = 0;
-    if (!::ReadFile(in.Get(), block.data(), kCopyBlock, &got, nullptr))
-      throw FileError(Quoted("Unable to read file", path));
-    if (got == 0) return bytes;
-    bytes.append(block.data(), got);
-  }
+  return ReadToEnd(in.Get(), path);
+}
+
+std::string Win32Platform::ReadFileDated(const std::string& path, std::int64_t& modified) {
+  FileHandle in = OpenForReading(Widen(path));
+  if (!in) throw FileError(Quoted("Unable to open file", path));
+  // Taken from the handle the bytes come from, so time and bytes are of one version.
+  FILETIME written{};
+  ::GetFileTime(in.Get(), nullptr, nullptr, &written);
+  modified = FromFileTime(written);
+  return ReadToEnd(in.Get(), path);
 }
 
 void Win32Platform::WriteFile(const std::string& path, const std::string& bytes) {
@@ -134,6 +226,46 @@ void Win32Platform::WriteFile(const std::string& path, const std::string& bytes)
   if (!out) throw FileError(Quoted("Unable to create file", path));
   if (!WriteAll(out.Get(), bytes.data(), bytes.size()))
     throw FileError(Quoted("Unable to write to file", path));
+}
+
+void Win32Platform::WriteFileDated(const std::string& path, const std::string& bytes, std::int64_t modified) {
+  FileHandle out = CreateForWriting(Widen(path));
+  if (!out) throw FileError(Quoted("Unable to create file", path));
+  if (!WriteAll(out.Get(), bytes.data(), bytes.size()))
+    throw FileError(Quoted("Unable to write to file", path));
+  // After the last write, which would otherwise stamp the time again.
+  const FILETIME written = ToFileTime(modified);
+  ::SetFileTime(out.Get(), nullptr, nullptr, &written);
+}
+
+void Win32Platform::OverwriteFileInPlace(const std::string& path, const std::string& bytes) {
+  const std::wstring target = Widen(path);
+  // Read-only is checked by hand because Wine running as root lets writes through it.
+  const DWORD attributes = Attributes(target);
+  if (!IsFile(attributes) || (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+    throw FileError(Quoted("Unable to open file", path));
+  // Sharing reading and writing: an editor that has the file open must not stop a
+  // write it would allow itself; the comparison below notices a write that crossed ours.
+  FileHandle file(::CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) throw FileError(Quoted("Unable to open file", path));
+  const auto fail = [&] { throw FileError(Quoted("Unable to write to file", path)); };
+  if (!WriteAll(file.Get(), bytes.data(), bytes.size()) || !::SetEndOfFile(file.Get()) ||
+      !::FlushFileBuffers(file.Get()))
+    fail();
+  LARGE_INTEGER start{};
+  if (!::SetFilePointerEx(file.Get(), start, nullptr, FILE_BEGIN)) fail();
+  std::vector<char> block(kCopyBlock);
+  size_t at = 0;
+  for (;;) {
+    DWORD got = 0;
+    if (!::ReadFile(file.Get(), block.data(), kCopyBlock, &got, nullptr)) fail();
+    if (got == 0) break;
+    if (got > bytes.size() - at || std::memcmp(block.data(), bytes.data() + at, got) != 0) fail();
+    at += got;
+  }
+  if (at != bytes.size()) fail();
 }
 
 void Win32Platform::ReplaceFileAtomically(const std::string& path, const std::string& tempPath,
@@ -184,6 +316,34 @@ void Win32Platform::ReplaceFileAtomically(const std::string& path, const std::st
   if (!::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     fail("Unable to replace file", path);
   }
+}
+
+bool Win32Platform::ReplaceFileInOneStep(const std::string& path, const std::string& bytes) {
+  const std::wstring target = Widen(path);
+  const DWORD attributes = Attributes(target);
+  // Read-only by hand, as above; and only an existing file is replaced here.
+  if (!IsFile(attributes) || (attributes & FILE_ATTRIBUTE_READONLY) != 0 || !CanReplace(target)) return false;
+  RemoveOurLeftovers(path);
+
+  std::wstring temp;
+  {
+    FileHandle out = CreateNewBeside(path, temp);
+    if (!out) return false;
+    // On disk before the rename makes it the file of record (see above).
+    if (!WriteAll(out.Get(), bytes.data(), bytes.size()) || !::FlushFileBuffers(out.Get())) {
+      out.Reset();
+      ::DeleteFileW(temp.c_str());
+      throw FileError(Quoted("Unable to write to file", Narrow(temp)));
+    }
+  }
+  CarryOver(target, temp, attributes);
+  // One rename, as above. A refusal here (the file was taken by another program since
+  // the probe) leaves the old file, and the new one goes.
+  if (!::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    ::DeleteFileW(temp.c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace os

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "platform/win32/system_message.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/windows_api.h"
 
@@ -12,9 +13,46 @@ namespace os {
 
 namespace {
 
-// ShellExecute's result is an HINSTANCE for old callers' sake; values above 32 mean
-// success, anything else is an error code.
-bool ShellSucceeded(HINSTANCE result) { return reinterpret_cast<INT_PTR>(result) > 32; }
+// The Windows error for the shell's own code of a failure (hInstApp), for the rare
+// case where the call fails without setting the thread's last error.
+DWORD ErrorOfShellCode(HINSTANCE code) {
+  switch (reinterpret_cast<INT_PTR>(code)) {
+    case SE_ERR_SHARE:
+      return ERROR_SHARING_VIOLATION;
+    case SE_ERR_ASSOCINCOMPLETE:
+    case SE_ERR_NOASSOC:
+      return ERROR_NO_ASSOCIATION;
+    case SE_ERR_DDETIMEOUT:
+    case SE_ERR_DDEFAIL:
+    case SE_ERR_DDEBUSY:
+      return ERROR_DDE_FAIL;
+    case SE_ERR_DLLNOTFOUND:
+      return ERROR_DLL_NOT_FOUND;
+    default:
+      // The others (file or path not found, access denied, out of memory, bad
+      // format) have the Windows error's own number.
+      return static_cast<DWORD>(reinterpret_cast<INT_PTR>(code));
+  }
+}
+
+// The shell's start with the default or given verb, shown normally. Without
+// SEE_MASK_FLAG_NO_UI the shell shows a box of its own on failure before we could
+// tell the user in ours; SEE_MASK_NOASYNC because a successful start ends this
+// program at once, and the shell must be done with the request by then.
+ShellResult ShellStart(const wchar_t* verb, const std::wstring& file, const wchar_t* parameters) {
+  SHELLEXECUTEINFOW info{};
+  info.cbSize = sizeof info;
+  info.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
+  info.lpVerb = verb;
+  info.lpFile = file.c_str();
+  info.lpParameters = parameters;
+  info.nShow = SW_SHOWNORMAL;
+  ::SetLastError(ERROR_SUCCESS);
+  if (::ShellExecuteExW(&info)) return {true, ""};
+  DWORD error = ::GetLastError();
+  if (error == ERROR_SUCCESS) error = ErrorOfShellCode(info.hInstApp);
+  return {false, win32::SystemMessage(error, win32::Narrow(file))};
+}
 
 // The full path of the running program; empty when Windows cannot tell it.
 std::wstring OwnModulePath() {
@@ -31,17 +69,14 @@ std::wstring OwnModulePath() {
 
 }  // namespace
 
-bool Win32Platform::ShellOpen(const std::string& target) {
-  if (target.empty()) return false;
-  const std::wstring wide = win32::Widen(target);
-  return ShellSucceeded(::ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+ShellResult Win32Platform::ShellOpen(const std::string& target) {
+  if (target.empty()) return {false, "Nothing to open."};
+  return ShellStart(L"open", win32::Widen(target), nullptr);
 }
 
-bool Win32Platform::ShellExecute(const std::string& file, const std::string& parameters) {
-  const std::wstring wideFile = win32::Widen(file);
+ShellResult Win32Platform::ShellExecute(const std::string& file, const std::string& parameters) {
   const std::wstring wideParams = win32::Widen(parameters);
-  return ShellSucceeded(
-      ::ShellExecuteW(nullptr, nullptr, wideFile.c_str(), wideParams.c_str(), nullptr, SW_SHOWNORMAL));
+  return ShellStart(nullptr, win32::Widen(file), wideParams.c_str());
 }
 
 bool Win32Platform::LocalAppDataFolder(std::string& path) {

@@ -7,12 +7,12 @@
 namespace os {
 
 // Stateless: every call opens and closes what it needs. The methods are defined in
-// win32_platform.cpp (shell, folders, version, text, box), win32_files.cpp and
-// win32_registry.cpp.
+// win32_platform.cpp (shell, folders, version, text, box), win32_files.cpp,
+// win32_registry.cpp and win32_devices.cpp.
 class Win32Platform : public Platform {
  public:
-  bool ShellOpen(const std::string& target) override;
-  bool ShellExecute(const std::string& file, const std::string& parameters) override;
+  ShellResult ShellOpen(const std::string& target) override;
+  ShellResult ShellExecute(const std::string& file, const std::string& parameters) override;
   bool LocalAppDataFolder(std::string& path) override;
   bool GetEnv(const std::string& name, std::string& value) override;
   bool OwnFileVersion(std::uint16_t& major, std::uint16_t& minor, std::uint16_t& release,
@@ -27,7 +27,12 @@ class Win32Platform : public Platform {
   void WriteFile(const std::string& path, const std::string& bytes) override;
   void ReplaceFileAtomically(const std::string& path, const std::string& tempPath,
                              const std::string& bytes) override;
+  bool ReplaceFileInOneStep(const std::string& path, const std::string& bytes) override;
+  void OverwriteFileInPlace(const std::string& path, const std::string& bytes) override;
+  std::string ReadFileDated(const std::string& path, std::int64_t& modified) override;
+  void WriteFileDated(const std::string& path, const std::string& bytes, std::int64_t modified) override;
   std::unique_ptr<RegistryKey> OpenLocalMachineKey(const std::string& subKey) override;
+  bool ListPortDevices(std::vector<PortDevice>& devices) override;
   std::string AnsiToUtf8(const std::string& bytes) override;
   int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
 };

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -35,6 +36,11 @@ class Subject {
   // Holds the file open with no sharing, as another program would, until the token
   // is released.
   virtual std::shared_ptr<void> Lock(const std::string& path) = 0;
+  // Holds the file open for reading as an editor may: sharing reading and writing
+  // with others, not deletion, until the token is released.
+  virtual std::shared_ptr<void> HoldWithoutDeleteSharing(const std::string& path) = 0;
+  // The names of the files in a folder (one level, no folders), lower-cased, sorted.
+  virtual std::vector<std::string> FileNames(const std::string& folder) = 0;
   virtual void SetReadOnly(const std::string& path, bool readOnly) = 0;
   virtual bool IsReadOnly(const std::string& path) = 0;
   // False where the system lets writes through a read-only file (Wine running as
@@ -48,6 +54,11 @@ class Subject {
   // Text types take UTF-8 with the NULs to store; other types take raw bytes.
   virtual void SetValue(const std::string& name, std::uint32_t type, const std::string& data) = 0;
   virtual void DeleteValue(const std::string& name) = 0;
+
+  // --- devices ---
+  // Makes a present Ports-class device as described (an empty port name: no PortName
+  // value in its key), until the token is released.
+  virtual std::shared_ptr<void> AddPortDevice(const os::PortDevice& device) = 0;
 
   // --- the rest ---
   virtual void SetEnv(const std::string& name, const std::string& value) = 0;

@@ -33,6 +33,17 @@ class FakeSubject : public contract::Subject {
       if (auto* f = fake_.Find(path)) f->locked = false;
     });
   }
+  std::shared_ptr<void> HoldWithoutDeleteSharing(const std::string& path) override {
+    Get(path).heldWithoutDelete = true;
+    return std::shared_ptr<void>(nullptr, [this, path](void*) {
+      if (auto* f = fake_.Find(path)) f->heldWithoutDelete = false;
+    });
+  }
+  std::vector<std::string> FileNames(const std::string& folder) override {
+    std::vector<std::string> names;
+    for (const std::string& path : fake_.FilesIn(folder)) names.push_back(path.substr(path.rfind('\\') + 1));
+    return names;
+  }
   void SetReadOnly(const std::string& path, bool readOnly) override {
     if (auto* f = fake_.Find(path)) f->readOnly = readOnly;
   }
@@ -57,6 +68,16 @@ class FakeSubject : public contract::Subject {
     auto& values = fake_.registry[kKey];
     values.erase(std::remove_if(values.begin(), values.end(), [&](auto& v) { return v.name == name; }),
                  values.end());
+  }
+
+  std::shared_ptr<void> AddPortDevice(const os::PortDevice& device) override {
+    fake_.devices.push_back(device);
+    const std::string id = device.instanceId;
+    return std::shared_ptr<void>(nullptr, [this, id](void*) {
+      auto& list = fake_.devices;
+      list.erase(std::remove_if(list.begin(), list.end(), [&](auto& d) { return d.instanceId == id; }),
+                 list.end());
+    });
   }
 
   void SetEnv(const std::string& name, const std::string& value) override { fake_.env[name] = value; }

@@ -1,8 +1,12 @@
 // The one table of expectations for the services: every row runs against the fake
 // natively and against the Windows services under Wine, so the fake the unit tests
 // lean on behaves as Windows does.
+#include <algorithm>
+#include <cctype>
 #include <functional>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -357,6 +361,170 @@ void ReplaceTempFailures(Subject& s) {
   CHECK_EQ(s.FileBytes(path).value_or("<none>"), "ser_port=COM1");
 }
 
+// --- the INI file's replace: one step through a name of its own, or in place ---
+
+// The files a row made, as FileNames reports them.
+std::vector<std::string> Sorted(std::vector<std::string> names) {
+  for (auto& n : names) {
+    for (char& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void OneStepReplace(Subject& s) {
+  const std::string root = s.Root();
+  auto& p = s.Services();
+  const std::string path = root + "\\o.ini";
+  // Files a user may have beside the INI file: the old fixed name, a name of our
+  // pattern whose check value is wrong, and our pattern made for another file.
+  std::string forged = os::ReplaceTempName(path, 0x1234u);
+  forged[forged.size() - std::string(".ostrel-new").size() - 1] ^= 1;
+  const std::string others[] = {root + "\\o.ini.new", forged,
+                                root + "\\" + os::ReplaceTempName("x.ini", 9).replace(0, 5, "o.ini")};
+  for (const std::string& other : others) s.MakeFile(other, "user's");
+  const std::string bytes = std::string("ser_port=COM4\r\n\0\xff", 17);
+  for (const std::string& old : {std::string(9000, 'o'), std::string("short")}) {
+    s.MakeFile(path, old);
+    CHECK(p.ReplaceFileInOneStep(path, bytes));
+    CHECK_EQ(s.FileBytes(path).value_or("<none>"), bytes);
+  }
+  for (const std::string& other : others) CHECK_EQ_AT(other, s.FileBytes(other).value_or("<none>"), "user's");
+  CHECK(s.FileNames(root) ==
+        Sorted({"o.ini", "o.ini.new", forged.substr(root.size() + 1), others[2].substr(root.size() + 1)}));
+}
+
+void OneStepReplaceRefuses(Subject& s) {
+  const std::string root = s.Root();
+  auto& p = s.Services();
+  const std::string path = root + "\\o.ini";
+  struct Case {
+    const char* name;
+    std::function<std::shared_ptr<void>()> arrange;
+  } cases[] = {
+      {"held open without delete sharing", [&] { return s.HoldWithoutDeleteSharing(path); }},
+      {"held open without any sharing", [&] { return s.Lock(path); }},
+      {"read-only",
+       [&] {
+         s.SetReadOnly(path, true);
+         return nullptr;
+       }},
+  };
+  for (auto& c : cases) {
+    s.MakeFile(path, "ser_port=COM1");
+    {
+      auto hold = c.arrange();
+      CHECK_EQ_AT(c.name, p.ReplaceFileInOneStep(path, "ser_port=COM9"), false);
+    }
+    s.SetReadOnly(path, false);
+    CHECK_EQ_AT(c.name, s.FileBytes(path).value_or("<none>"), "ser_port=COM1");
+    CHECK_EQ_AT(c.name, s.FileNames(root).size(), 1u);  // no new file left
+  }
+  s.MakeFolder(root + "\\dir");
+  CHECK(!p.ReplaceFileInOneStep(root + "\\dir", "x"));
+  CHECK(!p.ReplaceFileInOneStep(root + "\\missing.ini", "x"));
+  CHECK(s.IsFolder(root + "\\dir"));
+  CHECK(!s.FileBytes(root + "\\missing.ini"));
+}
+
+// What the rewrite does when the one-step replace is refused: the bytes go into the
+// file itself, and on failure the backup's bytes go back the same way.
+void WriteInPlace(Subject& s) {
+  const std::string root = s.Root();
+  auto& p = s.Services();
+  const std::string path = root + "\\o.ini";
+  const std::string old = "[serial]\nser_port=COM1\nbaud=9600\n";
+  s.MakeFile(path, old);
+  s.MakeFile(path + ".bck", old);
+  {
+    auto hold = s.HoldWithoutDeleteSharing(path);
+    REQUIRE(!p.ReplaceFileInOneStep(path, "x"));
+    // Longer, then shorter than what the file holds: the rest is cut.
+    for (const std::string& bytes : {Bytes(3 * 4096 + 5), std::string("ser_port=COM3\r\n")}) {
+      p.OverwriteFileInPlace(path, bytes);
+      CHECK_EQ(s.FileBytes(path).value_or("<none>"), bytes);
+    }
+    p.OverwriteFileInPlace(path, p.ReadFile(path + ".bck"));
+  }
+  CHECK_EQ(s.FileBytes(path).value_or("<none>"), old);
+  CHECK(s.FileNames(root) == Sorted({"o.ini", "o.ini.bck"}));
+
+  // Where it cannot open the file nothing is written.
+  struct Case {
+    const char* name;
+    std::string target;
+    std::function<std::shared_ptr<void>()> arrange;
+  } cases[] = {
+      {"held without sharing", path, [&] { return s.Lock(path); }},
+      {"read-only",  // checked by the services themselves: Wine as root would write
+       path,
+       [&] {
+         s.SetReadOnly(path, true);
+         return nullptr;
+       }},
+      {"missing", root + "\\missing.ini", [] { return nullptr; }},
+      {"a folder", root + "\\dir",
+       [&] {
+         s.MakeFolder(root + "\\dir");
+         return nullptr;
+       }},
+  };
+  for (auto& c : cases) {
+    {
+      auto hold = c.arrange();
+      CHECK_EQ_AT(c.name, FailureOf([&] { p.OverwriteFileInPlace(c.target, "ser_port=COM9"); }),
+                  "Unable to open file \"" + c.target + "\"");
+    }
+    s.SetReadOnly(path, false);
+    CHECK_EQ_AT(c.name, s.FileBytes(path).value_or("<none>"), old);
+  }
+  CHECK(!s.FileBytes(root + "\\missing.ini"));
+}
+
+void LeftoversOfKilledRuns(Subject& s) {
+  const std::string root = s.Root();
+  auto& p = s.Services();
+  const std::string path = root + "\\o.ini";
+  s.MakeFile(path, "ser_port=COM1");
+  const std::string ours = os::ReplaceTempName(path, 0x5eed0001u);
+  const std::string fresh = os::ReplaceTempName(path, 0x5eed0002u);
+  const std::string held = os::ReplaceTempName(path, 0x5eed0003u);
+  std::string forged = os::ReplaceTempName(path, 0x5eed0004u);
+  forged[forged.size() - std::string(".ostrel-new").size() - 1] ^= 1;
+  for (const std::string& f : {ours, fresh, held, forged}) s.MakeFile(f, "left");
+  for (const std::string& f : {ours, held, forged}) s.MakeOld(f);
+  {
+    auto hold = s.HoldWithoutDeleteSharing(held);
+    REQUIRE(p.ReplaceFileInOneStep(path, "ser_port=COM2"));
+  }
+  CHECK_EQ(s.FileBytes(path).value_or("<none>"), "ser_port=COM2");
+  CHECK(!s.FileBytes(ours));
+  for (const std::string& f : {fresh, held, forged})
+    CHECK_EQ_AT(f, s.FileBytes(f).value_or("<none>"), "left");
+}
+
+void DatedReadAndWrite(Subject& s) {
+  const std::string root = s.Root();
+  auto& p = s.Services();
+  const std::string bytes = Bytes(70000, 5);
+  s.MakeFile(root + "\\a.ini", bytes);
+  s.MakeOld(root + "\\a.ini");
+  std::int64_t modified = 0;
+  const std::string read = p.ReadFileDated(root + "\\a.ini", modified);
+  CHECK_EQ(read, bytes);
+  s.MakeFile(root + "\\a.bck", "an older, longer backup " + std::string(90000, 'b'));
+  p.WriteFileDated(root + "\\a.bck", read, modified);
+  p.WriteFileDated(root + "\\new.bck", read, modified);
+  for (const char* name : {"\\a.bck", "\\new.bck"}) {
+    CHECK_EQ_AT(name, s.FileBytes(root + name).value_or("<none>"), bytes);
+    CHECK_EQ_AT(name, s.ModifiedTime(root + name), s.ModifiedTime(root + "\\a.ini"));
+  }
+  CHECK_EQ(FailureOf([&] { p.ReadFileDated(root + "\\none.ini", modified); }),
+           "Unable to open file \"" + root + "\\none.ini\"");
+  CHECK_EQ(FailureOf([&] { p.WriteFileDated(root + "\\no\\a.bck", read, modified); }),
+           "Unable to create file \"" + root + "\\no\\a.bck\"");
+}
+
 // --- registry ---
 
 using os::RegistryKey;
@@ -458,6 +626,81 @@ void RegistryVanished(Subject& s) {
   CHECK(key->QueryValueInfo("\\Device\\Serial1", type, size));
 }
 
+// --- devices ---
+
+// The listed device of this instance id; nothing when it is not listed. Other devices
+// (the machine's own) may be listed too.
+std::optional<os::PortDevice> Listed(const std::vector<os::PortDevice>& devices,
+                                     const std::string& instanceId) {
+  for (const os::PortDevice& d : devices) {
+    if (Upper(d.instanceId) == Upper(instanceId)) return d;
+  }
+  return std::nullopt;
+}
+
+void DevicesListed(Subject& s) {
+  const os::PortDevice wanted[] = {
+      os::PortDevice{"COM71",
+                     "USB\\VID_1A86&PID_7523\\5&1A2B3C4D&0&1",
+                     {"USB\\VID_1A86&PID_7523&REV_0264", "USB\\VID_1A86&PID_7523"},
+                     "USB-SERIAL CH340 (COM71)",
+                     "USB-SERIAL CH340"},
+      os::PortDevice{"COM72",
+                     "FTDIBUS\\VID_0403+PID_6001+A50285BIA\\0000",
+                     {"FTDIBUS\\COMPORT&VID_0403&PID_6001"},
+                     "",
+                     "USB-Ger\xC3\xA4t, seriell \xE2\x80\x93 Anschluss"},  // beyond ANSI
+      os::PortDevice{"COM73",
+                     "BTHENUM\\{00001101-0000-1000-8000-00805F9B34FB}_LOCALMFG&0000\\7&2F1E&0&0_C00000000",
+                     {},
+                     "Standard Serial over Bluetooth link (COM73)",
+                     "Standard Serial over Bluetooth link"},
+      os::PortDevice{
+          "", "USB\\VID_0403&PID_6015\\NOPORTNAME", {"USB\\VID_0403&PID_6015"}, "Device without a port", ""},
+  };
+  std::vector<std::shared_ptr<void>> made;
+  for (const os::PortDevice& d : wanted) made.push_back(s.AddPortDevice(d));
+
+  std::vector<os::PortDevice> got = {os::PortDevice{"COM1", "stale", {}, "", ""}};
+  REQUIRE(s.Services().ListPortDevices(got));
+  for (const os::PortDevice& want : wanted) {
+    const std::optional<os::PortDevice> d = Listed(got, want.instanceId);
+    CHECK_EQ_AT(want.instanceId, d.has_value(), true);
+    if (!d) continue;
+    CHECK_EQ_AT(want.instanceId, Upper(d->instanceId), Upper(want.instanceId));
+    CHECK_EQ_AT(want.instanceId, d->portName, want.portName);
+    CHECK_EQ_AT(want.instanceId, d->hardwareIds.size(), want.hardwareIds.size());
+    for (size_t i = 0; i < want.hardwareIds.size() && i < d->hardwareIds.size(); ++i) {
+      CHECK_EQ_AT(want.instanceId, d->hardwareIds[i], want.hardwareIds[i]);
+    }
+    CHECK_EQ_AT(want.instanceId, d->friendlyName, want.friendlyName);
+    CHECK_EQ_AT(want.instanceId, d->deviceDesc, want.deviceDesc);
+  }
+  CHECK(!Listed(got, "stale"));  // the list is replaced, not added to
+}
+
+void DevicesGone(Subject& s) {
+  const os::PortDevice kept = os::PortDevice{
+      "COM74", "USB\\VID_067B&PID_2303\\KEPT", {"USB\\VID_067B&PID_2303"}, "Prolific (COM74)", ""};
+  const os::PortDevice pulled = os::PortDevice{
+      "COM75", "USB\\VID_067B&PID_2303\\PULLED", {"USB\\VID_067B&PID_2303"}, "Prolific (COM75)", ""};
+  std::vector<os::PortDevice> got;
+  REQUIRE(s.Services().ListPortDevices(got));
+  CHECK(!Listed(got, kept.instanceId));
+  CHECK(!Listed(got, pulled.instanceId));
+
+  auto keptToken = s.AddPortDevice(kept);
+  auto pulledToken = s.AddPortDevice(pulled);
+  REQUIRE(s.Services().ListPortDevices(got));
+  CHECK(Listed(got, pulled.instanceId).has_value());
+  pulledToken.reset();  // the converter is pulled out
+  REQUIRE(s.Services().ListPortDevices(got));
+  CHECK(!Listed(got, pulled.instanceId));
+  const std::optional<os::PortDevice> still = Listed(got, kept.instanceId);
+  CHECK(still.has_value());
+  if (still) CHECK_EQ(still->portName, "COM74");
+}
+
 // --- shell, environment, version, text ---
 
 void ShellOpenNothing(Subject& s) { CHECK(!s.Services().ShellOpen("")); }
@@ -514,10 +757,17 @@ const Row kContract[] = {
     {"replace puts the new bytes in place and leaves no temporary", ReplaceWrites},
     {"replace refuses a target it cannot replace and touches nothing", ReplaceRefuses},
     {"replace reports a temporary it cannot write", ReplaceTempFailures},
+    {"one-step replace takes a name of its own and leaves the user's files", OneStepReplace},
+    {"one-step replace refused touches nothing and leaves no new file", OneStepReplaceRefuses},
+    {"write in place where the replace is refused, and back from the backup", WriteInPlace},
+    {"one-step replace removes only its own old leftovers", LeftoversOfKilledRuns},
+    {"a dated read and write copy bytes and time", DatedReadAndWrite},
     {"registry keys open read-only and are never created", RegistryOpen},
     {"registry value names enumerate in full", RegistryNames},
     {"registry data comes back as stored", RegistryData},
     {"registry value removed after listing is gone", RegistryVanished},
+    {"Ports-class devices are listed with their ids, names and port", DevicesListed},
+    {"a device no longer present is not listed", DevicesGone},
     {"shell open of an empty target opens nothing", ShellOpenNothing},
     {"environment variables read back", Environment},
     {"local application-data folder has no trailing backslash", LocalAppData},

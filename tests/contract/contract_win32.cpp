@@ -1,11 +1,15 @@
 // Runs the contract table against the Windows services (under Wine in our builds),
-// with fixtures made by plain Win32 calls in a scratch folder under %TEMP% and a
-// volatile scratch key under HKLM\Software\OstrelContract, both removed afterwards.
+// with fixtures made by plain Win32 calls in a scratch folder under %TEMP%, a volatile
+// scratch key under HKLM\Software\OstrelContract and Ports-class devices made through
+// SetupAPI, all removed afterwards.
+#include <algorithm>
+#include <cctype>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "contract/contract.h"
+#include "e2e/win32/devices.h"
 #include "platform/win32/handle.h"
 #include "platform/win32/win32_platform.h"
 #include "support/testkit.h"
@@ -164,6 +168,28 @@ class Win32Subject : public contract::Subject {
     return std::make_shared<FileHandle>(std::move(f));
   }
 
+  std::shared_ptr<void> HoldWithoutDeleteSharing(const std::string& path) override {
+    FileHandle f(::CreateFileW(W(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    REQUIRE(f);
+    return std::make_shared<FileHandle>(std::move(f));
+  }
+
+  std::vector<std::string> FileNames(const std::string& folder) override {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW entry;
+    os::win32::FindHandle find(::FindFirstFileW((W(folder) + L"\\*").c_str(), &entry));
+    if (!find) return names;
+    do {
+      if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+      std::string name = U(entry.cFileName);
+      for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      names.push_back(name);
+    } while (::FindNextFileW(find.Get(), &entry));
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
   void SetReadOnly(const std::string& path, bool readOnly) override {
     const DWORD attributes = Attributes(path);
     if (attributes == INVALID_FILE_ATTRIBUTES) return;
@@ -220,6 +246,11 @@ class Win32Subject : public contract::Subject {
     REQUIRE(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, KEY_SET_VALUE, &opened) == ERROR_SUCCESS);
     KeyHandle key(opened);
     REQUIRE(::RegDeleteValueW(key.Get(), W(name).c_str()) == ERROR_SUCCESS);
+  }
+
+  std::shared_ptr<void> AddPortDevice(const os::PortDevice& device) override {
+    return std::make_shared<e2e::PortDeviceEntry>(e2e::CreatePortDevice(
+        device.instanceId, device.hardwareIds, device.friendlyName, device.deviceDesc, device.portName));
   }
 
   void SetEnv(const std::string& name, const std::string& value) override {

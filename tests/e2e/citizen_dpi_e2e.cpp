@@ -7,6 +7,7 @@
 
 #include "e2e/driver.h"
 #include "e2e/harness.h"
+#include "e2e/win32/devices.h"
 #include "support/testkit.h"
 
 using namespace e2e;
@@ -72,6 +73,11 @@ int Scaled(int v, int dpi) { return static_cast<int>(std::lround(v * dpi / 96.0)
 
 bool Near(int actual, double wanted, double slack) { return std::fabs(actual - wanted) <= slack; }
 
+bool Overlap(const Rect& a, const Rect& b) {
+  return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height &&
+         b.top < a.top + a.height;
+}
+
 std::string Show(const Rect& r) {
   return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.width) + "x" +
          std::to_string(r.height);
@@ -80,6 +86,12 @@ std::string Show(const Rect& r) {
 void CheckLayoutAt(int dpi) {
   Session session("dpi" + std::to_string(dpi));
   ClearSerialPorts();
+  // A port whose device has a long name, so that the label saying what the selected
+  // port is takes more than one line.
+  AddSerialPort("\\Device\\Serial0", "COM7");
+  PortDeviceEntry device = CreatePortDevice(
+      "USB\\VID_067B&PID_2303\\6&2C1D3E4F&0&3", {"USB\\VID_067B&PID_2303"},
+      "Prolific USB-to-Serial Comm Port of the field kit (COM7)", "Prolific USB-to-Serial Comm Port", "COM7");
   SetScreenDpi(dpi);
   Process& program = session.Start();
   Window top = WaitForTopWindow(program, "Ostrel USB Loader v 0.9");
@@ -121,6 +133,29 @@ void CheckLayoutAt(int dpi) {
     const bool placed =
         Near(edge, l.edge * f, slack) && Near(r.top, l.top * f, slack) && Near(r.height, l.height * f, slack);
     CHECK_EQ_AT(std::string(l.text) + " at " + Show(r), placed, true);
+  }
+
+  // The label that says what the selected port is: in the free corner of the bottom
+  // panel left of the auto-execute box, its lines in the middle of its place, and
+  // over no other control.
+  Window label;
+  WaitUntil([&] {
+    label = FindChildAt(panel, "Static", Scaled(66, dpi), Scaled(22, dpi));
+    return label && Text(label).find("Prolific") != std::string::npos;
+  });
+  REQUIRE(label);
+  CHECK_EQ(Text(label), std::string("COM7: Prolific USB-to-Serial Comm Port of the field kit"));
+  const Rect r = PlaceInParent(label);
+  const bool inPlace = Near(r.left, 4 * f, slack) && Near(r.width, 125 * f, slack) &&
+                       r.top >= 2 * f - slack && r.top + r.height <= 42 * f + slack &&
+                       r.height > Scaled(14, dpi);
+  CHECK_EQ_AT("the device label at " + Show(r), inPlace, true);
+  const Rect mine = ScreenRect(label);
+  for (Window other : Children(top)) {
+    if (other == label || other == panel) continue;
+    CHECK_EQ_AT("the device label and " + ClassName(other) + " \"" + Text(other) + "\" at " +
+                    Show(PlaceInParent(other)),
+                Overlap(mine, ScreenRect(other)), false);
   }
 
   Close(top);

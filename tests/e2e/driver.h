@@ -83,16 +83,27 @@ int ControlId(Window window);
 Rect ClientRect(Window window);
 // The window's place in its parent's client area (the screen for a top-level window).
 Rect PlaceInParent(Window window);
+// The window's place on the screen, to compare windows of different parents.
+Rect ScreenRect(Window window);
 
 int ComboCount(Window combo);
 std::vector<std::string> ComboItems(Window combo);
 // The selected index, -1 for none.
 int ComboSelection(Window combo);
+// The width of the box's open list (CB_GETDROPPEDWIDTH), in pixels.
+int ComboDroppedWidth(Window combo);
 // BM_GETCHECK: 0 unchecked, 1 checked, 2 indeterminate.
 int CheckState(Window button);
 
 // Posts BM_CLICK: returns at once even when the click opens a modal box.
 void Click(Window button);
+// Picks entry `index` of a drop-down list as the user's pick does: selects it, then
+// posts the box's parent the CBN_SELCHANGE notification the box sends for a pick.
+// (Under Wine a click that opens the list within about half a second of the previous
+// pick often leaves it closed, so a test picks this way rather than by clicks.)
+void PickComboItem(Window combo, int index);
+// Opens or closes the box's list (CB_SHOWDROPDOWN), for a picture of the open list.
+void ShowComboList(Window combo, bool show);
 // Posts a key press (down and up) without modifiers; enough for F-key shortcuts.
 void PostKey(Window target, int virtualKey);
 // Brings `topWindow` to the front and types Ctrl+key through real input, which carries
@@ -142,6 +153,17 @@ bool SaveScreenshot(const std::string& path);
 
 // A path the Windows side can open: an absolute Unix path becomes Z:\... under Wine.
 std::string WindowsPath(const std::string& path);
+
+// A file's attributes (FILE_ATTRIBUTE_* bits), and setting them.
+std::uint32_t FileAttributes(const std::string& path);
+void ChangeFileAttributes(const std::string& path, std::uint32_t attributes);
+// The file's identity on its volume: it stays when the file is written in place and
+// changes when another file is renamed over it.
+std::uint64_t FileIndex(const std::string& path);
+// A file's own access rules (its DACL) as SDDL text, and replacing them with the rules
+// of an SDDL text ("D:P(A;;FA;;;SY)..."), protected from inheritance.
+std::string FileAccessRules(const std::string& path);
+void SetFileAccessRules(const std::string& path, const std::string& sddl);
 
 // Registry stand-ins for what the program reads.
 enum class Root { kLocalMachine, kCurrentUser };

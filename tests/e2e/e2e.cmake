@@ -6,7 +6,7 @@ list(REMOVE_ITEM E2E_DRIVER_SOURCES ${CMAKE_SOURCE_DIR}/tests/e2e/win32/fixture_
 add_library(e2e_driver STATIC ${E2E_DRIVER_SOURCES})
 target_include_directories(e2e_driver PUBLIC ${CMAKE_SOURCE_DIR}/tests)
 target_compile_definitions(e2e_driver PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
-target_link_libraries(e2e_driver PUBLIC user32 gdi32 advapi32)
+target_link_libraries(e2e_driver PUBLIC user32 gdi32 advapi32 setupapi)
 
 add_executable(e2e_fixture_window WIN32 ${CMAKE_SOURCE_DIR}/tests/e2e/win32/fixture_window.cpp)
 target_include_directories(e2e_fixture_window PRIVATE ${CMAKE_SOURCE_DIR}/tests)
@@ -49,7 +49,7 @@ include(${CMAKE_SOURCE_DIR}/tests/e2e/standin/standin.cmake)
 # file holder; the code-page case runs the whole Wine session in a Russian locale (ANSI
 # code page 1251) and reports itself skipped when the machine lacks that locale.
 foreach(name reliability_crash_e2e reliability_disk_e2e reliability_registry_e2e reliability_unicode_e2e
-             reliability_codepage_e2e)
+             reliability_codepage_e2e reliability_replace_e2e)
   if(TARGET ${name})
     add_dependencies(${name} e2e_served_standin e2e_file_holder)
   endif()
@@ -58,6 +58,8 @@ if(TARGET reliability_codepage_e2e)
   set_tests_properties(e2e.reliability_codepage_e2e PROPERTIES ENVIRONMENT "LANG=ru_RU.UTF-8"
                                                                SKIP_REGULAR_EXPRESSION "SKIPPED: ")
 endif()
-if(TARGET reliability_disk_e2e)
-  set_tests_properties(e2e.reliability_disk_e2e PROPERTIES SKIP_REGULAR_EXPRESSION "SKIPPED: ")
-endif()
+foreach(name reliability_disk_e2e reliability_replace_e2e)
+  if(TARGET ${name})
+    set_tests_properties(e2e.${name} PROPERTIES SKIP_REGULAR_EXPRESSION "SKIPPED: ")
+  endif()
+endforeach()

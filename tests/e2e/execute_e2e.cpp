@@ -1,13 +1,16 @@
 // The execution path of the real program under Wine: with one port and auto-execute on
 // it rewrites the INI file, keeps the old bytes in both backups, starts the served
 // program with the configuration name in double quotes and ends; an INI file that
-// another program holds gives the save-failure box, and the program stays usable.
+// another program holds gives the save-failure box, and the program stays usable; a
+// served program that cannot start is reported with the system's reason and the
+// program stays; an INI file without a port line asks before anything is started.
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "e2e/driver.h"
 #include "e2e/harness.h"
@@ -51,8 +54,13 @@ std::string ConfigFolder() {
 // dated a month back, the settings naming them with the given countdown, and one
 // serial port, COM12, whose two digits must both reach the INI file.
 fs::file_time_type PrepareFiles(const std::string& timeout) {
-  // The cases of this program share one prefix: start each from a clean folder.
-  fs::remove_all(kFolder);
+  // The cases of this program share one prefix: start each from a clean folder. The
+  // stand-in that the case before started may still be running from it for a while.
+  REQUIRE(WaitUntil([] {
+    std::error_code error;
+    fs::remove_all(kFolder, error);
+    return !error;
+  }));
   fs::remove(ConfigFolder() + "\\ostrel.ini.bck");
   fs::create_directories(kFolder);
   fs::copy_file(Helper("e2e_served_standin.exe"), kExe, fs::copy_options::overwrite_existing);
@@ -65,6 +73,17 @@ fs::file_time_type PrepareFiles(const std::string& timeout) {
   ClearSerialPorts();
   AddSerialPort("\\Device\\Serial0", "COM12");
   return fs::last_write_time(kIni);
+}
+
+// The new files of a one-step replace ("<file>.<token>-<check>.ostrel-new") in the
+// served program's folder: none may be left, whether the replace was done or not.
+int ReplaceLeftovers() {
+  int count = 0;
+  for (const auto& entry : fs::directory_iterator(kFolder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() > 11 && name.substr(name.size() - 11) == ".ostrel-new") ++count;
+  }
+  return count;
 }
 
 // What follows the program's own name on a command line.
@@ -81,11 +100,22 @@ std::string Arguments(const std::string& commandLine) {
   return commandLine.substr(i);
 }
 
+// The top window once it shows and the scan has let Execute be pressed (or, with
+// auto-execute on, has armed the count).
+Window ReadyWindow(Process& program) {
+  const Window top = WaitForTopWindow(program, kCaption);
+  REQUIRE(top);
+  REQUIRE(WaitUntil([&] { return IsVisible(top); }));
+  return top;
+}
+
 void CheckServedProgramStarted() {
-  REQUIRE(WaitUntil([] { return fs::exists(kRecord); }));
+  // Read until it can be read: under load a read right after the file appears has come
+  // back empty.
+  REQUIRE(WaitUntil([] { return !ReadAll(kRecord).empty(); }));
   CHECK_EQ(Arguments(ReadAll(kRecord)), std::string("\"Standard\""));
   CHECK_EQ(ReadAll(kIni), kNewIni);
-  CHECK(!fs::exists(kIni + ".new"));
+  CHECK_EQ(ReplaceLeftovers(), 0);
 }
 
 }  // namespace
@@ -136,7 +166,7 @@ TEST_CASE("an INI file held by another program: the failure box, then Execute wo
   CHECK(WaitUntil([&] { return IsEnabled(top); }));
   CHECK(program.Running());
   CHECK_EQ(ReadAll(kIni), kOldIni);
-  CHECK(!fs::exists(kIni + ".new"));
+  CHECK_EQ(ReplaceLeftovers(), 0);
   CHECK(!fs::exists(kRecord));
 
   holder.Kill();
@@ -145,4 +175,86 @@ TEST_CASE("an INI file held by another program: the failure box, then Execute wo
   REQUIRE(program.WaitForExit());
   CHECK_EQ(program.ExitCode(), 0u);
   CheckServedProgramStarted();
+}
+
+TEST_CASE("a served executable that is no program: the box names it and says why, and the loader stays") {
+  Session session("execute-not-a-program");
+  const fs::file_time_type oldTime = PrepareFiles("2");
+  WriteAll(kExe, "This is a text file, not a program.\r\n");
+  Process& program = session.Start();
+  const Window top = ReadyWindow(program);
+
+  // The count fires by itself after about three seconds.
+  const auto box = WaitForMessageBox(program, 30000);
+  REQUIRE(box);
+  CHECK_EQ(box->caption, std::string("Ostrel USB Loader Error"));
+  const std::string start = "Unable to start \"" + kExe + "\"\r\n\r\n";
+  CHECK_EQ(box->text.substr(0, start.size()), start);
+  // The system's reason follows; its words for a file that is no program name the file.
+  CHECK(box->text.find(kExe, start.size()) != std::string::npos);
+  CHECK(box->buttons == std::vector<int>{button::kOk});
+  CHECK(IsVisible(top));
+  REQUIRE(Answer(*box, button::kOk));
+
+  // No box of the system's own, no second attempt: the count is not restarted.
+  CHECK(!WaitUntil([&] { return FindMessageBox(program.Id()).has_value(); }, 6000));
+  CHECK(program.Running());
+  CHECK(IsVisible(top));
+  CHECK(IsEnabled(top));
+  // The INI file holds the new port line; the backups the old one.
+  CHECK_EQ(ReadAll(kIni), kNewIni);
+  CHECK_EQ(ReadAll(kIni + ".bck"), kOldIni);
+  CHECK_EQ(fs::last_write_time(kIni + ".bck") == oldTime, true);
+
+  // Usable: with the real program back, auto-execute off and Execute pressed, it starts.
+  fs::copy_file(Helper("e2e_served_standin.exe"), kExe, fs::copy_options::overwrite_existing);
+  const Window autoBox = FindChild(top, "Button", "Auto-execute (seconds):");
+  REQUIRE(autoBox);
+  Click(autoBox);
+  const Window run = FindChild(top, "Button", "Execute");
+  REQUIRE(run);
+  REQUIRE(WaitUntil([&] { return IsEnabled(run); }));
+  Click(run);
+  REQUIRE(program.WaitForExit());
+  CHECK_EQ(program.ExitCode(), 0u);
+  CheckServedProgramStarted();
+}
+
+TEST_CASE(
+    "an INI file without a port line: asked first; No keeps the loader, Yes starts the served program") {
+  Session session("execute-no-port-line");
+  PrepareFiles("0");
+  const std::string noPortLine = "[serial]\nbaud=9600\n";
+  WriteAll(kIni, noPortLine);
+  Process& program = session.Start();
+  const Window top = ReadyWindow(program);
+  const Window run = FindChild(top, "Button", "Execute");
+  REQUIRE(run);
+  REQUIRE(WaitUntil([&] { return IsEnabled(run); }));
+
+  const std::string question = "No line of the INI file \"" + kIni +
+                               "\" contains \"ser_port=COM\": the port was not set to COM12.\r\n\r\n"
+                               "Start Ostrel anyway?";
+  for (int answer : {button::kNo, button::kYes}) {
+    Click(run);
+    const auto box = WaitForMessageBox(program);
+    REQUIRE(box);
+    CHECK_EQ(box->caption, std::string("Ostrel USB Loader"));
+    CHECK_EQ(box->text, question);
+    CHECK(box->buttons == (std::vector<int>{button::kYes, button::kNo}));
+    CHECK(!IsEnabled(top));
+    REQUIRE(Answer(*box, answer));
+    if (answer == button::kNo) {
+      CHECK(WaitUntil([&] { return IsEnabled(top); }));
+      CHECK(program.Running());
+      CHECK(!fs::exists(kRecord));
+    }
+  }
+  REQUIRE(program.WaitForExit());
+  CHECK_EQ(program.ExitCode(), 0u);
+  REQUIRE(WaitUntil([] { return !ReadAll(kRecord).empty(); }));
+  CHECK_EQ(Arguments(ReadAll(kRecord)), std::string("\"Standard\""));
+  // Nothing was written: the file keeps its bytes and its LF breaks.
+  CHECK_EQ(ReadAll(kIni), noPortLine);
+  CHECK_EQ(ReadAll(kIni + ".bck"), noPortLine);
 }

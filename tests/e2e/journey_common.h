@@ -99,7 +99,7 @@ inline Screen FindScreen(Process& program) {
   REQUIRE(top);
   REQUIRE(WaitUntil([&] { return IsVisible(top); }));
   const Screen s = LocateScreen(top);
-  REQUIRE(s.ports && s.count && s.warning && s.hint && s.autoExecute && s.display && s.run);
+  REQUIRE(s.ports && s.count && s.warning && s.hint && s.autoExecute && s.display && s.run && s.device);
   return s;
 }
 

@@ -20,6 +20,8 @@ inline const char kManyPortsHint[] = "ports detected... Please select one and pr
 
 struct Screen {
   Window top, ports, count, warning, hint, autoExecute, display, run;
+  // The label that says what the selected port is, left of the auto-execute box.
+  Window device;
 };
 
 // The controls of the window `top`; any not found is left empty.
@@ -32,6 +34,10 @@ inline Screen LocateScreen(Window top) {
   s.hint = FindChild(top, "", kManyPortsHint);
   s.autoExecute = FindChild(top, "Button", "Auto-execute (seconds):");
   s.run = FindChild(top, "Button", "Execute");
+  // The device label sits in the middle of its place in the bottom panel, whatever
+  // number of lines its text takes.
+  if (Window panel = FindChildAt(top, "OstrelPanel", 200, 240))
+    s.device = FindChildAt(panel, "Static", 66, 22);
   // The countdown display is a panel inside the bottom panel.
   for (Window w : Children(top)) {
     const Rect r = PlaceInParent(w);

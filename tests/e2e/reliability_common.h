@@ -51,6 +51,20 @@ inline void WriteBytes(const std::string& path, const std::string& bytes) {
   if (!out.flush()) throw std::runtime_error("cannot write " + path);
 }
 
+// How many new files of a one-step replace (named "<file>.<token>-<check>.ostrel-new")
+// lie beside `path`: after a replace, done or failed, none may be left.
+inline int ReplaceLeftovers(const std::string& path) {
+  int count = 0;
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator(P(path).parent_path(), ignored)) {
+    const std::string name = entry.path().filename().u8string();
+    const std::string suffix = ".ostrel-new";
+    if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+      ++count;
+  }
+  return count;
+}
+
 // The test's helper programs are built beside the program under test.
 inline std::string Helper(const std::string& name) {
   return (fs::path(WindowsPath(e2e::GetOptions().app)).parent_path() / name).string();

@@ -196,7 +196,7 @@ TEST_CASE(
   CHECK_EQ(ReadBytes(ini), oldIni);
   CHECK_EQ(ReadBytes(ini + ".bck"), oldIni);
   CHECK_EQ(ReadBytes(DefaultConfigFolder() + "\\ostrel.ini.bck"), oldIni);
-  CHECK(!Exists(ini + ".new"));
+  CHECK_EQ(ReplaceLeftovers(ini), 0);
   REQUIRE(Answer(*box, button::kOk));
   CHECK(WaitUntil([&] { return IsEnabled(top); }));
   CHECK(program.Running());
@@ -210,5 +210,5 @@ TEST_CASE(
   for (char c : oldIni) newIni += c == '\n' ? std::string("\r\n") : std::string(1, c);
   newIni.replace(newIni.find("ser_port=COM1"), 13, "ser_port=COM4");
   CHECK(ReadBytes(ini) == newIni);
-  CHECK(!Exists(ini + ".new"));
+  CHECK_EQ(ReplaceLeftovers(ini), 0);
 }

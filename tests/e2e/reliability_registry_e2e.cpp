@@ -1,8 +1,11 @@
 // Faults of the serial-port registry key under Wine, against the real program: values
 // of every type among the ports, the key emptied while the program runs, and a value
 // of the wrong type that stays for ten seconds of automatic scans without ever giving
-// more than one message box at a time; once it goes, the ports are listed again.
+// more than one message box at a time; once it goes, the ports are listed again. A
+// fault at start-up beside a settings fault, and one that comes while their box is
+// open, are each shown, one box after the other, in the order they came.
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -204,5 +207,39 @@ TEST_CASE("a wrong type that persists for ten seconds keeps at most one box open
   CHECK(ItemsBecome(s.ports, {"COM1", "COM2"}));
   CHECK(WaitUntil([&] { return IsEnabled(s.run); }, 2000));
   CHECK(!FindMessageBox(program.Id()));
+  CHECK(program.Running());
+}
+
+TEST_CASE(
+    "a wrong type and a bad TIMEOUT at start-up, and a fault that comes meanwhile: three boxes in order") {
+  Session session("reliability-registry-startup");
+  CreateServedProgramFiles();
+  const char* local = std::getenv("LOCALAPPDATA");
+  REQUIRE(local && *local);
+  WriteBytes(std::string(local) + "\\" + kFolderName + "\\config.txt", "VERSION=0.9.0.0\r\nTIMEOUT=soon\r\n");
+  SetTwoPorts();
+  SetPort("\\Device\\Serial02", regtype::kDword, std::string("\x05\0\0\0", 4));
+  Process& program = session.Start();
+
+  auto box = WaitForMessageBox(program);
+  REQUIRE(box);
+  CHECK(box->text.find("Invalid registry data type: \"\\Device\\Serial02\"") == 0);
+  // Another fault while the box waits; the automatic scan meets it in the box's loop.
+  ClearSerialPorts();
+  SetPort("\\Device\\Serial03", regtype::kBinary, std::string("\x05", 1));
+  CHECK_EQ(MostDialogsDuring(program, kScanWaitMs), 1);
+  REQUIRE(Answer(*box, button::kOk));
+
+  const std::vector<std::string> then = {"\"soon\" is an invalid integer",
+                                         "Invalid registry data type: \"\\Device\\Serial03\""};
+  for (const std::string& expected : then) {
+    box = WaitForMessageBox(program, 5000);
+    REQUIRE(box);
+    CHECK_EQ_AT(expected, box->text.find(expected), size_t{0});
+    REQUIRE(Answer(*box, button::kOk));
+  }
+  // Each shown once: the fault that stays raises nothing more, and the window is there.
+  CHECK_EQ(MostDialogsDuring(program, 2 * 2500 + 500), 0);
+  CHECK(IsVisible(ShownWindow(program)));
   CHECK(program.Running());
 }

@@ -73,7 +73,7 @@ TEST_CASE("a profile outside the ANSI code page: migration, load, save, help exp
   CHECK_EQ(ReadBytes(kIni), std::string("[serial]\r\nser_port=COM7\r\n"));
   CHECK_EQ(ReadBytes(kIni + ".bck"), kOldIni);
   CHECK_EQ(ReadBytes(kNewFolder + "\\ostrel.ini.bck"), kOldIni);
-  CHECK(!Exists(kIni + ".new"));
+  CHECK_EQ(ReplaceLeftovers(kIni), 0);
 }
 
 TEST_CASE("the settings saved in such a profile load at the next start") {

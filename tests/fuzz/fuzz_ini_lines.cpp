@@ -1,6 +1,7 @@
 // Fuzz target for the served program's INI lines: splitting and joining lose nothing
 // but the kind of line break, the port rewrite touches declaration lines only, and the
-// one-pass rewrite of the bytes agrees with the line by line one.
+// one-pass rewrite of the bytes agrees with the line by line one, down to whether the
+// file has a port line at all.
 // Input: the port name and the prefix as libFuzzer's escaped strings ("\" ends each),
 // then the INI bytes.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -69,8 +70,10 @@ void CheckRewrite(const std::string& bytes, const std::string& prefix, const std
              context());
 
   bool anyDiffers = false;
+  bool anyDeclares = false;
   for (size_t i = 0; i < before.size(); ++i) {
     const bool declares = !prefix.empty() && before[i].find(prefix) != std::string::npos;
+    anyDeclares = anyDeclares || declares;
     auto where = [&] { return context() + ", line " + std::to_string(i) + " " + Show(before[i]); };
     if (!declares) {
       FUZZ_CHECK(after[i] == before[i], where() + " became " + Show(after[i]));
@@ -96,11 +99,19 @@ void CheckRewrite(const std::string& bytes, const std::string& prefix, const std
   if (anyDiffers) FUZZ_CHECK(changed, context());
   if (!changed) FUZZ_CHECK(after == before, context());
 
+  // A change needs a line to change.
+  if (changed) FUZZ_CHECK(anyDeclares, context());
+
   // The one-pass rewrite that the program writes with gives the same bytes and the
-  // same answer as splitting, rewriting the lines and joining them.
-  bool changedInOnePass = !changed;
-  const std::string text = ini::RewritePortText(bytes, prefix, port, changedInOnePass);
-  FUZZ_CHECK(changedInOnePass == changed, context());
+  // same answer as splitting, rewriting the lines and joining them: a replaced line,
+  // declarations that name the port already, or no port line at all.
+  const ini::PortLines expected = changed       ? ini::PortLines::kReplaced
+                                  : anyDeclares ? ini::PortLines::kAlreadySet
+                                                : ini::PortLines::kNone;
+  ini::PortLines found =
+      expected == ini::PortLines::kNone ? ini::PortLines::kReplaced : ini::PortLines::kNone;
+  const std::string text = ini::RewritePortText(bytes, prefix, port, found);
+  FUZZ_CHECK(found == expected, context() + " found " + std::to_string(static_cast<int>(found)));
   FUZZ_CHECK(text == ini::JoinLines(after), context() + " gave " + Show(text));
 
   // A second Execute with the same port writes the same lines; with a prefix that

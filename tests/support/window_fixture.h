@@ -2,6 +2,7 @@
 // private state, for the window-level tests.
 #pragma once
 
+#include <ostream>
 #include <string>
 
 #include "mainwindow/uOstrelUSBLoader.h"
@@ -27,10 +28,28 @@ struct TfrmOstrelLoaderTestAccess {
   static void LoadSettings(TfrmOstrelLoader& w) { w.LoadSettings(); }
   static void SaveSettings(TfrmOstrelLoader& w) { w.SaveSettings(); }
   static int FillPortList(TfrmOstrelLoader& w) { return w.FillPortList(); }
-  static bool RewriteIniPortLine(TfrmOstrelLoader& w) { return w.RewriteIniPortLine(); }
+  static TfrmOstrelLoader::IniRewrite RewriteIniPortLine(TfrmOstrelLoader& w) {
+    return w.RewriteIniPortLine();
+  }
   static std::string GetVersionString(TfrmOstrelLoader& w) { return w.GetVersionString(); }
 };
 using Access = TfrmOstrelLoaderTestAccess;
+
+// The rewrite's outcome by name, for the checks' messages.
+inline std::ostream& operator<<(std::ostream& out, TfrmOstrelLoader::IniRewrite outcome) {
+  using R = TfrmOstrelLoader::IniRewrite;
+  switch (outcome) {
+    case R::kWritten:
+      return out << "written";
+    case R::kUnchanged:
+      return out << "unchanged";
+    case R::kNoPortLine:
+      return out << "no port line";
+    case R::kNotSaved:
+      return out << "not saved";
+  }
+  return out << "?";
+}
 
 // The window before FormCreate has run: tests set up the fake, then call Create().
 struct WindowFixture {
@@ -40,7 +59,8 @@ struct WindowFixture {
 
   WindowFixture() {
     app.SetTitle("Ostrel USB Loader");
-    app.SetMessageBox([this](const std::string& t, const std::string& c, unsigned f) { return os.MessageBox(t, c, f); });
+    app.SetMessageBox(
+        [this](const std::string& t, const std::string& c, unsigned f) { return os.MessageBox(t, c, f); });
   }
   void Create() { app.CreateForm(w); }
   // Creation, then the run step's show and first activation.

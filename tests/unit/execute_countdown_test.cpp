@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/msgbox.h"
 #include "ports/serial_list.h"
 #include "support/testkit.h"
 #include "support/window_fixture.h"
@@ -123,6 +124,41 @@ TEST_CASE("from length N the display shows N-1 .. 0, green above 3, and tick N+1
     CHECK_EQ_AT(note, f.w.Visible(), false);  // hidden on the way out
     CHECK_EQ_AT(note, f.w.tmr1sec.Enabled(), false);
     CHECK_EQ_AT(note, f.Display(), r.ticks.back());  // the firing tick shows nothing new
+  }
+}
+
+TEST_CASE("a firing that cannot start, or finds no port line and is told No: one box, the count stays off") {
+  struct Row {
+    const char* note;
+    std::function<void(CountdownFixture&)> setUp;
+    std::string caption;
+  };
+  const Row rows[] = {
+      {"the served program does not start", [](CountdownFixture& f) { f.os.shellResult = false; },
+       "Ostrel USB Loader Error"},
+      {"no port line, No",
+       [](CountdownFixture& f) {
+         f.os.AddFile(kIni, "[serial]\r\nbaud=9600\r\n");
+         f.os.answers.push_back({os::mb::kIdNo, nullptr});
+       },
+       "Ostrel USB Loader"},
+  };
+  for (const Row& r : rows) {
+    CountdownFixture f;
+    r.setUp(f);
+    f.SetLength(2);
+    f.w.chkAutoExucute.UserClick();
+    f.app.Advance(3000);  // the firing
+    REQUIRE(f.os.boxes.size() == 1);
+    CHECK_EQ_AT(r.note, f.os.boxes[0].caption, r.caption);
+    CHECK_EQ_AT(r.note, f.app.Terminated(), false);
+    CHECK_EQ_AT(r.note, f.w.Visible() && f.w.Enabled(), true);
+    const size_t starts = f.os.shellLog.size();
+    // Long after: no second attempt, no second box.
+    f.app.Advance(30000);
+    CHECK_EQ_AT(r.note, f.os.boxes.size(), size_t{1});
+    CHECK_EQ_AT(r.note, f.os.shellLog.size(), starts);
+    CHECK_EQ_AT(r.note, f.w.tmr1sec.Enabled(), false);
   }
 }
 

@@ -1,5 +1,7 @@
 // The Execute button: how the served program is started for each configuration
-// choice, that the program then ends, and the save-failure box with what follows it.
+// choice, that the program then ends, and the boxes of the three ways it can stop
+// short (the INI file not saved, no port line in it, the start failing) with what
+// follows each.
 #include <string>
 
 #include "support/testkit.h"
@@ -54,7 +56,6 @@ TEST_CASE("Execute rewrites the INI file, starts the served program as chosen an
       {"Standard: quoted path, quoted name", 1, true, {"execute", "\"" + kExe + "\"", "\"Standard\""}},
       {"None: opened as it is, no argument", 0, true, {"open", kExe, ""}},
       {"no selection: an empty quoted argument", -1, true, {"execute", "\"" + kExe + "\"", "\"\""}},
-      {"the start fails: ends all the same", 1, false, {"execute", "\"" + kExe + "\"", "\"Standard\""}},
   };
   for (const Row& r : rows) {
     LaunchFixture f;
@@ -143,6 +144,137 @@ TEST_CASE("a missing INI file reaches the default error box; nothing starts, not
   CHECK(!f.app.Terminated());
   CHECK(f.w.Enabled());
   CHECK(!f.w.tmr1sec.Enabled());
+}
+
+TEST_CASE("a start that fails: its box over the usable window, the INI file new, nothing restarted") {
+  struct Row {
+    const char* note;
+    int index;
+    bool autoExecute;  // as the countdown leaves it: window hidden, count stopped
+  };
+  const Row rows[] = {
+      {"Standard, pressed", 1, false},
+      {"None, pressed", 0, false},
+      {"Standard, from the countdown", 1, true},
+  };
+  for (const Row& r : rows) {
+    LaunchFixture f;
+    f.os.shellResult = false;
+    f.os.shellFailure = "The file is not a program.";
+    f.w.cmbConfig.SetItemIndex(r.index);
+    if (r.autoExecute) {
+      f.w.chkAutoExucute.SetChecked(true);
+      f.w.UpDown1.Hide();
+      f.w.UpDown1.SetPosition(7);
+      f.w.lblAutoExecuteTimeOut.SetCaption("0");
+      Access::Countdown(f.w) = -1;
+      f.w.Hide();
+    }
+    bool shownAndDisabled = false;
+    f.os.answers.push_back({os::mb::kIdOk, [&] { shownAndDisabled = f.w.Visible() && !f.w.Enabled(); }});
+
+    f.w.btnrunClick(&f.w);
+
+    REQUIRE(f.os.boxes.size() == 1);
+    CHECK_EQ_AT(r.note, f.os.boxes[0].text,
+                std::string("Unable to start \"" + kExe + "\"\r\n\r\nThe file is not a program."));
+    CHECK_EQ_AT(r.note, f.os.boxes[0].caption, std::string("Ostrel USB Loader Error"));
+    CHECK_EQ_AT(r.note, f.os.boxes[0].flags, os::mb::kOk | os::mb::kIconError);
+    CHECK_EQ_AT(r.note, shownAndDisabled, true);
+    CHECK_EQ_AT(r.note, f.w.Visible() && f.w.Enabled(), true);
+    CHECK_EQ_AT(r.note, f.app.Terminated(), false);
+    CHECK_EQ_AT(r.note, f.os.shellLog.size(), size_t{1});
+    // Written correctly before the start was tried; the backups keep the old line.
+    CHECK_EQ_AT(r.note, f.os.Contents(kIni), std::string("ser_port=COM4\r\n"));
+    CHECK_EQ_AT(r.note, f.os.Contents(kIni + ".bck"), std::string("ser_port=COM1\r\n"));
+    // No box loop: the count is not started again.
+    CHECK_EQ_AT(r.note, f.w.tmr1sec.Enabled(), false);
+    CHECK_EQ_AT(r.note, Access::Countdown(f.w), r.autoExecute ? -1 : 0);
+    CHECK_EQ_AT(r.note, f.w.lblAutoExecuteTimeOut.Caption(), std::string(r.autoExecute ? "0" : "5"));
+
+    // Usable: once the cause is mended, Execute starts the served program.
+    f.os.shellResult = true;
+    f.w.btnrunClick(&f.w);
+    CHECK_EQ_AT(r.note, f.app.Terminated(), true);
+    CHECK_EQ_AT(r.note, f.os.boxes.size(), size_t{1});
+  }
+}
+
+TEST_CASE("no port line in the INI file: asked first; Yes starts, No stays and restarts nothing") {
+  const std::string question = "No line of the INI file \"" + kIni +
+                               "\" contains \"ser_port=COM\": the port was not set to COM4.\r\n"
+                               "\r\nStart Ostrel anyway?";
+  const std::string emptyPrefixQuestion =
+      "The port line prefix is empty, so no line of the INI file \"" + kIni +
+      "\" could be set: the port was not set to COM4.\r\n\r\nStart Ostrel anyway?";
+  struct Row {
+    const char* note;
+    std::string prefix;
+    std::string ini;
+    int answer;
+    bool autoExecute;
+    std::string text;
+  };
+  const Row rows[] = {
+      {"no such line, Yes", "ser_port=COM", "[serial]\r\nbaud=9600\r\n", os::mb::kIdYes, false, question},
+      {"a blank too many, No", "ser_port=COM ", "ser_port=COM1\r\n", os::mb::kIdNo, false,
+       "No line of the INI file \"" + kIni +
+           "\" contains \"ser_port=COM \": the port was not set to COM4.\r\n\r\nStart Ostrel anyway?"},
+      {"empty prefix, Yes", "", "ser_port=COM1\r\n", os::mb::kIdYes, false, emptyPrefixQuestion},
+      {"from the countdown, No", "ser_port=COM", "[serial]\r\n", os::mb::kIdNo, true, question},
+      {"from the countdown, Yes", "ser_port=COM", "[serial]\r\n", os::mb::kIdYes, true, question},
+  };
+  for (const Row& r : rows) {
+    LaunchFixture f;
+    f.os.AddFile(kIni, r.ini);
+    f.w.edtCOM.SetText(r.prefix);
+    f.w.cmbConfig.SetItemIndex(1);
+    if (r.autoExecute) {
+      f.w.chkAutoExucute.SetChecked(true);
+      f.w.UpDown1.Hide();
+      Access::Countdown(f.w) = -1;
+      f.w.Hide();
+    }
+    bool shownAndDisabled = false;
+    f.os.answers.push_back({r.answer, [&] { shownAndDisabled = f.w.Visible() && !f.w.Enabled(); }});
+
+    f.w.btnrunClick(&f.w);
+
+    REQUIRE(f.os.boxes.size() == 1);
+    CHECK_EQ_AT(r.note, f.os.boxes[0].text, r.text);
+    CHECK_EQ_AT(r.note, f.os.boxes[0].caption, std::string("Ostrel USB Loader"));
+    CHECK_EQ_AT(r.note, f.os.boxes[0].flags, os::mb::kYesNo | os::mb::kIconWarning);
+    CHECK_EQ_AT(r.note, shownAndDisabled, true);
+    // Nothing is written either way, and both backups are made as always.
+    CHECK_EQ_AT(r.note, f.os.Contents(kIni), r.ini);
+    CHECK_EQ_AT(r.note, f.os.Contents(kIni + ".bck"), r.ini);
+    CHECK_EQ_AT(r.note, f.os.Contents(kDir + "\\ostrel.ini.bck"), r.ini);
+    const bool yes = r.answer == os::mb::kIdYes;
+    CHECK_EQ_AT(r.note, Show(f.os.shellLog),
+                yes ? Show({{"execute", "\"" + kExe + "\"", "\"Standard\""}}) : "");
+    CHECK_EQ_AT(r.note, f.app.Terminated(), yes);
+    if (!yes) {
+      CHECK_EQ_AT(r.note, f.w.Visible() && f.w.Enabled(), true);
+      CHECK_EQ_AT(r.note, f.w.tmr1sec.Enabled(), false);
+      CHECK_EQ_AT(r.note, Access::Countdown(f.w), r.autoExecute ? -1 : 0);
+    }
+  }
+}
+
+TEST_CASE("no port line, Yes, and the start fails: both boxes, in that order, and the program stays") {
+  LaunchFixture f;
+  f.os.AddFile(kIni, "[serial]\r\n");
+  f.w.cmbConfig.SetItemIndex(0);
+  f.os.shellResult = false;
+  f.os.answers.push_back({os::mb::kIdYes, nullptr});
+  f.w.btnrun.UserClick();
+  REQUIRE(f.os.boxes.size() == 2);
+  CHECK_EQ(f.os.boxes[0].caption, std::string("Ostrel USB Loader"));
+  CHECK_EQ(f.os.boxes[1].caption, std::string("Ostrel USB Loader Error"));
+  CHECK_EQ(f.os.boxes[1].text, "Unable to start \"" + kExe + "\"\r\n\r\n" + f.os.shellFailure);
+  CHECK_EQ(Show(f.os.shellLog), Show({{"open", kExe, ""}}));
+  CHECK(!f.app.Terminated());
+  CHECK(f.w.Enabled());
 }
 
 TEST_CASE("the Execute action itself does nothing") {

@@ -24,7 +24,7 @@ std::string Shell(const os::FakePlatform::ShellCall& call) {
 struct FocusAtOpen : os::FakePlatform {
   tk::Form* form = nullptr;
   std::vector<std::string> focused;
-  bool ShellOpen(const std::string& target) override {
+  os::ShellResult ShellOpen(const std::string& target) override {
     tk::Control* c = form ? form->ActiveControl() : nullptr;
     focused.push_back(c ? c->Name() : "(none)");
     return FakePlatform::ShellOpen(target);

@@ -1,7 +1,9 @@
 // The start-up order: the first scan sees the default paths, the activation scan the
-// loaded ones, and a registry fault at the first scan does not cost the user's settings.
+// loaded ones, and a registry fault at the first scan does not cost the user's settings
+// nor goes unseen beside a settings fault.
 #include <string>
 
+#include "platform/msgbox.h"
 #include "ports/serial_list.h"
 #include "support/testkit.h"
 #include "support/window_fixture.h"
@@ -60,6 +62,47 @@ TEST_CASE("a registry fault at the first scan is reported and the settings still
   // A save after such a start keeps what the user had, not the window's defaults.
   f.w.cmbConfig.UserSelect(0);
   CHECK_EQ(f.os.Contents(kConfig), before);
+}
+
+TEST_CASE("a registry fault and a bad TIMEOUT at start-up: both shown in order, then what came meanwhile") {
+  WindowFixture f;
+  OnePort(f.os, os::reg::kDword);
+  f.os.AddFile(kConfig, "EXE_FILE=D:\\Ostrel\\ostrel.exe\r\nTIMEOUT=soon\r\n");
+  // While the first box waits for the user, the automatic scan meets another fault.
+  f.os.answers.push_back({os::mb::kIdOk, [&] {
+                            f.os.registry[ports::kSerialCommSubKey] = {
+                                {"\\Device\\Serial1", os::reg::kDword, std::string("\x01\0\0\0", 4)}};
+                            f.w.tmrAutoScan.Fire();
+                          }});
+
+  f.Start();
+  REQUIRE(f.os.boxes.size() == 3u);
+  CHECK_EQ(f.os.boxes[0].text,
+           tk::Application::ErrorBoxText("Invalid registry data type: \"\\Device\\Serial0\""));
+  CHECK_EQ(f.os.boxes[1].text, tk::Application::ErrorBoxText("\"soon\" is an invalid integer"));
+  CHECK_EQ(f.os.boxes[2].text,
+           tk::Application::ErrorBoxText("Invalid registry data type: \"\\Device\\Serial1\""));
+  CHECK_EQ(f.w.edtExecutable.Text(), std::string("D:\\Ostrel\\ostrel.exe"));
+
+  // Shown, the registry fault counts as reported: the automatic scans stay quiet
+  // while it persists, and a new fault is shown again.
+  f.app.Advance(2500 * 3);
+  CHECK_EQ(f.os.boxes.size(), 3u);
+  OnePort(f.os);
+  f.app.Advance(2500);
+  OnePort(f.os, os::reg::kDword);
+  f.app.Advance(2500);
+  CHECK_EQ(f.os.boxes.size(), 4u);
+}
+
+TEST_CASE("Cancel on the first of the two start-up faults ends the program without the second") {
+  WindowFixture f;
+  OnePort(f.os, os::reg::kDword);
+  f.os.AddFile(kConfig, "TIMEOUT=soon\r\n");
+  f.os.answers.push_back({os::mb::kIdCancel, nullptr});
+  f.Create();
+  CHECK(f.app.Killed());
+  CHECK_EQ(f.os.boxes.size(), 1u);
 }
 
 TESTKIT_MAIN

@@ -336,16 +336,14 @@ TEST_CASE("the check box stays disabled from two ports through none until one po
   CHECK(f.w.chkAutoExucute.Enabled());
 }
 
-TEST_CASE("the automatic scan runs every 2500 ms and reselects the first port") {
+TEST_CASE("the automatic scan runs every 2500 ms and keeps the user's pick") {
   ScanFixture f;
   f.SetPorts({"COM1", "COM2", "COM3"});
   f.Start();
   f.w.cbbPorts.UserSelect(2);
   REQUIRE(f.w.cbbPorts.Text() == "COM3");
-  f.app.Advance(2499);
+  f.app.Advance(2500 * 3);
   CHECK_EQ(f.w.cbbPorts.ItemIndex(), 2);
-  f.app.Advance(1);
-  CHECK_EQ(f.w.cbbPorts.ItemIndex(), 0);
 
   // A port plugged in shows within one period.
   f.SetPorts({"COM1", "COM2", "COM3", "COM4"});
@@ -475,13 +473,13 @@ TEST_CASE("a listing error at start-up is reported once, not again at activation
   CHECK(!f.w.btnrun.Enabled());
 }
 
-TEST_CASE("while an error box is open no second box opens, and a new error is not lost") {
+TEST_CASE("a listing error raised while an error box is open follows it, and then counts as shown") {
   ScanFixture f;
   f.Start();
   f.BreakRegistry("A");
   int scansWhileOpen = 0;
   // Ticks of the automatic scan arrive while the box waits for the user: first the
-  // same fault, then a different one, which the open box keeps from showing.
+  // same fault, then a different one, which must not open a box over the open one.
   os::FakePlatform::Answer answer;
   answer.whileOpen = [&] {
     f.w.tmrAutoScan.Fire();
@@ -489,14 +487,17 @@ TEST_CASE("while an error box is open no second box opens, and a new error is no
     f.BreakRegistry("B");
     f.w.tmrAutoScan.Fire();
     ++scansWhileOpen;
+    f.w.tmrAutoScan.Fire();
+    ++scansWhileOpen;
+    CHECK_EQ(f.os.boxes.size(), size_t{1});
     CHECK(f.w.cbbPorts.Items().empty());
   };
   f.os.answers.push_back(answer);
   f.app.Advance(2500);
-  CHECK_EQ(scansWhileOpen, 2);
-  CHECK_EQ(f.ErrorBoxes(), ShowItems({BadTypeBox("A")}));
-
-  // Once the box is closed, the fault that was never shown comes up, once.
+  CHECK_EQ(scansWhileOpen, 3);
+  // The new fault comes up as soon as the box is closed, once; the same fault
+  // persisting is not shown again.
+  CHECK_EQ(f.ErrorBoxes(), ShowItems({BadTypeBox("A"), BadTypeBox("B")}));
   f.app.Advance(std::uint64_t{2500} * 3);
   CHECK_EQ(f.ErrorBoxes(), ShowItems({BadTypeBox("A"), BadTypeBox("B")}));
 }

@@ -137,12 +137,14 @@ TEST_CASE("a scan changes only what changed, each property once") {
   f.w.actEnumerateExecute(nullptr);
   f.CountSyncs();
 
-  // The user's pick is undone by the next scan, and nothing else moves.
+  // The user's pick says what the port is at once; the next scan keeps it and moves
+  // nothing at all.
   f.w.cbbPorts.UserSelect(2);
+  CHECK_EQ(f.syncs["lblPortDevice.Caption"], 1);
   f.syncs.clear();
   f.w.actEnumerateExecute(nullptr);
-  CHECK_EQ(f.Syncs(), std::string("cbbPorts.Captionx1 cbbPorts.ItemIndexx1 "));
-  CHECK_EQ(f.w.cbbPorts.ItemIndex(), 0);
+  CHECK_EQ(f.Syncs(), std::string());
+  CHECK_EQ(f.w.cbbPorts.ItemIndex(), 2);
 
   // A new port: the list is refilled once, not emptied first and then filled.
   f.SetPorts({"COM1", "COM2", "COM3", "COM9"});

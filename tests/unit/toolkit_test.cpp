@@ -1,6 +1,7 @@
 // The toolkit's contract with the logic: setting a property from code never fires a
-// handler, errors stop at the dispatch point with the default box, timers tick on
-// the virtual clock in order, pending events run when processed.
+// handler, errors stop at the dispatch point with the default box (those raised while
+// it is open follow it), timers tick on the virtual clock in order, pending events run
+// when processed.
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -94,10 +95,13 @@ TEST_CASE("an error escaping a handler shows the default box; OK goes on, Cancel
   };
   const Row rows[] = {
       {"Unable to open file \"x\"", os::mb::kIdOk,
-       "Unable to open file \"x\".\r\n\r\nPress OK to ignore and risk data corruption.\r\nPress Cancel to kill the program.",
+       "Unable to open file \"x\".\r\n\r\nPress OK to ignore and risk data corruption.\r\nPress Cancel to "
+       "kill the program.",
        false},
       {"Already ends.", os::mb::kIdCancel,
-       "Already ends.\r\n\r\nPress OK to ignore and risk data corruption.\r\nPress Cancel to kill the program.", true},
+       "Already ends.\r\n\r\nPress OK to ignore and risk data corruption.\r\nPress Cancel to kill the "
+       "program.",
+       true},
   };
   for (const Row& row : rows) {
     tk::HeadlessApplication app;
@@ -117,18 +121,54 @@ TEST_CASE("an error escaping a handler shows the default box; OK goes on, Cancel
   }
 }
 
-TEST_CASE("a second error while the error box is open opens no second box") {
+TEST_CASE("errors raised while the error box is open follow it when it closes: in order, each once") {
   tk::HeadlessApplication app;
   Boxes boxes;
   tk::Form form(app, "f");
   tk::Panel p(&form, "p");
+  std::string message;
+  p.OnClick = [&](tk::Control*) { throw std::runtime_error(message); };
+  // While the first box waits for the user, handlers fail four times (timer ticks in
+  // the box's own loop): the open box's fault again, two new ones, one of them twice.
+  size_t openWhenRaised = 0;
+  boxes.whileOpen = [&] {
+    if (boxes.shown.size() > 1) return;
+    for (const char* next : {"first", "second", "third", "second"}) {
+      message = next;
+      p.UserClick();
+    }
+    openWhenRaised = boxes.shown.size();
+  };
+  app.SetMessageBox(boxes.Fn());
+  message = "first";
+  p.UserClick();
+  CHECK_EQ(openWhenRaised, size_t{1});  // none stacked over the open box
+  std::string texts;
+  for (const auto& box : boxes.shown) texts += box.text.substr(0, box.text.find('.')) + ";";
+  CHECK_EQ(texts, std::string("first;first;second;third;"));
+
+  // Nothing is left waiting: the next error is shown by itself.
+  message = "fourth";
+  p.UserClick();
+  CHECK_EQ(boxes.shown.size(), size_t{5});
+}
+
+TEST_CASE("Cancel on the error box ends the program; errors waiting behind it are not shown") {
+  tk::HeadlessApplication app;
+  Boxes boxes;
+  boxes.answer = os::mb::kIdCancel;
+  tk::Form form(app, "f");
+  tk::Panel p(&form, "p");
   p.OnClick = [&](tk::Control*) { throw std::runtime_error("boom"); };
-  boxes.whileOpen = [&] { p.UserClick(); };  // a timer tick failing again meanwhile
+  tk::Panel q(&form, "q");
+  q.OnClick = [&](tk::Control*) { throw std::runtime_error("waiting"); };
+  boxes.whileOpen = [&] {
+    if (boxes.shown.size() == 1) q.UserClick();
+  };
   app.SetMessageBox(boxes.Fn());
   p.UserClick();
-  CHECK_EQ(boxes.shown.size(), 1u);
-  p.UserClick();  // once closed, a new error is reported again
-  CHECK_EQ(boxes.shown.size(), 2u);
+  CHECK(app.Killed());
+  CHECK_EQ(boxes.shown.size(), size_t{1});
 }
 
 TEST_CASE("timers tick on the virtual clock in order, re-enabling restarts the interval") {

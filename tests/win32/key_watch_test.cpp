@@ -1,12 +1,18 @@
 // Key watches on the win32 back-end under Wine: the message loop runs the handler
 // when a value of the watched key is added, changed or removed, again after each
 // change, and not for a change elsewhere; a key that does not exist yet is waited for.
+// A watch that cannot be set up is logged, and the program's own scan carries on by
+// its timer.
 #include <windows.h>
 
 #include <string>
 #include <vector>
 
+#include "mainwindow/uOstrelUSBLoader.h"
+#include "platform/fake/fake_platform.h"
 #include "platform/win32/handle.h"
+#include "platform/win32/system_message.h"
+#include "ports/serial_list.h"
 #include "support/testkit.h"
 #include "toolkit/form.h"
 #include "toolkit/key_watch.h"
@@ -32,6 +38,18 @@ void SetText(HKEY key, const wchar_t* name, const std::wstring& text) {
   ::RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                    static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
 }
+
+// Arms nothing: as when the registry refuses the watch.
+LONG WINAPI RefuseNotify(HKEY, BOOL, DWORD, HANDLE, BOOL) { return ERROR_ACCESS_DENIED; }
+
+// The application with every key watch refused, its log lines kept.
+struct UnwatchedApp : tk::win32::Win32Application {
+  std::vector<std::string> log;
+  UnwatchedApp() {
+    SetKeyNotifier(&RefuseNotify);
+    SetLogSink([this](const std::string& line) { log.push_back(line); });
+  }
+};
 
 struct WatchForm : tk::Form {
   explicit WatchForm(tk::Application& app) : tk::Form(app, "form") { SetClientSize(200, 100); }
@@ -135,6 +153,59 @@ TEST_CASE("a key that appears only later, and goes and comes back, is watched al
   CHECK_EQ(got, std::string("created; seen; changed; seen; deleted; seen; created again; seen; "));
   ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, lateW);
   ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, parentW);
+}
+
+TEST_CASE("a watch the registry refuses is logged; the handler stays quiet and the timers go on") {
+  os::win32::KeyHandle watched = CreateKey(kWatchedW);
+  REQUIRE(watched.Get() != nullptr);
+  UnwatchedApp app;
+  WatchForm form(app);
+  int steps = 0;
+  int seen = 0;
+  form.step.OnTimer = [&](tk::Control*) {
+    if (++steps == 2) SetText(watched.Get(), L"\\Device\\Serial0", L"COM3");
+    if (steps == 8) app.Terminate();
+  };
+  form.deadline.OnTimer = [&](tk::Control*) { app.Terminate(); };
+  form.watch.OnChange = [&](tk::Control*) { ++seen; };
+  form.watch.SetSubKey(kWatched);
+  app.CreateForm(form);
+  app.Run(form);
+
+  CHECK_EQ(steps, 8);
+  CHECK_EQ(seen, 0);
+  // The key and the key above it (which tells of the key coming and going), each once.
+  const std::string where = std::string("Unable to watch HKEY_LOCAL_MACHINE\\") + kWatched + " for changes: ";
+  const std::string reason = os::win32::SystemMessage(ERROR_ACCESS_DENIED);
+  REQUIRE(app.log.size() == 2u);
+  CHECK_EQ(app.log[0], where + reason);
+  CHECK_EQ(app.log[1], where + "the key above it: " + reason);
+  ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, kWatchedW);
+}
+
+TEST_CASE("with the port-list watch refused the window still starts and its 2.5 s scan finds a new port") {
+  os::FakePlatform services;
+  UnwatchedApp app;
+  TfrmOstrelLoader window(app, services);
+  app.SetTitle("Ostrel USB Loader");
+  services.registry[ports::kSerialCommSubKey] = {
+      {"\\Device\\Serial0", os::reg::kSz, std::string("COM3\0", 5)}};
+  app.CreateForm(window);
+  REQUIRE(app.WindowOf(window) != nullptr);
+  CHECK_EQ(window.cbbPorts.Text(), std::string("COM3"));
+  REQUIRE(!app.log.empty());
+  CHECK(app.log[0].find(std::string("Unable to watch HKEY_LOCAL_MACHINE\\") + ports::kSerialCommSubKey) == 0);
+
+  // The converter changes: only the automatic scan can see it now.
+  services.registry[ports::kSerialCommSubKey] = {
+      {"\\Device\\Serial1", os::reg::kSz, std::string("COM8\0", 5)}};
+  const DWORD start = ::GetTickCount();
+  while (window.cbbPorts.Text() != "COM8" && ::GetTickCount() - start < 6000) {
+    app.ProcessMessages();
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+  }
+  CHECK_EQ(window.cbbPorts.Text(), std::string("COM8"));
+  CHECK(services.boxes.empty());
 }
 
 TESTKIT_MAIN

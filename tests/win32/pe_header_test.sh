@@ -24,7 +24,7 @@ writable_code=$(awk '/^ *[0-9]+ /{name=$2; next} /CODE/ && !/READONLY/{print nam
 check "no writable code section (${writable_code:-none})" test -z "$writable_code"
 
 # Windows' own DLLs, which the loader takes from the system folder.
-system_dlls='^(advapi32|comctl32|comdlg32|gdi32|kernel32|msvcrt|ole32|oleaut32|shell32|shlwapi|user32|uxtheme|version)\.dll$'
+system_dlls='^(advapi32|comctl32|comdlg32|gdi32|kernel32|msvcrt|ole32|oleaut32|setupapi|shell32|shlwapi|user32|uxtheme|version)\.dll$'
 imports=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$header" | tr 'A-Z' 'a-z')
 check "imports found" test -n "$imports"
 for dll in $imports; do

@@ -75,6 +75,14 @@ void CheckPlaces(RealWindow& f, double factor, double slack) {
     }
     const Rect place = PlaceOf(hwnd);
     const Rect& b = c->Bounds();
+    if (c->GetKind() == tk::Kind::Label && static_cast<tk::Label*>(c)->CentreVertically) {
+      // Its lines sit in the middle of its place: as wide as the place, and within it.
+      const bool within = Near(place.left, b.left * factor, slack) &&
+                          Near(place.width, b.width * factor, slack) && place.top >= b.top * factor - slack &&
+                          place.top + place.height <= (b.top + b.height) * factor + slack && place.height > 0;
+      CHECK_EQ_AT(c->Name(), within, true);
+      continue;
+    }
     const bool placed =
         Near(place.left, b.left * factor, slack) && Near(place.top, b.top * factor, slack) &&
         Near(place.width, b.width * factor, slack) &&

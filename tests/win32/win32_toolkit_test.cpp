@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <cwchar>
 #include <stdexcept>
 #include <string>
@@ -327,6 +328,56 @@ TEST_CASE("an auto-sized label is as wide as its text and keeps the edge it is a
   const Rect wider = PlaceOf(hwnd);
   CHECK_EQ(wider.left + wider.width, 131);
   CHECK(wider.width > right.width);
+}
+
+TEST_CASE("a box showing item details keeps its entries' text and widens its open list to fit the details") {
+  tk::win32::Win32Application app;
+  tk::Form form(app, "form");
+  form.SetClientSize(300, 200);
+  tk::ComboBox ports(&form, "ports");
+  ports.SetBounds(Rect{10, 10, 105, 21});
+  ports.ShowItemDetails = true;
+  ports.SetItems({"COM3", "COM7"});
+  ports.SetItemDetails({"Standard Serial over Bluetooth link", ""});
+  ports.SetItemIndex(0);
+  app.CreateForm(form);
+  HWND combo = app.WindowOf(ports);
+  CHECK(HasStyle(combo, CBS_OWNERDRAWFIXED | CBS_HASSTRINGS));
+  wchar_t entry[64] = {};
+  ::SendMessageW(combo, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(entry));
+  CHECK_EQ(os::win32::Narrow(entry, wcslen(entry)), std::string("COM3"));
+  CHECK_EQ(PlaceOf(combo).height, 21);
+  const LRESULT wide = ::SendMessageW(combo, CB_GETDROPPEDWIDTH, 0, 0);
+  CHECK(wide > 105 + 100);
+  // Without details the list is as wide as the box; a longer detail widens it more.
+  ports.SetItemDetails({"", ""});
+  CHECK_EQ(::SendMessageW(combo, CB_GETDROPPEDWIDTH, 0, 0), 105);
+  ports.SetItemDetails({"", "Standard Serial over Bluetooth link, the one in the docking station"});
+  CHECK(::SendMessageW(combo, CB_GETDROPPEDWIDTH, 0, 0) > wide);
+  // Picking still reaches the model with the bare entry.
+  ::SendMessageW(combo, WM_KEYDOWN, VK_DOWN, 0);
+  CHECK_EQ(ports.Text(), std::string("COM7"));
+}
+
+TEST_CASE("a label centred in its height puts its wrapped lines in the middle, never beyond its place") {
+  Fixture f;
+  tk::Label& label = f.form.label;
+  label.AutoSize = false;
+  label.CentreVertically = true;
+  label.SetBounds(Rect{10, 150, 125, 40});
+  HWND hwnd = f.Win(label);
+  label.SetCaption("COM3");
+  const Rect one = PlaceOf(hwnd);
+  CHECK_EQ(one.left, 10);
+  CHECK_EQ(one.width, 125);
+  CHECK(one.height > 0 && one.height < 20);
+  CHECK(std::abs((one.top - 150) - (190 - (one.top + one.height))) <= 1);
+  label.SetCaption("COM3: Standard Serial over Bluetooth link, the converter used last");
+  const Rect more = PlaceOf(hwnd);
+  CHECK(more.height >= 2 * one.height);
+  CHECK(more.top >= 150 && more.top + more.height <= 190);
+  CHECK(std::abs((more.top - 150) - (190 - (more.top + more.height))) <= 1);
+  CHECK_EQ(TextOf(hwnd), label.Caption());
 }
 
 TEST_CASE("hints become tooltips of their control, and follow the model") {

@@ -5,6 +5,10 @@
 
 #include <windowsx.h>
 
+#include <stdexcept>
+#include <string>
+
+#include "platform/win32/system_message.h"
 #include "platform/win32/wide.h"
 #include "toolkit/win32/dpi.h"
 #include "toolkit/win32/gdi.h"
@@ -43,6 +47,11 @@ void FormPeer::Create(HWND, int) {
   HWND hwnd = ::CreateWindowExW(kFormExStyle, kFormClass, os::win32::Widen(form_.Caption()).c_str(),
                                 kFormStyle, CW_USEDEFAULT, CW_USEDEFAULT, r.right - r.left, r.bottom - r.top,
                                 nullptr, nullptr, ::GetModuleHandleW(nullptr), this);
+  // Without it the program would wait for messages of a window that never came.
+  if (!hwnd) {
+    throw std::runtime_error("Unable to create the window \"" + form_.Caption() +
+                             "\": " + os::win32::LastErrorMessage());
+  }
   window_.Reset(hwnd);
   hwnd_ = hwnd;
   // The children are created after this at the window's own DPI.
@@ -55,6 +64,8 @@ void FormPeer::Create(HWND, int) {
   tooltip_ = ::CreateWindowExW(
       WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  // The hints are a help, not a need: the window works without them.
+  if (!tooltip_) App().Log("Unable to create the hint window: " + os::win32::LastErrorMessage());
   BuildAccelerators();
 }
 

@@ -1,6 +1,7 @@
 // Registry change events, waited for together with the message queue.
 #include "toolkit/win32/key_watches.h"
 
+#include "platform/win32/system_message.h"
 #include "platform/win32/wide.h"
 
 namespace tk {
@@ -40,18 +41,24 @@ void KeyWatches::Open(const std::string& subKey, Slot& slot) {
   }
 }
 
-void KeyWatches::Arm(Slot& slot) {
+void KeyWatches::Arm(const std::string& subKey, Slot& slot) {
   // Asynchronous: the call returns at once and the event is set at the next change.
   // It is one-shot, so it is armed again before every handler call. The key above
   // is watched for sub-keys coming and going only (its other sub-keys' values are
   // none of ours), and through its whole tree when the key's own parent is missing.
-  if (slot.key.Get()) {
-    ::RegNotifyChangeKeyValue(slot.key.Get(), FALSE, kWatchedChanges, slot.event.Get(), TRUE);
-  }
+  LONG keyResult = ERROR_SUCCESS;
+  LONG aboveResult = ERROR_SUCCESS;
+  if (slot.key.Get()) keyResult = notify_(slot.key.Get(), FALSE, kWatchedChanges, slot.event.Get(), TRUE);
   if (slot.above.Get()) {
-    ::RegNotifyChangeKeyValue(slot.above.Get(), slot.aboveIsParent ? FALSE : TRUE, REG_NOTIFY_CHANGE_NAME,
-                              slot.aboveEvent.Get(), TRUE);
+    aboveResult = notify_(slot.above.Get(), slot.aboveIsParent ? FALSE : TRUE, REG_NOTIFY_CHANGE_NAME,
+                          slot.aboveEvent.Get(), TRUE);
   }
+  const std::string where = "Unable to watch HKEY_LOCAL_MACHINE\\" + subKey + " for changes: ";
+  if (keyResult != ERROR_SUCCESS) log_(where + os::win32::SystemMessage(static_cast<DWORD>(keyResult)));
+  if (aboveResult != ERROR_SUCCESS) {
+    log_(where + "the key above it: " + os::win32::SystemMessage(static_cast<DWORD>(aboveResult)));
+  }
+  if (!slot.key.Get() && !slot.above.Get()) log_(where + "no key on its path could be opened.");
 }
 
 void KeyWatches::Changed(KeyWatch& watch) {
@@ -61,9 +68,13 @@ void KeyWatches::Changed(KeyWatch& watch) {
   // Auto-reset: one wake per signal.
   slot.event.Reset(::CreateEventW(nullptr, FALSE, FALSE, nullptr));
   slot.aboveEvent.Reset(::CreateEventW(nullptr, FALSE, FALSE, nullptr));
-  if (!slot.event.Get() || !slot.aboveEvent.Get()) return;
+  if (!slot.event.Get() || !slot.aboveEvent.Get()) {
+    log_("Unable to watch HKEY_LOCAL_MACHINE\\" + watch.SubKey() +
+         " for changes: no change event: " + os::win32::LastErrorMessage());
+    return;
+  }
   Open(watch.SubKey(), slot);
-  Arm(slot);
+  Arm(watch.SubKey(), slot);
   slots_.emplace(&watch, std::move(slot));
 }
 
@@ -81,7 +92,7 @@ void KeyWatches::Fire(KeyWatch* watch) {
   // Opened afresh: a key that has just appeared is watched itself from now on, and
   // one that was deleted is waited for through the key above it again.
   Open(watch->SubKey(), slot);
-  Arm(slot);
+  Arm(watch->SubKey(), slot);
   watch->Fire();  // may change or remove watches: nothing of ours is used after it
 }
 

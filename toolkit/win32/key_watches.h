@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,6 +18,15 @@ namespace win32 {
 
 class KeyWatches {
  public:
+  // RegNotifyChangeKeyValue's shape.
+  using Notifier = LONG(WINAPI*)(HKEY key, BOOL watchSubtree, DWORD filter, HANDLE event, BOOL asynchronous);
+  using Log = std::function<void(const std::string&)>;
+
+  // A watch that cannot be set up is told to `log`, and its handler simply never runs
+  // by itself: whatever else the program rescans with (a timer) carries on.
+  explicit KeyWatches(Log log) : log_(std::move(log)) {}
+  void SetNotifier(Notifier notifier) { notify_ = notifier; }
+
   // Opens the watch's key and arms its events. Windows creates the serial-port key
   // with the first port and may delete it with the last, so the key above it is
   // watched too, for the key appearing or going.
@@ -38,11 +48,14 @@ class KeyWatches {
     bool aboveIsParent = false;
   };
   static void Open(const std::string& subKey, Slot& slot);
-  static void Arm(Slot& slot);
+  // Arms the events of the watch of `subKey`; a failure is logged.
+  void Arm(const std::string& subKey, Slot& slot);
   // Runs the watch's handler when one of its events is set, after arming it again.
   void Fire(KeyWatch* watch);
   std::vector<KeyWatch*> Watches() const;
   std::map<KeyWatch*, Slot> slots_;
+  Log log_;
+  Notifier notify_ = &::RegNotifyChangeKeyValue;
 };
 
 }  // namespace win32

@@ -1,5 +1,8 @@
 // Labels: a STATIC in the label's colours; an auto-sized label is as wide as its
 // text and keeps the edge its alignment points at.
+#include <algorithm>
+#include <string>
+
 #include "platform/win32/wide.h"
 #include "toolkit/win32/gdi.h"
 #include "toolkit/win32/handle.h"
@@ -23,7 +26,8 @@ void LabelPeer::Create(HWND parent, int id) {
 RECT LabelPeer::PlaceOf() const {
   RECT r = WindowPeer::PlaceOf();
   const auto& label = static_cast<const Label&>(Model());
-  if (!label.AutoSize || !hwnd_) return r;
+  if (!hwnd_) return r;
+  if (!label.AutoSize) return label.CentreVertically ? CentredIn(r) : r;
   // The stored widths were measured with the author's fonts; measuring again keeps
   // the text whole when this machine's font is wider, and lets the count grow.
   ClientDc dc(hwnd_);
@@ -36,6 +40,25 @@ RECT LabelPeer::PlaceOf() const {
   } else {
     r.right = r.left + size.cx;
   }
+  return r;
+}
+
+// The window shrinks to the lines the text takes at the label's width (never more
+// than the label's height) and moves to the middle of the label's place: a STATIC
+// draws its lines from its top.
+RECT LabelPeer::CentredIn(RECT r) const {
+  const auto& label = static_cast<const Label&>(Model());
+  ClientDc dc(hwnd_);
+  SelectGuard font(dc.Get(), App().Gdi().FontFor(label.GetFont()));
+  // An empty label keeps the height of one line, so that it stays where it is found.
+  const std::wstring text = label.Caption().empty() ? L" " : os::win32::Widen(label.Caption());
+  RECT measured{0, 0, r.right - r.left, 0};
+  ::DrawTextW(dc.Get(), text.c_str(), static_cast<int>(text.size()), &measured,
+              DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+  const int height = r.bottom - r.top;
+  const int used = std::min(height, static_cast<int>(measured.bottom - measured.top));
+  r.top += (height - used) / 2;
+  r.bottom = r.top + used;
   return r;
 }
 

@@ -2,6 +2,10 @@
 // cursor and hint follow the model; notifications come back through the parent.
 #include "toolkit/win32/peer.h"
 
+#include <stdexcept>
+#include <string>
+
+#include "platform/win32/system_message.h"
 #include "platform/win32/wide.h"
 #include "toolkit/form.h"
 #include "toolkit/win32/form_peer.h"
@@ -19,12 +23,18 @@ HWND WindowPeer::CreateChild(DWORD exStyle, const wchar_t* className, DWORD styl
                         style | WS_CHILD | WS_CLIPSIBLINGS | (control_.Visible() ? WS_VISIBLE : 0), r.left,
                         r.top, r.right - r.left, r.bottom - r.top, parent,
                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), this);
+  // A window with a control missing (Execute, the port box) would fail the user
+  // without a word: the program does not start instead.
+  if (!hwnd_) {
+    throw std::runtime_error("Unable to create the control \"" + control_.Name() +
+                             "\": " + os::win32::LastErrorMessage());
+  }
   return hwnd_;
 }
 
 void WindowPeer::SyncAll() {
   for (Prop p : {Prop::Font, Prop::Caption, Prop::Enabled, Prop::Bounds, Prop::Hint, Prop::Checked,
-                 Prop::Items, Prop::ItemIndex, Prop::Position}) {
+                 Prop::Items, Prop::ItemDetails, Prop::ItemIndex, Prop::Position}) {
     Sync(p);
   }
 }

@@ -22,6 +22,9 @@ class LabelPeer : public WindowPeer {
  protected:
   void SyncOwn(Prop prop) override;
   RECT PlaceOf() const override;
+
+ private:
+  RECT CentredIn(RECT r) const;
 };
 
 // A read-only EDIT: the user can select and copy but not type.
@@ -33,12 +36,14 @@ class EditPeer : public WindowPeer {
   HBRUSH OnCtlColor(HDC dc) override;
 };
 
-// A drop-down-list COMBOBOX: entries can be picked, nothing typed.
+// A drop-down-list COMBOBOX: entries can be picked, nothing typed; owner-drawn when it
+// shows a detail beside each entry in its open list.
 class ComboPeer : public WindowPeer {
  public:
   using WindowPeer::WindowPeer;
   void Create(HWND parent, int id) override;
   void OnCommand(WORD code) override;
+  bool OnDrawItem(const DRAWITEMSTRUCT& item) override;
 
  protected:
   void SyncOwn(Prop prop) override;
@@ -46,7 +51,10 @@ class ComboPeer : public WindowPeer {
 
  private:
   void FitSelectionHeight();
+  void FitDroppedWidth();
   void FillItems();
+  // Where the details start in a list item, measured in `dc` with the box's font.
+  int DetailColumn(HDC dc) const;
 };
 
 // An owner-drawn push button with a glyph left of its caption.

@@ -2,6 +2,11 @@
 // the timers on the form's window and ends the program.
 #include "toolkit/win32/win32_application.h"
 
+#include <exception>
+
+#include "platform/msgbox.h"
+#include "platform/win32/system_message.h"
+#include "platform/win32/wide.h"
 #include "toolkit/win32/form_peer.h"
 #include "toolkit/win32/peers.h"
 #include "toolkit/win32/tab_order.h"
@@ -48,12 +53,37 @@ void Win32Application::CreateChildren(FormWindows& entry, Control& parent, HWND 
     std::unique_ptr<WindowPeer> peer = MakePeer(*this, *control);
     if (!peer) continue;
     control->AttachPeer(peer.get());
-    peer->Create(parentWindow, nextId++);
+    try {
+      peer->Create(parentWindow, nextId++);
+    } catch (...) {
+      control->AttachPeer(nullptr);  // the peer goes with the error
+      throw;
+    }
     HWND window = peer->Hwnd();
     if (window) peers_[window] = peer.get();
     entry.children.push_back(std::move(peer));
     if (window && !control->Children().empty()) CreateChildren(entry, *control, window, nextId);
   }
+}
+
+int Win32Application::RunMainForm(Form& form) {
+  try {
+    CreateForm(form);
+  } catch (const std::exception& error) {
+    // Whatever was made goes first, so that the box is the program's only window.
+    if (FormWindows* entry = EntryOf(form)) DestroyWindows(*entry);
+    ShowMessageBox(std::string(error.what()) + "\r\n\r\n" + Title() + " cannot start.", Title(),
+                   os::mb::kOk | os::mb::kIconError);
+    return 1;
+  }
+  Run(form);
+  return 0;
+}
+
+void Win32Application::Log(const std::string& line) {
+  const std::string text = Title() + ": " + line + "\n";
+  ::OutputDebugStringW(os::win32::Widen(text).c_str());
+  if (logSink_) logSink_(line);
 }
 
 void Win32Application::Run(Form& form) {
@@ -139,7 +169,9 @@ void Win32Application::SyncTimer(Timer& timer, const TimerSlot& slot) {
   if (!slot.window) return;
   if (timer.Enabled() && timer.Interval() > 0) {
     // SetTimer on a running id restarts its interval, as re-enabling should.
-    ::SetTimer(slot.window, slot.id, static_cast<UINT>(timer.Interval()), nullptr);
+    if (!::SetTimer(slot.window, slot.id, static_cast<UINT>(timer.Interval()), nullptr)) {
+      Log("Unable to start the timer " + timer.Name() + ": " + os::win32::LastErrorMessage());
+    }
   } else {
     ::KillTimer(slot.window, slot.id);
   }

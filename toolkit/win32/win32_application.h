@@ -5,8 +5,10 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "toolkit/application.h"
@@ -26,8 +28,13 @@ class Win32Application : public Application {
   ~Win32Application() override;
 
   // Creates the form's window (hidden) and one child window per control, starts the
-  // form's enabled timers, then runs its creation handler.
+  // form's enabled timers, then runs its creation handler. A window or window class
+  // that Windows refuses throws std::runtime_error saying which, and why.
   void CreateForm(Form& form) override;
+  // The program's whole run: CreateForm, then Run; 0 when it ends. When the windows
+  // cannot be made it says so in a box captioned with the title and returns 1, so
+  // that the program never lingers without a window.
+  int RunMainForm(Form& form);
   // Shows the form centred on the screen and runs the message loop until Terminate;
   // the form's windows are gone when it returns.
   void Run(Form& form) override;
@@ -52,6 +59,16 @@ class Win32Application : public Application {
   void FireTimer(HWND formWindow, UINT_PTR id);
   // The form's window is being destroyed (its close box): the program ends.
   void FormWindowDestroyed(FormPeer& peer);
+
+  // A failure the program carries on after (a key watch or a timer that could not be
+  // set up, the hint window) goes to OutputDebugStringW, where a debugger or Wine's
+  // debug channel shows it; there is no log file.
+  void Log(const std::string& line);
+  // Also hands each logged line to `sink` (the Windows-only tests read them there).
+  void SetLogSink(std::function<void(const std::string&)> sink) { logSink_ = std::move(sink); }
+  // The call that arms a key's change event; the Windows-only tests put one that
+  // fails in its place, before any watch takes its key.
+  void SetKeyNotifier(KeyWatches::Notifier notifier) { watches_.SetNotifier(notifier); }
 
  protected:
   void OnTerminate() override;
@@ -78,7 +95,8 @@ class Win32Application : public Application {
   std::map<HWND, WindowPeer*> peers_;
   std::map<Timer*, TimerSlot> timers_;
   UINT_PTR nextTimerId_ = 1;
-  KeyWatches watches_;
+  std::function<void(const std::string&)> logSink_;
+  KeyWatches watches_{[this](const std::string& line) { Log(line); }};
 };
 
 }  // namespace win32

@@ -1,6 +1,12 @@
 // Window classes of our own, registered once per process.
 #include "toolkit/win32/window_class.h"
 
+#include <stdexcept>
+#include <string>
+
+#include "platform/win32/system_message.h"
+#include "platform/win32/wide.h"
+
 namespace tk {
 namespace win32 {
 
@@ -20,7 +26,11 @@ void RegisterClassOnce(const wchar_t* name, WNDPROC proc, HICON icon, HICON smal
   // No class brush: each window paints its own background in its model's colour.
   wc.hbrBackground = nullptr;
   wc.lpszClassName = name;
-  ::RegisterClassExW(&wc);
+  // Without its class no window of ours can be made: the program cannot go on.
+  if (!::RegisterClassExW(&wc)) {
+    throw std::runtime_error("Unable to register the window class \"" + os::win32::Narrow(name) +
+                             "\": " + os::win32::LastErrorMessage());
+  }
 }
 
 }  // namespace win32

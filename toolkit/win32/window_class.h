@@ -9,7 +9,8 @@
 namespace tk {
 namespace win32 {
 
-// Registers the class on first use in this process; later calls do nothing.
+// Registers the class on first use in this process; later calls do nothing. Throws
+// std::runtime_error naming the class and the reason when Windows refuses it.
 void RegisterClassOnce(const wchar_t* name, WNDPROC proc, HICON icon = nullptr, HICON smallIcon = nullptr);
 
 // Runs `body` through the application's dispatch point: an error that escapes it is

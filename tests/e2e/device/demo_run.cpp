@@ -1,19 +1,26 @@
-// Drives the demonstration of scripts/run.sh from inside Wine: leaves the mapped port as
-// the only one, starts the loader, reports the ports it lists, takes a picture during
-// the countdown, waits for the loader to end, then finds the stand-in's reply box,
-// takes its picture and closes it. With --interactive the user drives the window and
-// closes the boxes; the driver only waits and takes the first picture.
+// Drives the demonstration of scripts/run.sh from inside Wine: lists the mapped port (and,
+// with --bluetooth, a Bluetooth link port before it) as the only ports, gives the mapped
+// port the device entry of a USB converter in USB socket --socket, starts the loader and
+// reports the ports it lists and what its label says of the selected one. With --pick
+// the technician picks the converter (taking pictures of the open list and of the pick)
+// and presses Execute; otherwise a picture is taken during the countdown. Then it waits
+// for the loader to end, finds the stand-in's reply box, takes its picture and closes
+// it. With --interactive the user drives the window and closes the boxes; the driver
+// only waits and takes the first picture. The devices it made are removed at its end.
 // Usage: demo_run --app EXE --port COMn --served FOLDER --shots FOLDER [--interactive]
-//        [--linger-ms N]
+//        [--linger-ms N] [--bluetooth COMb] [--socket N] [--pick] [--shot-prefix NAME]
 // Exit codes: 0 done; 2 usage; 90 no window; 91 the loader did not end; 92 no stand-in
 // record; 93 a driver failure.
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "e2e/driver.h"
 #include "e2e/journey_window.h"
+#include "e2e/win32/devices.h"
 
 using namespace journey;
 
@@ -23,6 +30,10 @@ struct Arguments {
   std::string app, port, served, shots;
   bool interactive = false;
   int lingerMs = 0;
+  std::string bluetooth;  // a Bluetooth link port listed before the converter
+  int socket = 1;         // the USB socket the converter is plugged into
+  bool pick = false;      // the technician picks the converter and presses Execute
+  std::string shotPrefix;
 };
 
 std::string ReadAll(const std::string& path) {
@@ -39,7 +50,7 @@ std::string LogValue(const std::string& log, const std::string& name) {
 }
 
 void Shoot(const Arguments& args, const std::string& name) {
-  const std::string path = args.shots + "\\" + name + ".bmp";
+  const std::string path = args.shots + "\\" + args.shotPrefix + name + ".bmp";
   if (SaveScreenshot(path))
     std::cout << "picture: " << name << std::endl;
   else
@@ -52,8 +63,28 @@ std::string Joined(const std::vector<std::string>& items) {
   return out;
 }
 
+const char kBluetoothName[] = "Standard Serial over Bluetooth link";
+const char kConverterName[] = "USB-SERIAL CH340";
+
 int Run(const Arguments& args) {
   if (!KeepOnlyMappedPort(args.port)) std::cerr << "Wine did not list " << args.port << std::endl;
+  // The devices behind the ports, as Windows would have them: the converter named after
+  // the socket it is in (it has no serial number), and the Bluetooth link.
+  std::vector<PortDeviceEntry> devices;
+  devices.push_back(CreatePortDevice("USB\\VID_1A86&PID_7523\\5&1A2B3C4D&0&" + std::to_string(args.socket),
+                                     {"USB\\VID_1A86&PID_7523&REV_0264", "USB\\VID_1A86&PID_7523"},
+                                     std::string(kConverterName) + " (" + args.port + ")", kConverterName,
+                                     args.port));
+  if (!args.bluetooth.empty()) {
+    // Listed by Wine in the order of the value names: this one comes first.
+    AddSerialPort("\\Device\\BthModem0", args.bluetooth);
+    devices.push_back(CreatePortDevice(
+        "BTHENUM\\{00001101-0000-1000-8000-00805F9B34FB}_LOCALMFG&0002\\7&2A5B4C3D&0&000000000000_00000000",
+        {"BTHENUM\\{00001101-0000-1000-8000-00805F9B34FB}_LOCALMFG&0002"},
+        std::string(kBluetoothName) + " (" + args.bluetooth + ")", kBluetoothName, args.bluetooth));
+  }
+  std::cout << "converter: " << kConverterName << " on " << args.port << " in USB socket " << args.socket
+            << std::endl;
 
   Process loader = Process::Start(args.app);
   const Window top = WaitForTopWindow(loader, kCaption, 30000);
@@ -64,14 +95,39 @@ int Run(const Arguments& args) {
   const Screen screen = LocateScreen(top);
   // The first scans test the default paths before the settings load names the real
   // ones; the list is settled once the count shows the first port.
-  WaitUntil([&] { return Text(screen.count) != "0"; }, 5000);
+  const std::string expected = args.bluetooth.empty() ? "1" : "2";
+  WaitUntil([&] { return Text(screen.count) == expected && !Text(screen.device).empty(); }, 5000);
   std::cout << "ports seen: " << Joined(Items(screen.ports)) << std::endl;
+  std::cout << "selected: " << Text(screen.device) << std::endl;
 
   if (args.interactive) {
     Repaint(top);
     Shoot(args, "window");
     std::cout << "The window is open: press Execute, or close it, to go on." << std::endl;
     while (!loader.WaitForExit(60000)) {
+    }
+  } else if (args.pick) {
+    // The technician opens the list, sees which port is the converter, picks it and
+    // presses Execute.
+    ShowComboList(screen.ports, true);
+    WaitUntil([] { return false; }, 500);
+    Shoot(args, "list");
+    ShowComboList(screen.ports, false);
+    const std::vector<std::string> items = Items(screen.ports);
+    const auto at = std::find(items.begin(), items.end(), args.port);
+    if (at == items.end()) {
+      std::cerr << "the loader does not list " << args.port << std::endl;
+      return 93;
+    }
+    PickComboItem(screen.ports, static_cast<int>(at - items.begin()));
+    WaitUntil([&] { return Text(screen.device).rfind(args.port + ":", 0) == 0; }, 5000);
+    std::cout << "picked: " << Text(screen.device) << std::endl;
+    Repaint(top);
+    Shoot(args, "pick");
+    Click(screen.run);
+    if (!loader.WaitForExit(30000)) {
+      std::cerr << "the loader did not end" << std::endl;
+      return 91;
     }
   } else {
     // A picture while the count runs, once it has gone down at least once.
@@ -128,6 +184,14 @@ int main(int argc, char** argv) {
       args.shots = WindowsPath(argv[++i]);
     } else if (hasValue && arg == "--linger-ms") {
       args.lingerMs = std::stoi(argv[++i]);
+    } else if (hasValue && arg == "--bluetooth") {
+      args.bluetooth = argv[++i];
+    } else if (hasValue && arg == "--socket") {
+      args.socket = std::stoi(argv[++i]);
+    } else if (hasValue && arg == "--shot-prefix") {
+      args.shotPrefix = argv[++i];
+    } else if (arg == "--pick") {
+      args.pick = true;
     } else {
       args.app.clear();
       break;
@@ -135,7 +199,7 @@ int main(int argc, char** argv) {
   }
   if (args.app.empty() || args.port.empty() || args.served.empty() || args.shots.empty()) {
     std::cerr << "usage: demo_run --app EXE --port COMn --served FOLDER --shots FOLDER [--interactive] "
-                 "[--linger-ms N]\n";
+                 "[--linger-ms N] [--bluetooth COMb] [--socket N] [--pick] [--shot-prefix NAME]\n";
     return 2;
   }
   try {

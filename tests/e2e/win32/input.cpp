@@ -2,6 +2,9 @@
 // posted so that a handler which opens a modal box does not block the driver.
 #include <windows.h>
 
+#include <stdexcept>
+#include <string>
+
 #include "e2e/driver.h"
 #include "e2e/win32/text.h"
 
@@ -25,6 +28,20 @@ INPUT Key(WORD virtualKey, bool up) {
 }  // namespace
 
 void Click(Window button) { Post(button, BM_CLICK, 0, 0); }
+
+void PickComboItem(Window combo, int index) {
+  DWORD_PTR result = 0;
+  if (!SendMessageTimeoutW(H(combo), CB_SETCURSEL, static_cast<WPARAM>(index), 0, SMTO_ABORTIFHUNG, 5000,
+                           &result) ||
+      static_cast<LRESULT>(result) != index)
+    throw std::runtime_error("the box did not select entry " + std::to_string(index));
+  HWND parent = GetParent(H(combo));
+  const WPARAM notification = MAKEWPARAM(GetDlgCtrlID(H(combo)), CBN_SELCHANGE);
+  if (!PostMessageW(parent, WM_COMMAND, notification, reinterpret_cast<LPARAM>(H(combo))))
+    ThrowWin32("PostMessage CBN_SELCHANGE");
+}
+
+void ShowComboList(Window combo, bool show) { Post(combo, CB_SHOWDROPDOWN, show ? TRUE : FALSE, 0); }
 
 void PostKey(Window target, int virtualKey) {
   UINT scan = MapVirtualKeyW(static_cast<UINT>(virtualKey), MAPVK_VK_TO_VSC);

@@ -118,6 +118,12 @@ Rect PlaceInParent(Window window) {
   return Rect{r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 
+Rect ScreenRect(Window window) {
+  RECT r{};
+  if (!GetWindowRect(H(window), &r)) ThrowWin32("GetWindowRect");
+  return Rect{r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
 int ComboCount(Window combo) { return static_cast<int>(Ask(combo, CB_GETCOUNT, 0, 0, "CB_GETCOUNT")); }
 
 namespace {
@@ -153,6 +159,10 @@ std::vector<std::string> ComboItems(Window combo) {
       5000);
   if (!stable) throw std::runtime_error("the combo box's items kept changing while being read");
   return *current;
+}
+
+int ComboDroppedWidth(Window combo) {
+  return static_cast<int>(Ask(combo, CB_GETDROPPEDWIDTH, 0, 0, "CB_GETDROPPEDWIDTH"));
 }
 
 int ComboSelection(Window combo) { return static_cast<int>(Ask(combo, CB_GETCURSEL, 0, 0, "CB_GETCURSEL")); }

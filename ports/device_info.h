@@ -1,0 +1,65 @@
+// What each listed port is: its device's description, the identity that finds the same
+// converter again in any USB socket, and which listed ports match a remembered one.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace ports {
+
+// The text shown beside a port: the friendly name without its trailing " (COMn)" for
+// its own port name, else the device description, else empty. Control characters
+// become spaces and blanks at the ends go. A device enumerated by Bluetooth
+// (BTHENUM\...) always says so: a name that already holds "Bluetooth" is kept as it
+// is ("Standard Serial over Bluetooth link"), any other becomes
+// "Bluetooth link: <name>", and no name at all "Bluetooth link".
+std::string DescribeDevice(const os::PortDevice& device);
+
+// What finds a converter again whatever COM number Windows gives it. vid and pid are
+// four upper-case hex digits, both or neither; serial is the one the device reports
+// (in upper case, as Windows compares instance ids case-blind), empty when it has
+// none; portName is the COM name it had.
+struct DeviceIdentity {
+  std::string vid, pid, serial, portName;
+  bool operator==(const DeviceIdentity& o) const {
+    return vid == o.vid && pid == o.pid && serial == o.serial && portName == o.portName;
+  }
+  bool operator!=(const DeviceIdentity& o) const { return !(*this == o); }
+};
+
+// vid and pid from the instance id, else from the first hardware id that holds both
+// (USB\VID_xxxx&PID_xxxx..., FTDIBUS\VID_xxxx+PID_xxxx+..., FTDIBUS\COMPORT&VID_...,
+// composite &MI_xx). The serial comes only from the instance id: USB\VID&PID\<serial>
+// when that last segment holds no "&" (Windows makes up ids like 5&1A2B3C4D&0&1 for
+// devices without one), or FTDIBUS\VID+PID+<serial>\0000, kept whole with the FTDI
+// driver's trailing channel letter, which tells the channels of one chip apart.
+// Bluetooth and unreadable ids give the port name alone.
+DeviceIdentity IdentityOf(const os::PortDevice& device);
+
+// One listed port as the window shows it.
+struct PortInfo {
+  std::string name;         // the port name as listed
+  std::string description;  // empty when no device claims the port
+  DeviceIdentity identity;  // its portName is the listed name
+};
+
+// Each listed name with the first device whose PortName is that name (compared
+// without letter case). A name no device claims gives its name, an empty description
+// and an identity holding the port name alone.
+std::vector<PortInfo> DescribePorts(const std::vector<std::string>& portNames,
+                                    const std::vector<os::PortDevice>& devices);
+
+// The names of the listed ports that are the remembered converter, in list order. With a
+// remembered serial only the same vid, pid and serial match; without one, the same vid
+// and pid on a device that has no serial either. A memory without vid and pid matches
+// a port of the same name (letter case aside).
+std::vector<std::string> MatchRemembered(const DeviceIdentity& remembered,
+                                         const std::vector<PortInfo>& ports);
+
+// Whether the memory may arm the countdown among several ports: only a device match
+// (vid and pid at least) may; a port name alone only preselects.
+bool CanArm(const DeviceIdentity& remembered);
+
+}  // namespace ports

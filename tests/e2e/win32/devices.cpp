@@ -1,0 +1,126 @@
+// Creating and removing Ports-class devices through SetupAPI for the tests.
+#include "e2e/win32/devices.h"
+
+#include <windows.h>
+// The class GUIDs are only declared unless <initguid.h> comes first (its own block,
+// so that sorting the includes keeps it there).
+#include <initguid.h>
+
+#include <devguid.h>
+#include <setupapi.h>
+
+#include <utility>
+
+#include "e2e/win32/text.h"
+#include "e2e/win32/unique.h"
+
+namespace e2e {
+
+namespace {
+
+struct DeviceListTraits {
+  using Handle = HDEVINFO;
+  static Handle None() { return INVALID_HANDLE_VALUE; }
+  static void Close(Handle h) { SetupDiDestroyDeviceInfoList(h); }
+};
+using UniqueDeviceList = Unique<DeviceListTraits>;
+
+UniqueDeviceList NewList() {
+  UniqueDeviceList list(SetupDiCreateDeviceInfoList(&GUID_DEVCLASS_PORTS, nullptr));
+  if (!list) ThrowWin32("SetupDiCreateDeviceInfoList");
+  return list;
+}
+
+// Strings as a REG_SZ or REG_MULTI_SZ property wants them: each with its NUL, and one
+// more NUL closing a multi-string.
+std::wstring PropertyText(const std::vector<std::string>& strings, bool multi) {
+  std::wstring text;
+  for (const std::string& s : strings) {
+    text += Widen(s);
+    text += L'\0';
+  }
+  if (multi) text += L'\0';
+  return text;
+}
+
+void SetProperty(HDEVINFO list, SP_DEVINFO_DATA& device, DWORD property, const std::wstring& text,
+                 const char* what) {
+  if (!SetupDiSetDeviceRegistryPropertyW(list, &device, property, reinterpret_cast<const BYTE*>(text.data()),
+                                         static_cast<DWORD>(text.size() * sizeof(wchar_t)))) {
+    ThrowWin32(std::string("SetupDiSetDeviceRegistryProperty ") + what);
+  }
+}
+
+// Removes a device of this id left by an earlier run that ended before its cleanup.
+void RemoveLeftover(const std::wstring& instanceId) {
+  UniqueDeviceList list = NewList();
+  SP_DEVINFO_DATA device = {};
+  device.cbSize = sizeof device;
+  if (SetupDiOpenDeviceInfoW(list.Get(), instanceId.c_str(), nullptr, 0, &device)) {
+    SetupDiRemoveDevice(list.Get(), &device);
+  }
+}
+
+}  // namespace
+
+struct PortDeviceEntry::State {
+  UniqueDeviceList list;
+  SP_DEVINFO_DATA device = {};
+};
+
+PortDeviceEntry::PortDeviceEntry() = default;
+PortDeviceEntry::PortDeviceEntry(PortDeviceEntry&&) noexcept = default;
+PortDeviceEntry& PortDeviceEntry::operator=(PortDeviceEntry&& other) noexcept {
+  if (this != &other) {
+    Remove();
+    state_ = std::move(other.state_);
+  }
+  return *this;
+}
+PortDeviceEntry::~PortDeviceEntry() { Remove(); }
+
+void PortDeviceEntry::Remove() {
+  if (!state_) return;
+  SetupDiRemoveDevice(state_->list.Get(), &state_->device);
+  state_.reset();
+}
+
+PortDeviceEntry CreatePortDevice(const std::string& instanceId, const std::vector<std::string>& hardwareIds,
+                                 const std::string& friendlyName, const std::string& deviceDesc,
+                                 const std::string& portName) {
+  const std::wstring id = Widen(instanceId);
+  RemoveLeftover(id);
+  auto state = std::make_unique<PortDeviceEntry::State>();
+  state->list = NewList();
+  state->device.cbSize = sizeof state->device;
+  HDEVINFO list = state->list.Get();
+  SP_DEVINFO_DATA& device = state->device;
+  if (!SetupDiCreateDeviceInfoW(list, id.c_str(), &GUID_DEVCLASS_PORTS, nullptr, nullptr, 0, &device)) {
+    ThrowWin32("SetupDiCreateDeviceInfo " + instanceId);
+  }
+  if (!SetupDiRegisterDeviceInfo(list, &device, 0, nullptr, nullptr, nullptr)) {
+    ThrowWin32("SetupDiRegisterDeviceInfo " + instanceId);
+  }
+  // Owned from here: a failure below removes the half-made device.
+  PortDeviceEntry entry;
+  entry.state_ = std::move(state);
+  if (!hardwareIds.empty())
+    SetProperty(list, device, SPDRP_HARDWAREID, PropertyText(hardwareIds, true), "hardware ids");
+  if (!friendlyName.empty())
+    SetProperty(list, device, SPDRP_FRIENDLYNAME, PropertyText({friendlyName}, false), "friendly name");
+  if (!deviceDesc.empty())
+    SetProperty(list, device, SPDRP_DEVICEDESC, PropertyText({deviceDesc}, false), "description");
+  if (!portName.empty()) {
+    HKEY created = SetupDiCreateDevRegKeyW(list, &device, DICS_FLAG_GLOBAL, 0, DIREG_DEV, nullptr, nullptr);
+    if (created == INVALID_HANDLE_VALUE) ThrowWin32("SetupDiCreateDevRegKey " + instanceId);
+    UniqueKey key(created);
+    const std::wstring port = PropertyText({portName}, false);
+    LSTATUS status =
+        RegSetValueExW(key.Get(), L"PortName", 0, REG_SZ, reinterpret_cast<const BYTE*>(port.data()),
+                       static_cast<DWORD>(port.size() * sizeof(wchar_t)));
+    if (status != ERROR_SUCCESS) ThrowWin32("RegSetValueEx PortName", static_cast<DWORD>(status));
+  }
+  return entry;
+}
+
+}  // namespace e2e

@@ -1,0 +1,90 @@
+// Fuzz target for converter.txt: any bytes are read without a crash and either refused
+// or read into an identity that keeps the file's rules, and what was read is written
+// back to a text that reads as the same identity. Also drives the identity rules of
+// the listed ports with ids drawn from the input.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "ports/device_info.h"
+#include "settings/converter_memory.h"
+#include "tests/fuzz/fuzz_check.h"
+
+namespace {
+
+using fuzzcheck::Show;
+
+bool IsUpperHex4(const std::string& text) {
+  if (text.size() != 4) return false;
+  for (char c : text) {
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
+  }
+  return true;
+}
+
+std::string ShowIdentity(const ports::DeviceIdentity& id) {
+  return "vid=" + Show(id.vid) + " pid=" + Show(id.pid) + " serial=" + Show(id.serial) +
+         " port=" + Show(id.portName);
+}
+
+// What any identity read from a file or from a device's ids must look like.
+void CheckShape(const ports::DeviceIdentity& id, const std::string& detail) {
+  FUZZ_CHECK(id.vid.empty() == id.pid.empty(), detail);
+  FUZZ_CHECK(id.vid.empty() || (IsUpperHex4(id.vid) && IsUpperHex4(id.pid)), detail);
+  FUZZ_CHECK(id.serial.empty() || !id.vid.empty(), detail);
+}
+
+void CheckFile(const std::string& bytes) {
+  const ports::DeviceIdentity untouched = {"FFFF", "EEEE", "UNTOUCHED", "COM0"};
+  ports::DeviceIdentity read = untouched;
+  if (!settings::ParseConverterMemoryText(bytes, read)) {
+    FUZZ_CHECK(read == untouched, Show(bytes));
+    return;
+  }
+  const std::string detail = Show(bytes) + " read as " + ShowIdentity(read);
+  CheckShape(read, detail);
+  FUZZ_CHECK(!read.vid.empty() || !read.portName.empty(), detail);
+  FUZZ_CHECK(bytes.size() <= 4096, detail);
+  const std::string written = settings::BuildConverterMemoryText(read);
+  ports::DeviceIdentity again;
+  FUZZ_CHECK(settings::ParseConverterMemoryText(written, again), detail + " wrote " + Show(written));
+  FUZZ_CHECK(again == read, detail + " read back as " + ShowIdentity(again));
+  FUZZ_CHECK(settings::BuildConverterMemoryText(again) == written, detail);
+}
+
+// A device drawn from the input: its identity keeps the shape, its own port matches it,
+// and what is remembered of it finds it again through its file.
+void CheckDevice(FuzzedDataProvider& input) {
+  os::PortDevice device;
+  device.portName = input.ConsumeRandomLengthString(12);
+  device.instanceId = input.ConsumeRandomLengthString(64);
+  device.hardwareIds.push_back(input.ConsumeRandomLengthString(64));
+  device.friendlyName = input.ConsumeRandomLengthString(40);
+  device.deviceDesc = input.ConsumeRandomLengthString(40);
+  const std::string detail = Show(device.instanceId) + " / " + Show(device.hardwareIds[0]);
+
+  const ports::DeviceIdentity id = ports::IdentityOf(device);
+  CheckShape(id, detail + " gave " + ShowIdentity(id));
+  FUZZ_CHECK(id.portName == device.portName, detail);
+  const std::string description = ports::DescribeDevice(device);
+  for (char c : description) FUZZ_CHECK(static_cast<unsigned char>(c) >= 32 && c != 127, Show(description));
+
+  const auto listed = ports::DescribePorts({device.portName}, {device});
+  FUZZ_CHECK(listed.size() == 1 && listed[0].name == device.portName, detail);
+  // An empty port name is no device's (a device whose key could not be read).
+  if (ports::CanArm(id) && !device.portName.empty()) {
+    const auto names = ports::MatchRemembered(id, listed);
+    FUZZ_CHECK(names.size() == 1 && names[0] == device.portName, detail + " gave " + ShowIdentity(id));
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
+  CheckFile(std::string(reinterpret_cast<const char*>(data), size));
+  FuzzedDataProvider input(data, size);
+  CheckDevice(input);
+  return 0;
+}

@@ -1,0 +1,346 @@
+// The window with the fake's device table: the user's pick kept across scans or the
+// port chosen by the rules (the converter used last when it alone is listed), the
+// device beside each port and in the label, the device lookup only when the list
+// changes, a failing lookup, the converter remembered after a successful Execute, and
+// the count armed for it among several ports and fired only while it still holds.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "ports/serial_list.h"
+#include "settings/converter_memory.h"
+#include "support/testkit.h"
+#include "support/window_fixture.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+const std::string kExe = "C:\\Program Files\\Velcor\\Ostrel\\ostrel.exe";
+const std::string kIni = "C:\\Program Files\\Velcor\\Ostrel\\ostrel.ini";
+const std::string kConfigDir = "C:\\Users\\tech\\AppData\\Local\\Ostrel USB Loader";
+const std::string kMemory = kConfigDir + "\\converter.txt";
+
+// The devices a technician's laptop may have, by the port Windows gave them: a
+// Bluetooth link, two converters of one model without a serial number (in sockets 1
+// and 2, both seen at either port), and one with a serial number. COM5 has no device.
+os::PortDevice Device(const std::string& port) {
+  os::PortDevice d;
+  d.portName = port;
+  if (port == "COM3") {
+    d.instanceId =
+        "BTHENUM\\{00001101-0000-1000-8000-00805F9B34FB}_LOCALMFG&0002\\7&2A5B4C3D&0&000000000000_00000000";
+    d.friendlyName = "Standard Serial over Bluetooth link (COM3)";
+  } else if (port == "COM7" || port == "COM12" || port == "COM8") {
+    const std::string socket = port == "COM8" ? "2" : "1";
+    d.instanceId = "USB\\VID_1A86&PID_7523\\5&1A2B3C4D&0&" + socket;
+    d.hardwareIds = {"USB\\VID_1A86&PID_7523&REV_0264", "USB\\VID_1A86&PID_7523"};
+    d.friendlyName = "USB-SERIAL CH340 (" + port + ")";
+    d.deviceDesc = "USB-SERIAL CH340";
+  } else if (port == "COM9") {
+    d.instanceId = "FTDIBUS\\VID_0403+PID_6001+A50285BIA\\0000";
+    d.hardwareIds = {"FTDIBUS\\COMPORT&VID_0403&PID_6001"};
+    d.friendlyName = "USB Serial Port (COM9)";
+  }
+  return d;
+}
+
+std::string Joined(const Names& names) {
+  std::string out;
+  for (const std::string& n : names) out += "[" + n + "]";
+  return out;
+}
+
+const char kCh340Memory[] = "vid=1A86\r\npid=7523\r\nport=COM7\r\n";
+
+struct ConverterFixture : WindowFixture {
+  ConverterFixture() {
+    os.AddFolder(kConfigDir);
+    os.AddFile(kExe, "MZ");
+    os.AddFile(kIni, "[serial]\r\nser_port=COM1\r\n");
+  }
+  // The registry lists these ports, each with its device where it has one.
+  void Plug(const Names& ports) {
+    auto& values = os.registry[ports::kSerialCommSubKey];
+    values.clear();
+    os.devices.clear();
+    for (size_t i = 0; i < ports.size(); ++i) {
+      values.push_back({"\\Device\\Serial" + std::to_string(i), os::reg::kSz, ports[i] + '\0'});
+      if (ports[i] != "COM5") os.devices.push_back(Device(ports[i]));
+    }
+  }
+  void Scan() { w.actEnumerateExecute(nullptr); }
+  std::string Selected() { return w.cbbPorts.Text(); }
+  // The one-second ticks until the count has fired or `limit` seconds have passed.
+  void RunCountdown(int limit = 12) {
+    for (int i = 0; i < limit && !app.Terminated() && w.Visible(); ++i) app.Advance(1000);
+  }
+  // Settings with auto-execute on for `seconds`: the count starts with the window.
+  void AutoExecute(int seconds) {
+    os.AddFile(kConfigDir + "\\config.txt", "VERSION=0.9.0.0\r\nEXE_FILE=" + kExe + "\r\nINI_FILE=" + kIni +
+                                                "\r\nCOM_TEXT=ser_port=COM\r\nCONFIGURATION=1\r\nTIMEOUT=" +
+                                                std::to_string(seconds) + "\r\n\r\n");
+  }
+};
+
+}  // namespace
+
+TEST_CASE("a scan keeps the user's pick while it is listed, else selects by the rules") {
+  // Each step lists ports, then the user picks one (or not); then a scan runs.
+  struct Step {
+    Names ports;
+    std::string pick;  // empty: the user does nothing
+    // expected after the scan
+    std::string selected;
+    std::string label;
+  };
+  struct Scenario {
+    const char* what;
+    std::string memory;  // converter.txt; empty: none
+    std::vector<Step> steps;
+  };
+  const std::string bt = "COM3: Standard Serial over Bluetooth link";
+  const std::string ch7 = "COM7: USB-SERIAL CH340";
+  const std::string ch12 = "COM12: USB-SERIAL CH340";
+  const std::string usedLast = ", the converter used last";
+  const Scenario scenarios[] = {
+      {"pick still listed",
+       "",
+       {{{"COM3", "COM5", "COM7"}, "", "COM3", bt},
+        {{"COM3", "COM5", "COM7"}, "COM7", "COM7", ch7},
+        {{"COM3", "COM5", "COM7"}, "", "COM7", ch7},
+        {{"COM5", "COM7"}, "", "COM7", ch7},
+        {{"COM9", "COM3", "COM5", "COM7"}, "", "COM7", ch7}}},
+      {"pick gone",
+       "",
+       {{{"COM3", "COM5", "COM7"}, "COM5", "COM5", "COM5"},
+        {{"COM3", "COM7"}, "", "COM3", bt},
+        // The port back again: the earlier pick does not come back with it.
+        {{"COM3", "COM5", "COM7"}, "", "COM3", bt}}},
+      {"list emptied and refilled",
+       "",
+       {{{"COM3", "COM7"}, "COM7", "COM7", ch7},
+        {{}, "", "==  No ports ==", ""},
+        {{"COM3", "COM7"}, "", "COM3", bt}}},
+      {"remembered converter present",
+       kCh340Memory,
+       {{{"COM3", "COM5"}, "", "COM3", bt},
+        {{"COM3", "COM5", "COM12"}, "", "COM12", ch12 + usedLast},
+        // The user's pick wins over it, and it is still named when picked again.
+        {{"COM3", "COM5", "COM12"}, "COM5", "COM5", "COM5"},
+        {{"COM3", "COM5", "COM12"}, "COM12", "COM12", ch12 + usedLast}}},
+      {"remembered converter absent",
+       kCh340Memory,
+       {{{"COM5", "COM3", "COM9"}, "", "COM5", "COM5"}, {{"COM3", "COM9"}, "", "COM3", bt}}},
+      {"remembered converter twice",
+       kCh340Memory,
+       {{{"COM3", "COM7", "COM8"}, "", "COM3", bt},
+        {{"COM3", "COM7", "COM8"}, "COM8", "COM8", "COM8: USB-SERIAL CH340"}}},
+      {"a memory of the port name alone",
+       "port=COM5\r\n",
+       {{{"COM3", "COM5", "COM7"}, "", "COM5", "COM5, the port used last"}}},
+  };
+  for (const Scenario& sc : scenarios) {
+    ConverterFixture f;
+    if (!sc.memory.empty()) f.os.AddFile(kMemory, sc.memory);
+    f.Start();
+    int n = 0;
+    for (const Step& s : sc.steps) {
+      const std::string note = std::string(sc.what) + ", step " + std::to_string(++n);
+      f.Plug(s.ports);
+      f.Scan();
+      if (!s.pick.empty()) {
+        const auto& items = f.w.cbbPorts.Items();
+        const auto at = std::find(items.begin(), items.end(), s.pick);
+        REQUIRE(at != items.end());
+        f.w.cbbPorts.UserSelect(static_cast<int>(at - items.begin()));
+      }
+      // A scan of each kind: the automatic one, F5, and the rescan button.
+      f.app.Advance(2500);
+      f.w.UserShortcut({tk::keys::kF5, false});
+      f.w.btnReload.UserClick();
+      CHECK_EQ_AT(note, f.Selected(), s.selected);
+      CHECK_EQ_AT(note, f.w.lblPortDevice.Caption(), s.label);
+    }
+    CHECK_EQ_AT(sc.what, f.os.boxes.size(), static_cast<size_t>(0));
+  }
+}
+
+TEST_CASE("the port box keeps bare names and carries each port's device beside it") {
+  ConverterFixture f;
+  f.Plug({"COM3", "COM5", "COM7", "COM9"});
+  f.Start();
+  CHECK_EQ(Joined(f.w.cbbPorts.Items()), Joined({"COM3", "COM5", "COM7", "COM9"}));
+  CHECK_EQ(Joined(f.w.cbbPorts.ItemDetails()),
+           Joined({"Standard Serial over Bluetooth link", "", "USB-SERIAL CH340", "USB Serial Port"}));
+  CHECK_EQ(f.w.lblCount.Caption(), std::string("4"));
+  // Execute writes the bare name.
+  f.w.cbbPorts.UserSelect(2);
+  f.w.btnrun.UserClick();
+  CHECK_EQ(f.os.Contents(kIni), std::string("[serial]\r\nser_port=COM7\r\n"));
+}
+
+TEST_CASE("devices are looked up when the port list changes, not on every scan") {
+  ConverterFixture f;
+  f.Plug({"COM3", "COM7"});
+  f.Start();
+  const int atStart = f.os.deviceListings;
+  CHECK_EQ(atStart, 1);
+
+  // Ten automatic scans, F5, the rescan button, an activation and the user's pick: the
+  // same list, so no lookup; and a device changing under an unchanged list is not seen.
+  f.os.devices.clear();
+  f.app.Advance(2500 * 10);
+  f.w.UserShortcut({tk::keys::kF5, false});
+  f.w.btnReload.UserClick();
+  f.w.UserActivate();
+  f.w.cbbPorts.UserSelect(1);
+  CHECK_EQ(f.os.deviceListings, atStart);
+  CHECK_EQ(f.w.lblPortDevice.Caption(), std::string("COM7: USB-SERIAL CH340"));
+
+  // A port plugged in: one lookup, for the new list.
+  f.Plug({"COM3", "COM7", "COM9"});
+  f.app.Advance(2500);
+  CHECK_EQ(f.os.deviceListings, atStart + 1);
+  CHECK_EQ(f.w.cbbPorts.ItemDetails().at(2), std::string("USB Serial Port"));
+  // No port: nothing to look up; the ports back: looked up again.
+  f.Plug({});
+  f.app.Advance(2500);
+  CHECK_EQ(f.os.deviceListings, atStart + 1);
+  CHECK(f.w.cbbPorts.ItemDetails().empty());
+  f.Plug({"COM7"});
+  f.app.Advance(2500);
+  CHECK_EQ(f.os.deviceListings, atStart + 2);
+}
+
+TEST_CASE("a failing device lookup shows the names alone, raises no box and stops no scan") {
+  ConverterFixture f;
+  f.os.AddFile(kMemory, kCh340Memory);
+  f.os.devicesFail = true;
+  f.Plug({"COM3", "COM12"});
+  f.Start();
+  CHECK_EQ(Joined(f.w.cbbPorts.Items()), Joined({"COM3", "COM12"}));
+  CHECK_EQ(Joined(f.w.cbbPorts.ItemDetails()), Joined({"", ""}));
+  // Without devices the converter is not known: the first port, nothing armed.
+  CHECK_EQ(f.Selected(), std::string("COM3"));
+  CHECK_EQ(f.w.lblPortDevice.Caption(), std::string("COM3"));
+  CHECK(f.w.btnrun.Enabled());
+  CHECK(f.w.lblManyPorts.Visible());
+  CHECK(!Access::AutoExecArmed(f.w));
+  CHECK(f.os.boxes.empty());
+
+  // Working again: the next change of the list finds the devices.
+  f.os.devicesFail = false;
+  f.Plug({"COM3", "COM12", "COM5"});
+  f.app.Advance(2500);
+  CHECK_EQ(f.Selected(), std::string("COM12"));
+  CHECK_EQ(f.w.lblPortDevice.Caption(), std::string("COM12: USB-SERIAL CH340, the converter used last"));
+}
+
+TEST_CASE(
+    "after a successful Execute the executed port's device is remembered; a failed start remembers nothing") {
+  struct Row {
+    const char* what;
+    std::string pick;
+    int configuration;  // 0 None (shell open), 1 Standard (shell execute)
+    bool shellWorks;
+    bool iniWritable;
+    std::string memory;  // converter.txt afterwards; empty: none written
+  };
+  const Row rows[] = {
+      {"a converter, started with its configuration", "COM7", 1, true, true,
+       "vid=1A86\r\npid=7523\r\nport=COM7\r\n"},
+      {"a converter with a serial number, opened", "COM9", 0, true, true,
+       "vid=0403\r\npid=6001\r\nserial=A50285BIA\r\nport=COM9\r\n"},
+      {"a port without a device: its name alone", "COM5", 1, true, true, "port=COM5\r\n"},
+      {"a Bluetooth link: its name alone", "COM3", 1, true, true, "port=COM3\r\n"},
+      {"the served program did not start", "COM7", 1, false, true, ""},
+      {"the INI file could not be written", "COM7", 1, true, false, ""},
+  };
+  for (const Row& r : rows) {
+    ConverterFixture f;
+    f.Plug({"COM3", "COM5", "COM7", "COM9"});
+    f.Start();
+    f.os.shellResult = r.shellWorks;
+    f.os.Find(kIni)->readOnly = !r.iniWritable;
+    f.w.cmbConfig.UserSelect(r.configuration);
+    const auto& items = f.w.cbbPorts.Items();
+    f.w.cbbPorts.UserSelect(static_cast<int>(std::find(items.begin(), items.end(), r.pick) - items.begin()));
+    f.w.btnrun.UserClick();
+    CHECK_EQ_AT(r.what, f.os.HasFile(kMemory) ? f.os.Contents(kMemory) : std::string(), r.memory);
+    CHECK_EQ_AT(r.what, f.os.HasFile(kConfigDir + "\\converter-new.txt"), false);
+  }
+}
+
+TEST_CASE("the converter used last among several ports is armed, counts down and is executed") {
+  ConverterFixture f;
+  f.os.AddFile(kMemory, kCh340Memory);
+  f.Plug({"COM3", "COM5", "COM12"});
+  f.AutoExecute(3);
+  f.Start();
+  CHECK_EQ(f.Selected(), std::string("COM12"));
+  CHECK(Access::AutoExecArmed(f.w));
+  CHECK(f.w.chkAutoExucute.Enabled());
+  CHECK(!f.w.btnrun.Enabled());
+  CHECK(!f.w.lblManyPorts.Visible());
+  CHECK_EQ(f.w.lblCount.Caption(), std::string("3"));
+  f.RunCountdown();
+  CHECK(f.app.Terminated());
+  CHECK_EQ(f.os.Contents(kIni), std::string("[serial]\r\nser_port=COM12\r\n"));
+  CHECK_EQ(f.os.shellLog.size(), static_cast<size_t>(1));
+}
+
+TEST_CASE("at the count's end Execute runs only while the converter is still the one match and selected") {
+  struct Row {
+    const char* what;
+    Names atEnd;  // the ports as the count ends
+    bool pickOther;
+    bool executed;
+  };
+  const Row rows[] = {
+      {"unchanged", {"COM3", "COM12"}, false, true},
+      // Another unit of the model could have taken the converter's place.
+      {"moved to another port meanwhile", {"COM3", "COM7"}, false, false},
+      {"a second one of the model came", {"COM3", "COM12", "COM8"}, false, false},
+      {"pulled out, another port left", {"COM3", "COM5"}, false, false},
+      {"the user picked the other port", {"COM3", "COM12"}, true, false},
+  };
+  for (const Row& r : rows) {
+    ConverterFixture f;
+    f.os.AddFile(kMemory, kCh340Memory);
+    f.Plug({"COM3", "COM12"});
+    f.AutoExecute(2);
+    f.Start();
+    REQUIRE(Access::AutoExecArmed(f.w));
+    f.app.Advance(2000);  // shows 0; the firing comes with the next tick
+    // Changed after the last automatic scan (at 2.5 s) and before the firing (at 3 s),
+    // so only the firing's own scan sees it.
+    f.app.Advance(600);
+    f.Plug(r.atEnd);
+    if (r.pickOther) {
+      f.w.cbbPorts.UserSelect(0);
+    }
+    f.app.Advance(400);
+    CHECK_EQ_AT(r.what, f.os.shellLog.size(), static_cast<size_t>(r.executed ? 1 : 0));
+    CHECK_EQ_AT(r.what, f.app.Terminated(), r.executed);
+    // Nothing started: the window is back for the user.
+    if (!r.executed) CHECK_EQ_AT(r.what, f.w.Visible(), true);
+  }
+}
+
+TEST_CASE("a memory of a port name alone preselects that port but never arms") {
+  ConverterFixture f;
+  f.os.AddFile(kMemory, "port=COM7\r\n");
+  f.Plug({"COM3", "COM7"});
+  f.AutoExecute(2);
+  f.Start();
+  CHECK_EQ(f.Selected(), std::string("COM7"));
+  CHECK(!Access::AutoExecArmed(f.w));
+  CHECK(!f.w.chkAutoExucute.Enabled());
+  CHECK(f.w.lblManyPorts.Visible());
+  f.RunCountdown(6);
+  CHECK(!f.app.Terminated());
+  CHECK(f.os.shellLog.empty());
+}
+
+TESTKIT_MAIN
