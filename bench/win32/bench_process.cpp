@@ -157,7 +157,7 @@ double CpuMs(long pid) {
     if (i == 14) user = std::atoll(field.c_str());
     if (i == 15) kernel = std::atoll(field.c_str());
   }
-  return (user + kernel) * 10.0;
+  return static_cast<double>(user + kernel) * 10.0;
 }
 
 struct Startup {

@@ -11,7 +11,7 @@
 #include "support/testkit.h"
 
 namespace ini {
-std::ostream& operator<<(std::ostream& out, PortLines found) {
+inline std::ostream& operator<<(std::ostream& out, PortLines found) {
   switch (found) {
     case PortLines::kNone:
       return out << "no port line";
