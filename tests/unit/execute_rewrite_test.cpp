@@ -29,6 +29,9 @@ std::string Lower(std::string s) {
   return s;
 }
 
+// The INI folder's listing when it holds just the INI file and its backup.
+const std::string kIniAndBackup = Lower(kIni + "|" + kIniBackup + "|");
+
 std::string Names(const std::vector<std::string>& paths) {
   std::string out;
   for (const std::string& p : paths) out += p + "|";
@@ -66,7 +69,7 @@ TEST_CASE("a changed file is written with CR LF everywhere after both backups of
     CHECK_EQ_AT(backup, f.os.Find(backup)->mtime, oldTime);
   }
   // Nothing but the INI file and its backup beside it: no temporary file left over.
-  CHECK_EQ(f.IniFolder(), Lower(kIni + "|" + kIniBackup + "|"));
+  CHECK_EQ(f.IniFolder(), kIniAndBackup);
 }
 
 TEST_CASE("a file that needs no change or has no port line is not written, yet both backups are made") {
@@ -200,7 +203,7 @@ TEST_CASE("a read-only INI file: false, both backups made, the file untouched, n
   CHECK_EQ(f.os.Find(kIni)->mtime, time);
   CHECK_EQ(f.os.Contents(kIniBackup), std::string("ser_port=COM1\n"));
   CHECK_EQ(f.os.Contents(kDirBackup), std::string("ser_port=COM1\n"));
-  CHECK_EQ(f.IniFolder(), Lower(kIni + "|" + kIniBackup + "|"));
+  CHECK_EQ(f.IniFolder(), kIniAndBackup);
 }
 
 TEST_CASE("a write that stops at any byte leaves the INI file whole and no new file") {
@@ -220,7 +223,7 @@ TEST_CASE("a write that stops at any byte leaves the INI file whole and no new f
     CHECK_EQ_AT(note, f.Rewrite(), full ? IniRewrite::kWritten : IniRewrite::kNotSaved);
     CHECK_EQ_AT(note, f.os.Contents(kIni), full ? updated : old);
     CHECK_EQ_AT(note, f.os.Contents(kIniBackup), old);
-    CHECK_EQ_AT(note, f.IniFolder(), Lower(kIni + "|" + kIniBackup + "|"));
+    CHECK_EQ_AT(note, f.IniFolder(), kIniAndBackup);
   }
 }
 
@@ -264,7 +267,7 @@ TEST_CASE("a refused replace falls back to a write in place, undone from the bac
     CHECK_EQ_AT(r.note, f.os.Contents(kIni), r.written ? updated : old);
     CHECK_EQ_AT(r.note, f.os.Contents(kIniBackup), old);
     CHECK_EQ_AT(r.note, f.os.Contents(kDirBackup), old);
-    CHECK_EQ_AT(r.note, f.IniFolder(), Lower(kIni + "|" + kIniBackup + "|"));
+    CHECK_EQ_AT(r.note, f.IniFolder(), kIniAndBackup);
   }
 
   // No backup beside the INI file yet, and the folder allows none: the copy's error

@@ -71,10 +71,11 @@ std::vector<RuleSet> ParseStyleSheet(std::string css) {
 // Every rule of `expected` with its value in `found`, and nothing more.
 void CheckRuleSet(const RuleSet& found, const RuleSet& expected, const std::string& note) {
   CHECK_EQ_AT(note, found.selector, expected.selector);
-  CHECK_EQ_AT(note + " " + expected.selector, found.rules.size(), expected.rules.size());
+  const std::string where = note + " " + expected.selector;
+  CHECK_EQ_AT(where, found.rules.size(), expected.rules.size());
   for (const auto& [property, value] : expected.rules) {
     auto it = found.rules.find(property);
-    CHECK_EQ_AT(note + " " + expected.selector + " " + property,
+    CHECK_EQ_AT(std::string(where).append(" ").append(property),
                 it == found.rules.end() ? std::string("(none)") : it->second, value);
   }
 }
@@ -99,12 +100,15 @@ TEST_CASE("the page is plain ASCII with whole lines") {
 TEST_CASE("the head names the document type, character set, title, description and eight keywords") {
   const std::string head = Between(Page(), "<!DOCTYPE", "</head>");
   REQUIRE(!head.empty());
+  // One line of the page, too long for one line here.
+  const std::string description =
+      "<meta name=\"description\" content=\"Ostrel USB Loader: A freeware utility to assist technicians "
+      "working with Ostrel Remote Controlling S/W on a Laptop\">";
   const std::vector<std::string> inOrder = {
       " HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\"",
       "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">",
       "<title>Ostrel USB Loader v 0.9</title>",
-      "<meta name=\"description\" content=\"Ostrel USB Loader: A freeware utility to assist technicians "
-      "working with Ostrel Remote Controlling S/W on a Laptop\">",
+      description,
       "<meta name=\"keywords\" content=\"",
       "<style type=\"text/css\">",
   };

@@ -31,6 +31,7 @@ TEST_CASE("keyboard order: ports, three edits, Execute, auto-execute, configurat
   std::stable_sort(stops.begin(), stops.end(),
                    [](tk::Control* a, tk::Control* b) { return a->TabOrder() < b->TabOrder(); });
   std::vector<std::string> names;
+  names.reserve(stops.size());
   for (tk::Control* c : stops) names.push_back(c->Name());
   const std::vector<std::string> want = {"cbbPorts", "edtExecutable",  "edtINI",   "edtCOM",
                                          "btnrun",   "chkAutoExucute", "cmbConfig"};
