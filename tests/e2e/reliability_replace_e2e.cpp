@@ -71,7 +71,14 @@ class SealedFolder {
     }
     ready_ = true;
   }
-  ~SealedFolder() { RunUnix("chattr -i '" + path_ + "'"); }
+  ~SealedFolder() {
+    // A destructor that threw while a failed check unwinds would end the test program
+    // without its report; a clear that fails only leaves the flag behind.
+    try {
+      RunUnix("chattr -i '" + path_ + "'");
+    } catch (...) {
+    }
+  }
   SealedFolder(const SealedFolder&) = delete;
   SealedFolder& operator=(const SealedFolder&) = delete;
 
