@@ -86,7 +86,7 @@ TEST_CASE("a registry fault and a bad TIMEOUT at start-up: both shown in order, 
 
   // Shown, the registry fault counts as reported: the automatic scans stay quiet
   // while it persists, and a new fault is shown again.
-  f.app.Advance(2500 * 3);
+  f.app.Advance(std::uint64_t{2500} * 3);
   CHECK_EQ(f.os.boxes.size(), 3u);
   OnePort(f.os);
   f.app.Advance(2500);

@@ -190,7 +190,7 @@ TEST_CASE("devices are looked up when the port list changes, not on every scan")
   // Ten automatic scans, F5, the rescan button, an activation and the user's pick: the
   // same list, so no lookup; and a device changing under an unchanged list is not seen.
   f.os.devices.clear();
-  f.app.Advance(2500 * 10);
+  f.app.Advance(std::uint64_t{2500} * 10);
   f.w.UserShortcut({tk::keys::kF5, false});
   f.w.btnReload.UserClick();
   f.w.UserActivate();

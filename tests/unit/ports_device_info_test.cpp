@@ -242,9 +242,9 @@ TEST_CASE("the remembered converter matches by serial, else by model, else by po
 
 TEST_CASE("only a device memory may arm the countdown among several ports") {
   struct Row {
-    const char* what;
+    const char* what = nullptr;
     ports::DeviceIdentity remembered;
-    bool arms;
+    bool arms = false;
   };
   const Row rows[] = {
       {"vid, pid and serial", {"0403", "6001", "A50285BIA", "COM9"}, true},

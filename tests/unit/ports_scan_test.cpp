@@ -342,7 +342,7 @@ TEST_CASE("the automatic scan runs every 2500 ms and keeps the user's pick") {
   f.Start();
   f.w.cbbPorts.UserSelect(2);
   REQUIRE(f.w.cbbPorts.Text() == "COM3");
-  f.app.Advance(2500 * 3);
+  f.app.Advance(std::uint64_t{2500} * 3);
   CHECK_EQ(f.w.cbbPorts.ItemIndex(), 2);
 
   // A port plugged in shows within one period.

@@ -98,7 +98,7 @@ TEST_CASE("a damaged, foreign, empty, huge or binary file is no memory at all") 
       {"a port with a control character", "port=CO\tM9\r\n"},
       {"a port that is not UTF-8", "port=COM\xE9\r\n"},
       {"a port too long", "port=" + std::string(256, 'P') + "\r\n"},
-      {"a NUL inside", std::string("vid=0403\r\npid=6001\0\r\n", 22)},
+      {"a NUL inside", std::string("vid=0403\r\npid=6001\0\r\n", 21)},
       {"binary", std::string("\x7f"
                              "ELF\x02\x01\x01\0\0\0",
                              10)},

@@ -55,11 +55,11 @@ struct LoadFixture : Fixture {
 
 TEST_CASE("TIMEOUT below 2 resets the display; 2 or more starts the countdown") {
   struct Row {
-    const char* value;
-    bool starts;
-    const char* caption;
+    const char* value = nullptr;
+    bool starts = false;
+    const char* caption = nullptr;
     tk::Colour colour;
-    int position;
+    int position = 0;
   };
   const Row rows[] = {
       {"1", false, "5", tk::colours::kBlack, 5},  {"0", false, "5", tk::colours::kBlack, 5},

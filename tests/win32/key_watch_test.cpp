@@ -74,26 +74,26 @@ TEST_CASE("the loop runs a key watch at each change of its key, and only of its 
   form.step.OnTimer = [&](tk::Control*) {
     ++steps;
     if (steps == 2) {
-      log.push_back("other key");
+      log.emplace_back("other key");
       SetText(other.Get(), L"\\Device\\Serial0", L"COM1");
     } else if (steps == 4) {
-      log.push_back("add");
+      log.emplace_back("add");
       SetText(watched.Get(), L"\\Device\\Serial0", L"COM3");
     } else if (steps == 6) {
-      log.push_back("change");
+      log.emplace_back("change");
       SetText(watched.Get(), L"\\Device\\Serial0", L"COM4");
     } else if (steps == 8) {
-      log.push_back("remove");
+      log.emplace_back("remove");
       ::RegDeleteValueW(watched.Get(), L"\\Device\\Serial0");
     } else if (steps == 10) {
       app.Terminate();
     }
   };
   form.deadline.OnTimer = [&](tk::Control*) {
-    log.push_back("deadline");
+    log.emplace_back("deadline");
     app.Terminate();
   };
-  form.watch.OnChange = [&](tk::Control*) { log.push_back("seen"); };
+  form.watch.OnChange = [&](tk::Control*) { log.emplace_back("seen"); };
   form.watch.SetSubKey(kWatched);
   app.CreateForm(form);
   app.Run(form);
@@ -118,18 +118,18 @@ TEST_CASE("a key that appears only later, and goes and comes back, is watched al
   form.step.OnTimer = [&](tk::Control*) {
     ++steps;
     if (steps == 2) {
-      log.push_back("created");
+      log.emplace_back("created");
       os::win32::KeyHandle late = CreateKey(lateW);
       SetText(late.Get(), L"\\Device\\Serial0", L"COM3");
     } else if (steps == 4) {
-      log.push_back("changed");
+      log.emplace_back("changed");
       os::win32::KeyHandle late = CreateKey(lateW);
       SetText(late.Get(), L"\\Device\\Serial0", L"COM5");
     } else if (steps == 6) {
-      log.push_back("deleted");
+      log.emplace_back("deleted");
       ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, lateW);
     } else if (steps == 8) {
-      log.push_back("created again");
+      log.emplace_back("created again");
       os::win32::KeyHandle late = CreateKey(lateW);
       SetText(late.Get(), L"\\Device\\Serial0", L"COM7");
     } else if (steps == 10) {
@@ -137,12 +137,12 @@ TEST_CASE("a key that appears only later, and goes and comes back, is watched al
     }
   };
   form.deadline.OnTimer = [&](tk::Control*) {
-    log.push_back("deadline");
+    log.emplace_back("deadline");
     app.Terminate();
   };
   // Several notifications for one step (the key, then its value) are one entry.
   form.watch.OnChange = [&](tk::Control*) {
-    if (log.empty() || log.back() != "seen") log.push_back("seen");
+    if (log.empty() || log.back() != "seen") log.emplace_back("seen");
   };
   form.watch.SetSubKey("SOFTWARE\\OstrelKeyWatchTestLate\\Ports\\");
   app.CreateForm(form);
