@@ -41,9 +41,8 @@ if(BUILD_TESTING)
 endif()
 
 if(BUILD_TESTING AND TARGET e2e_driver)
-  add_executable(install_package_e2e ${CMAKE_SOURCE_DIR}/tests/e2e/install_package.cpp
-                                     ${CMAKE_SOURCE_DIR}/tests/e2e/harness.cpp)
-  target_link_libraries(install_package_e2e PRIVATE e2e_driver)
+  add_executable(install_package_e2e ${CMAKE_SOURCE_DIR}/tests/e2e/install_package.cpp)
+  target_link_libraries(install_package_e2e PRIVATE e2e_harness)
   add_dependencies(install_package_e2e packages)
   add_test(NAME e2e.install_package COMMAND install_package_e2e --app ${OSTREL_INSTALLER}
                                             --artifacts ${E2E_ARTIFACTS})

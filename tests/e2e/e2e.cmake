@@ -19,10 +19,15 @@ endif()
 set(E2E_ARTIFACTS ${CMAKE_BINARY_DIR}/e2e-artifacts)
 file(MAKE_DIRECTORY ${E2E_ARTIFACTS})
 
+# The test runner's main and its checks, compiled once for every test program (each
+# compile of it costs seconds with the Windows headers, and there are two dozen tests).
+add_library(e2e_harness STATIC ${CMAKE_SOURCE_DIR}/tests/e2e/harness.cpp)
+target_link_libraries(e2e_harness PUBLIC e2e_driver)
+
 # One test program; APP is the program it drives.
 function(ostrel_add_e2e name source app)
-  add_executable(${name} ${source} ${CMAKE_SOURCE_DIR}/tests/e2e/harness.cpp)
-  target_link_libraries(${name} PRIVATE e2e_driver)
+  add_executable(${name} ${source})
+  target_link_libraries(${name} PRIVATE e2e_harness)
   add_dependencies(${name} ${app})
   add_test(NAME e2e.${name} COMMAND ${name} --app $<TARGET_FILE:${app}> --artifacts ${E2E_ARTIFACTS})
   set_tests_properties(e2e.${name} PROPERTIES LABELS e2e TIMEOUT 300 FIXTURES_REQUIRED wineprefix)

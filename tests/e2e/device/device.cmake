@@ -2,9 +2,8 @@
 # with-serial-line.sh, which puts the simulated device behind a COM port that Wine maps
 # before it starts; and the program that drives the demonstration of scripts/run.sh.
 if(TARGET OstrelUSBLoader)
-  add_executable(journey_serial ${CMAKE_SOURCE_DIR}/tests/e2e/journey_serial.cpp
-                                ${CMAKE_SOURCE_DIR}/tests/e2e/harness.cpp)
-  target_link_libraries(journey_serial PRIVATE e2e_driver)
+  add_executable(journey_serial ${CMAKE_SOURCE_DIR}/tests/e2e/journey_serial.cpp)
+  target_link_libraries(journey_serial PRIVATE e2e_harness)
   add_dependencies(journey_serial OstrelUSBLoader e2e_served_standin)
   add_test(NAME e2e.journey_serial
            COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/with-serial-line.sh --template ${CMAKE_BINARY_DIR}/wine-template
