@@ -7,12 +7,8 @@
 
 namespace ini {
 
-// Cuts bytes into lines at CR LF, at a lone CR and at a lone LF; the breaks belong to
-// no line. Text after the last break is the last line, a final break adds no empty
-// line, and no bytes give no lines.
-std::vector<std::string> SplitLines(const std::string& bytes);
-
-// Each line followed by CR LF, the last one included.
+// Each line followed by CR LF, the last one included: text::SplitLines undone, with
+// every break made CR LF.
 std::string JoinLines(const std::vector<std::string>& lines);
 
 // What a port declaration line ends with for `portName`: the whole run of digits at

@@ -4,6 +4,7 @@
 
 #include "mainwindow/credit.h"
 #include "mainwindow/uOstrelUSBLoader.h"
+#include "platform/text_lines.h"
 #include "resources/embedded.h"
 
 namespace {
@@ -13,25 +14,6 @@ tk::Font Bold(int height = 11) {
   f.height = height;
   f.style = tk::kBold;
   return f;
-}
-
-// Splits the embedded page into the memo's lines; the page is stored with CR LF or
-// LF line ends, and the memo holds lines without them.
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '\r' || c == '\n') {
-      lines.push_back(line);
-      line.clear();
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      line += c;
-    }
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
 }
 
 }  // namespace
@@ -231,7 +213,7 @@ TfrmOstrelLoader::TfrmOstrelLoader(tk::Application& app, os::Platform& platform)
 
   memoHelp.SetBounds(Rect{2, 336, 153, 129});
   memoHelp.WordWrap = false;
-  memoHelp.Lines = SplitLines(resources::HelpPage());
+  memoHelp.Lines = text::SplitLines(resources::HelpPage());
   memoHelp.Hide();
 
   img1.SetBounds(Rect{168, 344, 73, 32});

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "mainwindow/uOstrelUSBLoader.h"
+#include "platform/text_lines.h"
 #include "settings/settings_parser.h"
 #include "settings/utf8_check.h"
 #include "settings/whole_number.h"
@@ -47,7 +48,7 @@ void TfrmOstrelLoader::LoadSettings() {
   // that is valid UTF-8 throughout was written by this one (or only holds ASCII).
   if (!settings::IsValidUtf8(text)) text = FPlatform.AnsiToUtf8(text);
 
-  for (const std::string& line : settings::SplitLines(text)) {
+  for (const std::string& line : text::SplitLines(text)) {
     App().ProcessMessages();
     const std::optional<settings::SettingsLine> parsed = settings::ParseSettingsLine(line);
     if (!parsed) continue;

@@ -16,10 +16,6 @@ struct SettingsLine {
   std::string value;
 };
 
-// The lines of a text whose lines end at CR LF, LF or CR; a last line without an end
-// counts, an empty text has no lines.
-std::vector<std::string> SplitLines(const std::string& text);
-
 // Removes every byte up to 32 (blanks and control characters) from both ends.
 std::string TrimBlanks(const std::string& text);
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "execute/ini_lines.h"
+#include "platform/text_lines.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace {
@@ -46,18 +47,18 @@ std::string TrailingDigits(const std::string& text) {
 }
 
 void CheckSplitAndJoin(const std::string& bytes) {
-  const std::vector<std::string> lines = ini::SplitLines(bytes);
+  const std::vector<std::string> lines = text::SplitLines(bytes);
   for (const std::string& line : lines) {
     FUZZ_CHECK(line.find_first_of("\r\n") == std::string::npos, Show(line));
   }
   const std::string joined = ini::JoinLines(lines);
   FUZZ_CHECK(joined == NormaliseBreaks(bytes), Show(bytes) + " joined as " + Show(joined));
   // A file the program wrote reads back as the same lines.
-  FUZZ_CHECK(ini::SplitLines(joined) == lines, Show(joined));
+  FUZZ_CHECK(text::SplitLines(joined) == lines, Show(joined));
 }
 
 void CheckRewrite(const std::string& bytes, const std::string& prefix, const std::string& port) {
-  const std::vector<std::string> before = ini::SplitLines(bytes);
+  const std::vector<std::string> before = text::SplitLines(bytes);
   std::vector<std::string> after = before;
   const bool changed = ini::RewritePortLines(after, prefix, port);
   // Built only when a check fails: the detail of FUZZ_CHECK is evaluated then alone.

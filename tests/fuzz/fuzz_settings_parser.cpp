@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/text_lines.h"
 #include "settings/settings_parser.h"
 #include "settings/utf8_check.h"
 #include "settings/whole_number.h"
@@ -35,7 +36,7 @@ bool StartsWith(const std::string& text, const std::string& start) {
 }
 
 void CheckLines(const std::string& text) {
-  const std::vector<std::string> lines = settings::SplitLines(text);
+  const std::vector<std::string> lines = text::SplitLines(text);
   std::string withoutBreaks;
   for (char c : text) {
     if (c != '\r' && c != '\n') withoutBreaks += c;
@@ -169,7 +170,7 @@ void CheckSaveLoadsBack(FuzzedDataProvider& input) {
   const std::string text = settings::BuildSettingsText(saved);
   FUZZ_CHECK(text.size() >= 4 && text.compare(text.size() - 4, 4, "\r\n\r\n") == 0, Show(text));
   std::optional<std::string> values[6];
-  for (const std::string& line : settings::SplitLines(text)) {
+  for (const std::string& line : text::SplitLines(text)) {
     const std::optional<settings::SettingsLine> parsed = settings::ParseSettingsLine(line);
     if (parsed) values[static_cast<int>(parsed->key)] = parsed->value;
   }
@@ -191,7 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   FUZZ_CHECK(settings::IsValidUtf8(text) == DecodesAsUtf8(text), Show(text));
   CheckLines(text);
-  for (const std::string& line : settings::SplitLines(text)) {
+  for (const std::string& line : text::SplitLines(text)) {
     CheckLine(line);
     if (const auto parsed = settings::ParseSettingsLine(line)) CheckWholeNumber(parsed->value);
   }

@@ -1,9 +1,10 @@
-// The INI line functions: splitting at every kind of line break, joining with CR LF,
-// the port-line rewrite with multi-digit port numbers, and the file-name part.
+// The INI line functions: joining with CR LF, the port-line rewrite with multi-digit
+// port numbers, and the file-name part.
 #include <string>
 #include <vector>
 
 #include "execute/ini_lines.h"
+#include "platform/text_lines.h"
 #include "support/testkit.h"
 
 namespace {
@@ -18,36 +19,13 @@ std::string Show(const Lines& lines) {
 
 }  // namespace
 
-TEST_CASE("lines are cut at CR LF, lone CR and lone LF, with no empty last line") {
-  struct Row {
-    const char* note;
-    std::string bytes;
-    Lines lines;
-  };
-  const Row rows[] = {
-      {"empty file", "", {}},
-      {"no final break", "a=1", {"a=1"}},
-      {"CR LF", "a\r\nb\r\n", {"a", "b"}},
-      {"lone LF", "a\nb\n", {"a", "b"}},
-      {"lone CR", "a\rb\r", {"a", "b"}},
-      {"mixed, last line unterminated", "a\r\nb\rc\nd", {"a", "b", "c", "d"}},
-      {"LF CR is two breaks", "a\n\rb", {"a", "", "b"}},
-      {"CR CR LF is two breaks", "a\r\r\nb", {"a", "", "b"}},
-      {"empty lines inside and at the end", "\r\n\na\r\n\r\n", {"", "", "a", ""}},
-      {"a single break", "\n", {""}},
-      {"CR at the very end", "a\r", {"a"}},
-      {"other bytes kept as they are", std::string("x\0y\t\xe9 \r\n", 8), {std::string("x\0y\t\xe9 ", 6)}},
-  };
-  for (const Row& r : rows) CHECK_EQ_AT(r.note, Show(ini::SplitLines(r.bytes)), Show(r.lines));
-}
-
 TEST_CASE("joining puts CR LF after every line, the last included") {
   CHECK_EQ(ini::JoinLines({}), std::string());
   CHECK_EQ(ini::JoinLines({""}), std::string("\r\n"));
   CHECK_EQ(ini::JoinLines({"a", "", "b "}), std::string("a\r\n\r\nb \r\n"));
   // A CR LF file survives a split and a join byte for byte.
   const std::string crlf = "[port]\r\nser_port=COM1\r\n\r\nbaud=9600\r\n";
-  CHECK_EQ(ini::JoinLines(ini::SplitLines(crlf)), crlf);
+  CHECK_EQ(ini::JoinLines(text::SplitLines(crlf)), crlf);
 }
 
 TEST_CASE("the port suffix is the trailing number, else the last character") {

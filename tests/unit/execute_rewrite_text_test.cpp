@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "execute/ini_lines.h"
+#include "platform/text_lines.h"
 #include "support/testkit.h"
 
 namespace ini {
@@ -31,7 +32,7 @@ using ini::PortLines;
 // The rewrite line by line, and what it found: a line holding the prefix or none.
 std::string ByLines(const std::string& bytes, const std::string& prefix, const std::string& port,
                     PortLines& found) {
-  std::vector<std::string> lines = ini::SplitLines(bytes);
+  std::vector<std::string> lines = text::SplitLines(bytes);
   const bool declared =
       !prefix.empty() && std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
         return line.find(prefix) != std::string::npos;

@@ -1,5 +1,5 @@
-// The settings file's text handling without the window: splitting lines, reading one
-// line, building the saved text, whole numbers and the UTF-8 test.
+// The settings file's text handling without the window: reading one line, building
+// the saved text, whole numbers and the UTF-8 test.
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -74,30 +74,6 @@ TEST_CASE("a line sets the first key its beginning matches, with the trimmed tex
     const std::optional<settings::SettingsLine> parsed = settings::ParseSettingsLine(r.line);
     CHECK_EQ_AT(r.line, KeyName(parsed), std::string(r.key));
     if (parsed) CHECK_EQ_AT(r.line, parsed->value, std::string(r.value));
-  }
-}
-
-TEST_CASE("lines end at CR LF, LF or CR; a last line without an end counts") {
-  struct Row {
-    const char* name;
-    std::string text;
-    std::vector<std::string> lines;
-  };
-  const Row rows[] = {
-      {"CR LF", "a\r\nb\r\n", {"a", "b"}},
-      {"LF", "a\nb", {"a", "b"}},
-      {"CR", "a\rb\r", {"a", "b"}},
-      {"mixed", "a\rb\nc\r\nd", {"a", "b", "c", "d"}},
-      {"LF then CR is two ends", "a\n\rb", {"a", "", "b"}},
-      {"saved file's closing empty line", "a\r\n\r\n", {"a", ""}},
-      {"empty text", "", {}},
-      {"one empty line", "\r\n", {""}},
-      {"no end at all", "abc", {"abc"}},
-  };
-  for (const Row& r : rows) {
-    const std::vector<std::string> got = settings::SplitLines(r.text);
-    CHECK_EQ_AT(r.name, got.size(), r.lines.size());
-    for (size_t i = 0; i < got.size() && i < r.lines.size(); ++i) CHECK_EQ_AT(r.name, got[i], r.lines[i]);
   }
 }
 

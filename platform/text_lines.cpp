@@ -1,0 +1,24 @@
+// Cutting text into lines at CR LF, CR or LF.
+#include "platform/text_lines.h"
+
+namespace text {
+
+std::vector<std::string> SplitLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  size_t i = 0;
+  while (i < bytes.size()) {
+    const char c = bytes[i];
+    if (c != '\r' && c != '\n') {
+      ++i;
+      continue;
+    }
+    lines.push_back(bytes.substr(start, i - start));
+    i += (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ? 2U : 1U;
+    start = i;
+  }
+  if (start < bytes.size()) lines.push_back(bytes.substr(start));
+  return lines;
+}
+
+}  // namespace text

@@ -1,0 +1,16 @@
+// Text cut into lines, one rule for every file the program reads. It sits in the
+// platform layer, the lowest one: the settings, the INI rewrite and the window
+// description all stand above it, and none of them may use another's helpers.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace text {
+
+// Cuts bytes into lines at CR LF, at a lone CR and at a lone LF; the breaks belong to
+// no line and every other byte (NUL included) stays as it is. Text after the last
+// break is the last line, a final break adds no empty line, and no bytes give no lines.
+std::vector<std::string> SplitLines(const std::string& bytes);
+
+}  // namespace text
