@@ -15,6 +15,7 @@
 #include "mainwindow/uOstrelUSBLoader.h"
 #include "platform/fake/fake_platform.h"
 #include "support/testkit.h"
+#include "toolkit/win32/form_peer.h"
 #include "toolkit/win32/scale.h"
 #include "toolkit/win32/tab_order.h"
 #include "toolkit/win32/win32_application.h"
@@ -27,10 +28,7 @@ using win32test::TextOf;
 namespace {
 
 struct RealWindow : win32test::RealWindow {
-  ~RealWindow() {
-    // The DPI is the process's: leave it as the next test expects it.
-    if (tk::win32::CurrentDpi() != tk::win32::kDesignDpi) MoveToDpi(tk::win32::kDesignDpi);
-  }
+  int Dpi() { return app.FormPeerOf(w)->Dpi(); }
 
   // What Windows sends when the user drags the window onto a monitor of `dpi`: the
   // new DPI and a suggested frame, scaled from the present one.
@@ -38,7 +36,7 @@ struct RealWindow : win32test::RealWindow {
     HWND form = Win(w);
     RECT frame;
     ::GetWindowRect(form, &frame);
-    const int from = tk::win32::CurrentDpi();
+    const int from = Dpi();
     RECT suggested{frame.left, frame.top, frame.left + (frame.right - frame.left) * dpi / from,
                    frame.top + (frame.bottom - frame.top) * dpi / from};
     ::SendMessageW(form, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
@@ -117,11 +115,12 @@ TEST_CASE("moved to a 144-DPI monitor the window scales everything by 1.5, and b
   CHECK_EQ(panel.top + panel.height, 420 - 3);
   CHECK_EQ(FontHeightOf(f.Win(f.w.edtCOM)), -17L);
   CHECK_EQ(FontHeightOf(f.Win(f.w.lblNoSerial)), -20L);
-  CHECK_EQ(f.app.Gdi().Glyphs(tk::Glyph::Reload).size, 24);
-  CHECK_EQ(f.app.Gdi().Glyphs(tk::Glyph::Execute).size, 27);
-  CHECK_EQ(f.app.Gdi().Glyphs(tk::Glyph::Execute).count, 2);
+  CHECK_EQ(f.Dpi(), 144);
+  CHECK_EQ(f.app.Gdi().Glyphs(tk::Glyph::Reload, f.Dpi()).size, 24);
+  CHECK_EQ(f.app.Gdi().Glyphs(tk::Glyph::Execute, f.Dpi()).size, 27);
+  CHECK_EQ(f.app.Gdi().Glyphs(tk::Glyph::Execute, f.Dpi()).count, 2);
   // A mouse position comes back in the description's pixels.
-  CHECK_EQ(tk::win32::Unscale(318), 212);
+  CHECK_EQ(f.app.FormPeerOf(f.w)->Unscale(318), 212);
 
   f.MoveToDpi(96);
   ::GetClientRect(f.Win(f.w), &client);
@@ -129,7 +128,7 @@ TEST_CASE("moved to a 144-DPI monitor the window scales everything by 1.5, and b
   CHECK_EQ(client.bottom, 280L);
   CheckPlaces(f, 1.0, 0);
   CHECK_EQ(FontHeightOf(f.Win(f.w.edtCOM)), -11L);
-  CHECK_EQ(f.app.Gdi().Glyphs(tk::Glyph::Reload).size, 16);
+  CHECK_EQ(f.app.Gdi().Glyphs(tk::Glyph::Reload, f.Dpi()).size, 16);
 }
 
 TEST_CASE("glyph buttons carry their hint as their window text; Execute its caption") {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/testkit.h"
+#include "toolkit/win32/form_peer.h"
 #include "toolkit/win32/open_dialog.h"
 #include "toolkit/win32/win32_application.h"
 #include "win32/win32_helpers.h"
@@ -174,6 +175,30 @@ TEST_CASE("the frame is fixed, can be minimised but not maximised, and holds the
   CHECK_EQ(client.bottom, 180L);
   // The bottom-aligned panel follows, inside the inner border.
   CHECK(PlaceOf(f.Win(f.form.bottom)) == (Rect{2, 112, 396, 66}));
+}
+
+TEST_CASE("each window keeps its own DPI: one moved to a 144-DPI monitor scales, another stays") {
+  Fixture f;
+  TestForm other{f.app};
+  f.app.CreateForm(other);
+  HWND moved = f.Win(f.form);
+  RECT frame;
+  ::GetWindowRect(moved, &frame);
+  RECT suggested{frame.left, frame.top, frame.left + (frame.right - frame.left) * 3 / 2,
+                 frame.top + (frame.bottom - frame.top) * 3 / 2};
+  ::SendMessageW(moved, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+
+  CHECK_EQ(f.app.FormPeerOf(f.form)->Dpi(), 144);
+  CHECK_EQ(f.app.FormPeerOf(other)->Dpi(), 96);
+  CHECK(PlaceOf(f.Win(f.form.edit)) == (Rect{15, 105, 225, 32}));
+  CHECK(PlaceOf(f.Win(f.form.upDown)) == (Rect{8, 8, 26, 38}));
+  CHECK(PlaceOf(f.Win(other.edit)) == other.edit.Bounds());
+  CHECK(PlaceOf(f.Win(other.upDown)) == other.upDown.Bounds());
+  // A control placed anew follows its own window's DPI.
+  other.edit.SetBounds(Rect{12, 72, 160, 21});
+  CHECK(PlaceOf(f.Win(other.edit)) == (Rect{12, 72, 160, 21}));
+  f.form.edit.SetBounds(Rect{12, 72, 160, 21});
+  CHECK(PlaceOf(f.Win(f.form.edit)) == (Rect{18, 108, 240, 32}));
 }
 
 TEST_CASE("setting properties from code reaches the windows and fires no handler") {

@@ -14,6 +14,7 @@
 #include "mainwindow/uOstrelUSBLoader.h"
 #include "platform/fake/fake_platform.h"
 #include "support/testkit.h"
+#include "toolkit/win32/scale.h"
 #include "toolkit/win32/win32_application.h"
 #include "win32/win32_helpers.h"
 
@@ -151,7 +152,7 @@ TEST_CASE("the glyphs are in the program: four 16-pixel pictures and the two-ima
                                    {tk::Glyph::Page, 16, 1},
                                    {tk::Glyph::Execute, 18, 2}};
   for (const Case& c : cases) {
-    const tk::win32::GlyphImages& images = f.app.Gdi().Glyphs(c.glyph);
+    const tk::win32::GlyphImages& images = f.app.Gdi().Glyphs(c.glyph, tk::win32::kDesignDpi);
     const std::string at = std::to_string(static_cast<int>(c.glyph));
     REQUIRE(images.list != nullptr);
     CHECK_EQ_AT(at, images.count, c.count);

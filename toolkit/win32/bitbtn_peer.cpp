@@ -67,17 +67,17 @@ void BitBtnPeer::OnCommand(WORD code) {
 }
 
 bool BitBtnPeer::OnDrawItem(const DRAWITEMSTRUCT& item) {
-  const auto& button = static_cast<const BitBtn&>(Model());
+  const auto& button = Model();
   HDC dc = item.hDC;
   const RECT rc = item.rcItem;
   const bool pressed = (item.itemState & ODS_SELECTED) != 0;
   const bool disabled = (item.itemState & ODS_DISABLED) != 0;
   DrawFace(hwnd_, dc, rc, pressed, disabled);
 
-  const GlyphImages& glyph = App().Gdi().Glyphs(button.GlyphImage);
+  const GlyphImages& glyph = App().Gdi().Glyphs(button.GlyphImage, Dpi());
   const int glyphSize = glyph.list ? glyph.size : 0;
   const std::wstring caption = os::win32::Widen(button.Caption());
-  SelectGuard font(dc, App().Gdi().FontFor(button.GetFont()));
+  SelectGuard font(dc, App().Gdi().FontFor(button.GetFont(), Dpi()));
   SIZE text{};
   if (!caption.empty()) ::GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &text);
   const int spacing = (glyphSize && !caption.empty()) ? Scale(kSpacing) : 0;

@@ -13,7 +13,7 @@ void CheckBoxPeer::Create(HWND parent, int id) {
 
 void CheckBoxPeer::SyncOwn(Prop prop) {
   if (prop != Prop::Checked) return;
-  const bool checked = static_cast<const CheckBox&>(Model()).Checked();
+  const bool checked = Model().Checked();
   // BM_SETCHECK notifies nobody: setting from code fires nothing.
   ::SendMessageW(hwnd_, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }

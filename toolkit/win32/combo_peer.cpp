@@ -31,7 +31,7 @@ int TextWidth(HDC dc, const std::string& text) {
 }  // namespace
 
 void ComboPeer::Create(HWND parent, int id) {
-  const auto& combo = static_cast<const ComboBox&>(Model());
+  const auto& combo = Model();
   DWORD style = CBS_DROPDOWNLIST | WS_VSCROLL | (Model().TabStop() ? WS_TABSTOP : 0);
   // Owner-drawn with its strings kept: the entries' text (what CB_GETLBTEXT and screen
   // readers give) stays the entry alone; the detail is only drawn.
@@ -44,13 +44,13 @@ void ComboPeer::Create(HWND parent, int id) {
 // the closed box takes its height from the selection field.
 RECT ComboPeer::PlaceOf() const {
   RECT r = WindowPeer::PlaceOf();
-  const int itemHeight = Scale(static_cast<const ComboBox&>(Model()).ItemHeight);
+  const int itemHeight = Scale(Model().ItemHeight);
   r.bottom += itemHeight * kDropDownCount + 2;
   return r;
 }
 
 void ComboPeer::FitSelectionHeight() {
-  const auto& combo = static_cast<const ComboBox&>(Model());
+  const auto& combo = Model();
   ::SendMessageW(hwnd_, CB_SETITEMHEIGHT, 0, Scale(combo.ItemHeight));
   RECT now;
   ::GetWindowRect(hwnd_, &now);
@@ -63,7 +63,7 @@ void ComboPeer::FitSelectionHeight() {
 }
 
 void ComboPeer::FillItems() {
-  const auto& combo = static_cast<const ComboBox&>(Model());
+  const auto& combo = Model();
   ::SendMessageW(hwnd_, CB_RESETCONTENT, 0, 0);
   for (const std::string& item : combo.Items()) {
     ::SendMessageW(hwnd_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(os::win32::Widen(item).c_str()));
@@ -71,7 +71,7 @@ void ComboPeer::FillItems() {
 }
 
 int ComboPeer::DetailColumn(HDC dc) const {
-  const auto& combo = static_cast<const ComboBox&>(Model());
+  const auto& combo = Model();
   int widest = 0;
   for (const std::string& item : combo.Items()) widest = std::max(widest, TextWidth(dc, item));
   return Scale(kTextMargin) + widest + Scale(kColumnGap);
@@ -80,10 +80,10 @@ int ComboPeer::DetailColumn(HDC dc) const {
 // The open list as wide as its widest entry with its detail, never narrower than the
 // box; a list that scrolls needs room for its scroll bar too.
 void ComboPeer::FitDroppedWidth() {
-  const auto& combo = static_cast<const ComboBox&>(Model());
+  const auto& combo = Model();
   if (!combo.ShowItemDetails) return;
   ClientDc dc(hwnd_);
-  SelectGuard font(dc.Get(), App().Gdi().FontFor(combo.GetFont()));
+  SelectGuard font(dc.Get(), App().Gdi().FontFor(combo.GetFont(), Dpi()));
   const int column = DetailColumn(dc.Get());
   int widest = 0;
   for (size_t i = 0; i < combo.Items().size(); ++i) {
@@ -97,7 +97,7 @@ void ComboPeer::FitDroppedWidth() {
 }
 
 bool ComboPeer::OnDrawItem(const DRAWITEMSTRUCT& item) {
-  const auto& combo = static_cast<const ComboBox&>(Model());
+  const auto& combo = Model();
   HDC dc = item.hDC;
   const RECT rc = item.rcItem;
   const bool selected = (item.itemState & ODS_SELECTED) != 0;
@@ -105,7 +105,7 @@ bool ComboPeer::OnDrawItem(const DRAWITEMSTRUCT& item) {
   ::FillRect(dc, &rc, ::GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
   const int index = static_cast<int>(item.itemID);
   if (index >= 0 && index < static_cast<int>(combo.Items().size())) {
-    SelectGuard font(dc, App().Gdi().FontFor(combo.GetFont()));
+    SelectGuard font(dc, App().Gdi().FontFor(combo.GetFont(), Dpi()));
     ::SetBkMode(dc, TRANSPARENT);
     const COLORREF text = ::GetSysColor(disabled   ? COLOR_GRAYTEXT
                                         : selected ? COLOR_HIGHLIGHTTEXT
@@ -131,7 +131,7 @@ bool ComboPeer::OnDrawItem(const DRAWITEMSTRUCT& item) {
 }
 
 void ComboPeer::SyncOwn(Prop prop) {
-  const auto& combo = static_cast<const ComboBox&>(Model());
+  const auto& combo = Model();
   switch (prop) {
     case Prop::Items:
       FillItems();
@@ -163,7 +163,7 @@ void ComboPeer::OnCommand(WORD code) {
     ReportFocus();
   } else if (code == CBN_SELCHANGE) {
     const LRESULT index = ::SendMessageW(hwnd_, CB_GETCURSEL, 0, 0);
-    static_cast<ComboBox&>(Model()).UserSelect(index == CB_ERR ? -1 : static_cast<int>(index));
+    Model().UserSelect(index == CB_ERR ? -1 : static_cast<int>(index));
   }
 }
 

@@ -9,8 +9,6 @@ namespace win32 {
 
 namespace {
 
-int g_currentDpi = kDesignDpi;
-
 // Looked up once; null where this Windows lacks the call.
 template <typename Fn>
 Fn User32Call(const char* name) {
@@ -32,10 +30,6 @@ int ScreenDpi() {
 }
 
 }  // namespace
-
-int CurrentDpi() { return g_currentDpi; }
-
-void SetCurrentDpi(int dpi) { g_currentDpi = dpi > 0 ? dpi : kDesignDpi; }
 
 int SystemDpi() {
   static const auto call = User32Call<GetDpiForSystemFn>("GetDpiForSystem");

@@ -5,7 +5,7 @@ namespace tk {
 namespace win32 {
 
 void EditPeer::Create(HWND parent, int id) {
-  const auto& edit = static_cast<const Edit&>(Model());
+  const auto& edit = Model();
   DWORD style = ES_AUTOHSCROLL | (edit.ReadOnly ? ES_READONLY : 0) | (edit.TabStop() ? WS_TABSTOP : 0);
   CreateChild(WS_EX_CLIENTEDGE, L"EDIT", style, parent, id);
   SyncAll();

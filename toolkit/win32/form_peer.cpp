@@ -38,26 +38,27 @@ HICON LoadAppIcon(HINSTANCE instance, int size) {
 
 void FormPeer::Create(HWND, int) {
   HINSTANCE instance = App().Instance();
-  RegisterClassOnce(kFormClass, &FormPeer::WndProc, LoadAppIcon(instance, ::GetSystemMetrics(SM_CXICON)),
+  RegisterClassOnce(kFormClass, &PeerWindowProc<FormPeer>,
+                    LoadAppIcon(instance, ::GetSystemMetrics(SM_CXICON)),
                     LoadAppIcon(instance, ::GetSystemMetrics(SM_CXSMICON)));
   // Sized for the primary monitor's DPI until Windows says which monitor it is on.
-  SetCurrentDpi(SystemDpi());
-  RECT r{0, 0, Scale(form_.ClientWidth()), Scale(form_.ClientHeight())};
-  AdjustForDpi(r, kFormStyle, kFormExStyle, CurrentDpi());
-  HWND hwnd = ::CreateWindowExW(kFormExStyle, kFormClass, os::win32::Widen(form_.Caption()).c_str(),
+  dpi_ = SystemDpi();
+  RECT r{0, 0, Scale(Model().ClientWidth()), Scale(Model().ClientHeight())};
+  AdjustForDpi(r, kFormStyle, kFormExStyle, dpi_);
+  HWND hwnd = ::CreateWindowExW(kFormExStyle, kFormClass, os::win32::Widen(Model().Caption()).c_str(),
                                 kFormStyle, CW_USEDEFAULT, CW_USEDEFAULT, r.right - r.left, r.bottom - r.top,
                                 nullptr, nullptr, ::GetModuleHandleW(nullptr), this);
   // Without it the program would wait for messages of a window that never came.
   if (!hwnd) {
-    throw std::runtime_error("Unable to create the window \"" + form_.Caption() +
+    throw std::runtime_error("Unable to create the window \"" + Model().Caption() +
                              "\": " + os::win32::LastErrorMessage());
   }
   window_.Reset(hwnd);
   hwnd_ = hwnd;
   // The children are created after this at the window's own DPI.
   const int dpi = WindowDpi(hwnd);
-  if (dpi != CurrentDpi()) {
-    SetCurrentDpi(dpi);
+  if (dpi != dpi_) {
+    dpi_ = dpi;
     ApplyClientSize();
   }
 
@@ -71,7 +72,7 @@ void FormPeer::Create(HWND, int) {
 
 void FormPeer::BuildAccelerators() {
   std::vector<ACCEL> table;
-  for (const ActionList* list : form_.ActionLists()) {
+  for (const ActionList* list : Model().ActionLists()) {
     for (const Action* action : list->Actions()) {
       const ShortCut& sc = action->Shortcut();
       if (sc.key == 0) continue;
@@ -107,10 +108,10 @@ void FormPeer::Sync(Prop prop) {
   if (!hwnd_ || Detached()) return;
   switch (prop) {
     case Prop::Caption:
-      ::SetWindowTextW(hwnd_, os::win32::Widen(form_.Caption()).c_str());
+      ::SetWindowTextW(hwnd_, os::win32::Widen(Model().Caption()).c_str());
       break;
     case Prop::Visible:
-      if (form_.Visible()) {
+      if (Model().Visible()) {
         ShowFirstTimeCentred();
         ::ShowWindow(hwnd_, SW_SHOW);
       } else {
@@ -132,10 +133,10 @@ void FormPeer::Sync(Prop prop) {
 }
 
 void FormPeer::ApplyClientSize() {
-  const int width = Scale(form_.ClientWidth());
-  const int height = Scale(form_.ClientHeight());
+  const int width = Scale(Model().ClientWidth());
+  const int height = Scale(Model().ClientHeight());
   RECT frame{0, 0, width, height};
-  AdjustForDpi(frame, kFormStyle, kFormExStyle, CurrentDpi());
+  AdjustForDpi(frame, kFormStyle, kFormExStyle, dpi_);
   RECT window, client;
   if (!::IsIconic(hwnd_) && ::GetWindowRect(hwnd_, &window) && ::GetClientRect(hwnd_, &client)) {
     // The frame as it is drawn now: right after a DPI change it may still be the old
@@ -160,17 +161,6 @@ void FormPeer::ShowFirstTimeCentred() {
   ::SetWindowPos(hwnd_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-LRESULT CALLBACK FormPeer::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_NCCREATE) {
-    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  }
-  auto* self = reinterpret_cast<FormPeer*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (!self || self->Detached()) return ::DefWindowProcW(hwnd, msg, wParam, lParam);
-  if (!self->hwnd_) self->hwnd_ = hwnd;  // messages sent before CreateWindowEx returns
-  return Guarded(self->App(), hwnd, msg, wParam, lParam, [&] { return self->Handle(msg, wParam, lParam); });
-}
-
 LRESULT FormPeer::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
   LRESULT reflected = 0;
   if (ReflectToChild(App(), msg, wParam, lParam, reflected)) return reflected;
@@ -180,7 +170,7 @@ LRESULT FormPeer::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_MOUSEMOVE:
       // Only movement over the bare client area arrives here; controls take their own.
-      form_.UserMouseMove(Unscale(GET_X_LPARAM(lParam)), Unscale(GET_Y_LPARAM(lParam)));
+      Model().UserMouseMove(Unscale(GET_X_LPARAM(lParam)), Unscale(GET_Y_LPARAM(lParam)));
       return 0;
     case WM_SETCURSOR:
       if (OnSetCursor(reinterpret_cast<HWND>(wParam), LOWORD(lParam))) return TRUE;
@@ -197,7 +187,7 @@ LRESULT FormPeer::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND: {
       RECT rc;
       ::GetClientRect(hwnd_, &rc);
-      ::FillRect(reinterpret_cast<HDC>(wParam), &rc, App().Gdi().BrushFor(BackgroundOf(form_)));
+      ::FillRect(reinterpret_cast<HDC>(wParam), &rc, App().Gdi().BrushFor(BackgroundOf(Model())));
       return 1;
     }
     case WM_DPICHANGED:
@@ -232,11 +222,12 @@ void FormPeer::OnActivate(WPARAM wParam) {
     }
     ::SetFocus(target ? target : hwnd_);
   }
-  form_.UserActivate();
+  Model().UserActivate();
 }
 
 void FormPeer::OnDpiChanged(int dpi, const RECT& suggested) {
-  SetCurrentDpi(dpi);
+  // Only this window and its children follow: another window keeps its monitor's DPI.
+  dpi_ = dpi > 0 ? dpi : kDesignDpi;
   // Windows' suggestion keeps the window where the user dragged it; the exact client
   // size follows from the description, so the frame is fitted to it afterwards.
   ::SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
@@ -247,8 +238,8 @@ void FormPeer::OnDpiChanged(int dpi, const RECT& suggested) {
 
 void FormPeer::RescaleChildren() {
   // Fonts first: an auto-sized label measures its text with the new font.
-  for (Control* control : form_.AllControls()) {
-    if (control == &form_ || !control->Peer()) continue;
+  for (Control* control : Model().AllControls()) {
+    if (control == &Model() || !control->Peer()) continue;
     control->Peer()->Sync(Prop::Font);
     control->Peer()->Sync(Prop::Bounds);
   }
@@ -257,7 +248,7 @@ void FormPeer::RescaleChildren() {
 
 bool FormPeer::OnSetCursor(HWND under, WORD hitTest) {
   if (under != hwnd_ || hitTest != HTCLIENT) return false;
-  if (form_.GetCursor() != Cursor::HandPoint) return false;
+  if (Model().GetCursor() != Cursor::HandPoint) return false;
   ::SetCursor(::LoadCursorW(nullptr, IDC_HAND));
   return true;
 }
@@ -265,7 +256,7 @@ bool FormPeer::OnSetCursor(HWND under, WORD hitTest) {
 void FormPeer::OnAccelerator(WORD id) {
   if (id < kFirstAccelerator) return;
   const size_t index = id - kFirstAccelerator;
-  if (index < shortcuts_.size()) form_.UserShortcut(shortcuts_[index]);
+  if (index < shortcuts_.size()) Model().UserShortcut(shortcuts_[index]);
 }
 
 }  // namespace win32

@@ -13,13 +13,13 @@
 namespace tk {
 namespace win32 {
 
-class FormPeer : public WindowPeer {
+class FormPeer : public PeerOf<Form> {
  public:
-  FormPeer(Win32Application& app, Form& form) : WindowPeer(app, form), form_(form) {}
+  using PeerOf::PeerOf;
 
   // Creates the hidden top-level window; `parent` and `id` are not used.
   void Create(HWND parent, int id) override;
-  Form& GetForm() const { return form_; }
+  Form& GetForm() const { return Model(); }
   HACCEL Accelerators() const { return accel_.Get(); }
 
   // The tooltip of a control's window follows the control's hint.
@@ -29,10 +29,13 @@ class FormPeer : public WindowPeer {
   void DestroyWindowNow() { window_.Reset(); }
 
   void Sync(Prop prop) override;
+  // The window's own DPI: the primary monitor's until Windows says which monitor it
+  // is on, then that monitor's, following it when the window moves to another.
+  int Dpi() const override { return dpi_; }
+  // The body of the form class's window procedure.
+  LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
 
  private:
-  static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-  LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
   void OnActivate(WPARAM wParam);
   bool OnSetCursor(HWND under, WORD hitTest);
   void OnAccelerator(WORD id);
@@ -43,7 +46,7 @@ class FormPeer : public WindowPeer {
   void ShowFirstTimeCentred();
   void BuildAccelerators();
 
-  Form& form_;
+  int dpi_ = kDesignDpi;
   WindowHandle window_;
   HWND tooltip_ = nullptr;  // owned by the form's window, destroyed with it
   AccelHandle accel_;

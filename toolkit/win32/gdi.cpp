@@ -85,10 +85,10 @@ Colour BackgroundOf(const Control& control) {
   return c->GetColour();
 }
 
-HFONT GdiCache::FontFor(const Font& font) {
+HFONT GdiCache::FontFor(const Font& font, int dpi) {
   // Keyed by the device height: after a DPI change the same font is a new one, while
   // the windows that still hold the old one keep it valid until they are given theirs.
-  const int height = Scale(font.height);
+  const int height = ScaleTo(font.height, dpi);
   auto key = std::make_tuple(font.face, height, font.style & (kBold | kItalic | kUnderline));
   auto it = fonts_.find(key);
   if (it != fonts_.end()) return it->second.Get();
@@ -118,9 +118,9 @@ HBRUSH GdiCache::BrushFor(COLORREF colour) {
   return result;
 }
 
-const GlyphImages& GdiCache::Glyphs(Glyph glyph) {
+const GlyphImages& GdiCache::Glyphs(Glyph glyph, int dpi) {
   const GlyphResource res = ResourceOf(glyph);
-  const int size = Scale(res.size);
+  const int size = ScaleTo(res.size, dpi);
   const auto key = std::make_pair(glyph, size);
   auto it = glyphs_.find(key);
   if (it != glyphs_.end()) return it->second.images;

@@ -35,11 +35,12 @@ class GdiCache {
   GdiCache(const GdiCache&) = delete;
   GdiCache& operator=(const GdiCache&) = delete;
 
-  HFONT FontFor(const Font& font);
+  // The font at `dpi`.
+  HFONT FontFor(const Font& font, int dpi);
   HBRUSH BrushFor(COLORREF colour);
   HBRUSH BrushFor(const Colour& colour) { return BrushFor(ToColorRef(colour)); }
-  // Loaded on first use from the module's bitmap resources, at the current DPI.
-  const GlyphImages& Glyphs(Glyph glyph);
+  // Loaded on first use from the module's bitmap resources, at `dpi`.
+  const GlyphImages& Glyphs(Glyph glyph, int dpi);
 
  private:
   HINSTANCE instance_;

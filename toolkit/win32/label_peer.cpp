@@ -25,13 +25,13 @@ void LabelPeer::Create(HWND parent, int id) {
 
 RECT LabelPeer::PlaceOf() const {
   RECT r = WindowPeer::PlaceOf();
-  const auto& label = static_cast<const Label&>(Model());
+  const auto& label = Model();
   if (!hwnd_) return r;
   if (!label.AutoSize) return label.CentreVertically ? CentredIn(r) : r;
   // The stored widths were measured with the author's fonts; measuring again keeps
   // the text whole when this machine's font is wider, and lets the count grow.
   ClientDc dc(hwnd_);
-  SelectGuard font(dc.Get(), App().Gdi().FontFor(label.GetFont()));
+  SelectGuard font(dc.Get(), App().Gdi().FontFor(label.GetFont(), Dpi()));
   const std::wstring text = os::win32::Widen(label.Caption());
   SIZE size{};
   ::GetTextExtentPoint32W(dc.Get(), text.c_str(), static_cast<int>(text.size()), &size);
@@ -47,9 +47,9 @@ RECT LabelPeer::PlaceOf() const {
 // than the label's height) and moves to the middle of the label's place: a STATIC
 // draws its lines from its top.
 RECT LabelPeer::CentredIn(RECT r) const {
-  const auto& label = static_cast<const Label&>(Model());
+  const auto& label = Model();
   ClientDc dc(hwnd_);
-  SelectGuard font(dc.Get(), App().Gdi().FontFor(label.GetFont()));
+  SelectGuard font(dc.Get(), App().Gdi().FontFor(label.GetFont(), Dpi()));
   // An empty label keeps the height of one line, so that it stays where it is found.
   const std::wstring text = label.Caption().empty() ? L" " : os::win32::Widen(label.Caption());
   RECT measured{0, 0, r.right - r.left, 0};

@@ -19,7 +19,7 @@ constexpr wchar_t kPanelClass[] = L"OstrelPanel";
 }  // namespace
 
 void PanelPeer::Create(HWND parent, int id) {
-  RegisterClassOnce(kPanelClass, &PanelPeer::WndProc);
+  RegisterClassOnce(kPanelClass, &PeerWindowProc<PanelPeer>);
   // WS_EX_CONTROLPARENT: Tab goes into the panel's own controls.
   CreateChild(WS_EX_CONTROLPARENT, kPanelClass, WS_CLIPCHILDREN, parent, id);
   SyncAll();
@@ -35,17 +35,6 @@ void PanelPeer::SyncOwn(Prop prop) {
     default:
       break;
   }
-}
-
-LRESULT CALLBACK PanelPeer::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_NCCREATE) {
-    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  }
-  auto* self = reinterpret_cast<PanelPeer*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (!self || self->Detached()) return ::DefWindowProcW(hwnd, msg, wParam, lParam);
-  if (!self->hwnd_) self->hwnd_ = hwnd;  // messages sent before CreateWindowEx returns
-  return Guarded(self->App(), hwnd, msg, wParam, lParam, [&] { return self->Handle(msg, wParam, lParam); });
 }
 
 LRESULT PanelPeer::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -93,7 +82,7 @@ LRESULT PanelPeer::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void PanelPeer::Paint() {
-  const auto& panel = static_cast<const Panel&>(Model());
+  const auto& panel = Model();
   PaintDc paint(hwnd_);
   HDC dc = paint.Get();
   RECT rc;
@@ -115,7 +104,7 @@ void PanelPeer::Paint() {
   UINT format = DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
   if (panel.GetAlignment() == Alignment::Center) format |= DT_CENTER;
   if (panel.GetAlignment() == Alignment::Right) format |= DT_RIGHT;
-  SelectGuard font(dc, App().Gdi().FontFor(panel.GetFont()));
+  SelectGuard font(dc, App().Gdi().FontFor(panel.GetFont(), Dpi()));
   ::SetBkMode(dc, TRANSPARENT);
   ::SetTextColor(dc, panel.Enabled() ? ToColorRef(panel.GetFont().colour) : ::GetSysColor(COLOR_GRAYTEXT));
   ::DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &rc, format);

@@ -10,7 +10,6 @@
 #include "toolkit/form.h"
 #include "toolkit/win32/form_peer.h"
 #include "toolkit/win32/gdi.h"
-#include "toolkit/win32/scale.h"
 #include "toolkit/win32/win32_application.h"
 
 namespace tk {
@@ -39,6 +38,12 @@ void WindowPeer::SyncAll() {
   }
 }
 
+int WindowPeer::Dpi() const {
+  // Before its form has a window there is nothing to be laid out yet.
+  const FormPeer* form = OwnerFormPeer();
+  return form ? form->Dpi() : kDesignDpi;
+}
+
 RECT WindowPeer::PlaceOf() const {
   const Rect& b = control_.Bounds();
   RECT r;
@@ -56,7 +61,8 @@ void WindowPeer::ApplyBounds() {
 }
 
 void WindowPeer::ApplyFont() {
-  ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(app_.Gdi().FontFor(control_.GetFont())), TRUE);
+  ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(app_.Gdi().FontFor(control_.GetFont(), Dpi())),
+                 TRUE);
 }
 
 FormPeer* WindowPeer::OwnerFormPeer() const {

@@ -7,6 +7,7 @@
 #include <commctrl.h>
 
 #include "toolkit/control.h"
+#include "toolkit/win32/scale.h"
 
 namespace tk {
 namespace win32 {
@@ -28,6 +29,16 @@ class WindowPeer : public ControlPeer {
   HWND Hwnd() const { return hwnd_; }
   Control& Model() const { return control_; }
   Win32Application& App() const { return app_; }
+  // A message of the window arrived before CreateWindowEx returned its handle.
+  void AdoptWindow(HWND hwnd) {
+    if (!hwnd_) hwnd_ = hwnd;
+  }
+  // The DPI this window is laid out for: its top-level window's, which Windows may
+  // change while the program runs (moved to another monitor).
+  virtual int Dpi() const;
+  // Design pixels (96 DPI) to this window's device pixels, and back (a mouse position).
+  int Scale(int designPixels) const { return ScaleTo(designPixels, Dpi()); }
+  int Unscale(int devicePixels) const { return UnscaleFrom(devicePixels, Dpi()); }
   // The window is gone (destroyed with its parent): later syncs do nothing.
   void WindowGone() { hwnd_ = nullptr; }
   // The windows are about to be destroyed by the application: from now on no
@@ -69,6 +80,18 @@ class WindowPeer : public ControlPeer {
   bool detached_ = false;
   Win32Application& app_;
   Control& control_;
+};
+
+// A peer that knows which kind of control it mirrors: Model() gives that control,
+// so a peer's code needs no cast to reach the properties of its own kind.
+template <typename ControlKind>
+class PeerOf : public WindowPeer {
+ public:
+  PeerOf(Win32Application& app, ControlKind& control) : WindowPeer(app, control), model_(control) {}
+  ControlKind& Model() const { return model_; }
+
+ private:
+  ControlKind& model_;
 };
 
 // Routes the notifications a parent window gets from its children (WM_COMMAND,

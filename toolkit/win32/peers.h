@@ -13,9 +13,9 @@ namespace win32 {
 std::unique_ptr<WindowPeer> MakePeer(Win32Application& app, Control& control);
 
 // STATIC with the label's alignment; auto-sized labels take their text's width.
-class LabelPeer : public WindowPeer {
+class LabelPeer : public PeerOf<Label> {
  public:
-  using WindowPeer::WindowPeer;
+  using PeerOf::PeerOf;
   void Create(HWND parent, int id) override;
   HBRUSH OnCtlColor(HDC dc) override;
 
@@ -28,9 +28,9 @@ class LabelPeer : public WindowPeer {
 };
 
 // A read-only EDIT: the user can select and copy but not type.
-class EditPeer : public WindowPeer {
+class EditPeer : public PeerOf<Edit> {
  public:
-  using WindowPeer::WindowPeer;
+  using PeerOf::PeerOf;
   void Create(HWND parent, int id) override;
   void OnCommand(WORD code) override;
   HBRUSH OnCtlColor(HDC dc) override;
@@ -38,9 +38,9 @@ class EditPeer : public WindowPeer {
 
 // A drop-down-list COMBOBOX: entries can be picked, nothing typed; owner-drawn when it
 // shows a detail beside each entry in its open list.
-class ComboPeer : public WindowPeer {
+class ComboPeer : public PeerOf<ComboBox> {
  public:
-  using WindowPeer::WindowPeer;
+  using PeerOf::PeerOf;
   void Create(HWND parent, int id) override;
   void OnCommand(WORD code) override;
   bool OnDrawItem(const DRAWITEMSTRUCT& item) override;
@@ -58,9 +58,9 @@ class ComboPeer : public WindowPeer {
 };
 
 // An owner-drawn push button with a glyph left of its caption.
-class BitBtnPeer : public WindowPeer {
+class BitBtnPeer : public PeerOf<BitBtn> {
  public:
-  using WindowPeer::WindowPeer;
+  using PeerOf::PeerOf;
   void Create(HWND parent, int id) override;
   void OnCommand(WORD code) override;
   bool OnDrawItem(const DRAWITEMSTRUCT& item) override;
@@ -70,9 +70,9 @@ class BitBtnPeer : public WindowPeer {
 };
 
 // A check box that Windows does not toggle: the model toggles on the user's click.
-class CheckBoxPeer : public WindowPeer {
+class CheckBoxPeer : public PeerOf<CheckBox> {
  public:
-  using WindowPeer::WindowPeer;
+  using PeerOf::PeerOf;
   void Create(HWND parent, int id) override;
   void OnCommand(WORD code) override;
   HBRUSH OnCtlColor(HDC dc) override;
@@ -82,9 +82,9 @@ class CheckBoxPeer : public WindowPeer {
 };
 
 // A vertical up-down whose position comes from the model only.
-class UpDownPeer : public WindowPeer {
+class UpDownPeer : public PeerOf<UpDown> {
  public:
-  using WindowPeer::WindowPeer;
+  using PeerOf::PeerOf;
   void Create(HWND parent, int id) override;
   bool OnNotify(NMHDR& header, LRESULT& result) override;
 
@@ -94,17 +94,17 @@ class UpDownPeer : public WindowPeer {
 
 // A window class of our own: background, single-line border, bevel and a centred
 // caption; it hosts child controls and passes their notifications on.
-class PanelPeer : public WindowPeer {
+class PanelPeer : public PeerOf<Panel> {
  public:
-  using WindowPeer::WindowPeer;
+  using PeerOf::PeerOf;
   void Create(HWND parent, int id) override;
+  // The body of the panel class's window procedure.
+  LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
 
  protected:
   void SyncOwn(Prop prop) override;
 
  private:
-  static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-  LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
   void Paint();
   bool pressed_ = false;
 };

@@ -7,7 +7,7 @@ namespace win32 {
 
 void UpDownPeer::Create(HWND parent, int id) {
   CreateChild(0, UPDOWN_CLASSW, 0, parent, id);
-  const auto& upDown = static_cast<const UpDown&>(Model());
+  const auto& upDown = Model();
   // The range only orients the arrows (up is towards Max); the model keeps the limits.
   ::SendMessageW(hwnd_, UDM_SETRANGE32, static_cast<WPARAM>(upDown.Min), static_cast<LPARAM>(upDown.Max));
   SyncAll();
@@ -15,7 +15,7 @@ void UpDownPeer::Create(HWND parent, int id) {
 
 void UpDownPeer::SyncOwn(Prop prop) {
   if (prop != Prop::Position) return;
-  const int position = static_cast<const UpDown&>(Model()).Position();
+  const int position = Model().Position();
   ::SendMessageW(hwnd_, UDM_SETPOS32, 0, static_cast<LPARAM>(position));
 }
 
@@ -25,7 +25,7 @@ bool UpDownPeer::OnNotify(NMHDR& header, LRESULT& result) {
   // Non-zero keeps Windows from moving the position; the model moves it instead.
   result = TRUE;
   if (change.iDelta == 0) return true;
-  static_cast<UpDown&>(Model()).UserArrow(change.iDelta > 0 ? UpDownButton::Up : UpDownButton::Down);
+  Model().UserArrow(change.iDelta > 0 ? UpDownButton::Up : UpDownButton::Down);
   return true;
 }
 
