@@ -67,7 +67,7 @@ TfrmOstrelLoader::TfrmOstrelLoader(tk::Application& app, os::Platform& platform)
   using tk::Rect;
 
   SetCaption("Ostrel USB Loader v 0.9");
-  BorderWidth = 2;
+  SetBorderWidth(2);
   SetClientSize(525, 535);
   AddActionList(actlst1);
 
@@ -80,7 +80,7 @@ TfrmOstrelLoader::TfrmOstrelLoader(tk::Application& app, os::Platform& platform)
   lblCount.SetFont(Bold());
 
   lblNoSerial.SetBounds(Rect{195, 13, 321, 20});
-  lblNoSerial.AutoSize = false;
+  lblNoSerial.SetAutoSize(false);
   lblNoSerial.SetAlignment(Alignment::Right);
   lblNoSerial.SetCaption("No serial ports detected!!!");
   tk::Font warning = Bold(13);
@@ -98,11 +98,11 @@ TfrmOstrelLoader::TfrmOstrelLoader(tk::Application& app, os::Platform& platform)
 
   cbbPorts.SetBounds(Rect{140, 41, 105, 21});
   cbbPorts.SetTabStop(true, 0);
-  cbbPorts.ShowItemDetails = true;
+  cbbPorts.SetShowItemDetails(true);
   cbbPorts.OnChange = [this](tk::Control* s) { cbbPortsChange(s); };
 
   btnReload.SetBounds(Rect{248, 37, 28, 28});
-  btnReload.GlyphImage = tk::Glyph::Reload;
+  btnReload.SetGlyphImage(tk::Glyph::Reload);
   btnReload.SetHint("Rescan serial ports");
   btnReload.OnClick = [this](tk::Control* s) { btnReloadClick(s); };
 
@@ -110,7 +110,7 @@ TfrmOstrelLoader::TfrmOstrelLoader(tk::Application& app, os::Platform& platform)
   lbl6.SetCaption("Open Device Manager");
 
   btnDeviceManager.SetBounds(Rect{488, 37, 28, 28});
-  btnDeviceManager.GlyphImage = tk::Glyph::Gear;
+  btnDeviceManager.SetGlyphImage(tk::Glyph::Gear);
   btnDeviceManager.SetHint("Open Windows Device Manager Tab");
   btnDeviceManager.OnClick = [this](tk::Control* s) { btnDeviceManagerClick(s); };
 
@@ -123,7 +123,7 @@ TfrmOstrelLoader::TfrmOstrelLoader(tk::Application& app, os::Platform& platform)
   edtExecutable.SetTabStop(true, 1);
 
   btnExecutable.SetBounds(Rect{488, 71, 28, 28});
-  btnExecutable.GlyphImage = tk::Glyph::Star;
+  btnExecutable.SetGlyphImage(tk::Glyph::Star);
   btnExecutable.SetHint("Browse to Ostrel executable");
   btnExecutable.OnClick = [this](tk::Control* s) { btnExecutableClick(s); };
 
@@ -136,7 +136,7 @@ TfrmOstrelLoader::TfrmOstrelLoader(tk::Application& app, os::Platform& platform)
   edtINI.SetTabStop(true, 2);
 
   btnIniFile.SetBounds(Rect{488, 104, 28, 28});
-  btnIniFile.GlyphImage = tk::Glyph::Page;
+  btnIniFile.SetGlyphImage(tk::Glyph::Page);
   btnIniFile.SetHint("Browse to Ostrel config (INI) file");
   btnIniFile.OnClick = [this](tk::Control* s) { btnIniFileClick(s); };
 
@@ -161,7 +161,7 @@ TfrmOstrelLoader::TfrmOstrelLoader(tk::Application& app, os::Platform& platform)
   pnl3.SetBounds(Rect{2, 535 - 2 - 66, 521, 66});
   pnl3.SetAlign(tk::Align::Bottom);
   pnl3.SetBevelOuter(tk::Bevel::None);
-  pnl3.Border = tk::BorderStyle::None;
+  pnl3.SetBorder(tk::BorderStyle::None);
   pnl3.OnMouseMove = [this](tk::Control* s, int x, int y) { pnl3MouseMove(s, x, y); };
 
   chkAutoExucute.SetBounds(Rect{138, 14, 133, 17});
@@ -178,8 +178,7 @@ TfrmOstrelLoader::TfrmOstrelLoader(tk::Application& app, os::Platform& platform)
   lblAutoExecuteTimeOut.SetFont(display);
 
   UpDown1.SetBounds(Rect{298, 9, 17, 25});
-  UpDown1.Min = 2;
-  UpDown1.Max = 9;
+  UpDown1.SetRange(2, 9);
   UpDown1.Increment = 1;
   UpDown1.Wrap = false;
   UpDown1.SetPosition(5);
@@ -188,27 +187,27 @@ TfrmOstrelLoader::TfrmOstrelLoader(tk::Application& app, os::Platform& platform)
   btnrun.SetBounds(Rect{326, 4, 188, 33});
   btnrun.SetCaption("Execute");
   btnrun.SetFont(Bold());
-  btnrun.GlyphImage = tk::Glyph::Execute;
+  btnrun.SetGlyphImage(tk::Glyph::Execute);
   btnrun.SetTabStop(true, 4);
   btnrun.OnClick = [this](tk::Control* s) { btnrunClick(s); };
 
   pnl2.SetBounds(Rect{0, 44, 113, 22});
   pnl2.SetBevelOuter(tk::Bevel::None);
-  pnl2.Border = tk::BorderStyle::Single;
+  pnl2.SetBorder(tk::BorderStyle::Single);
   pnl2.SetCaption("Press F1 for Help");
   pnl2.OnClick = [this](tk::Control* s) { actHelpExecute(s); };
 
   pnl1.SetBounds(Rect{117, 44, 404, 22});
   pnl1.SetBevelOuter(tk::Bevel::None);
-  pnl1.Border = tk::BorderStyle::Single;
+  pnl1.SetBorder(tk::BorderStyle::Single);
   pnl1.SetCaption(credit::kCreditLine);
   pnl1.SetHint("Send email to the programmer");
   pnl1.OnClick = [this](tk::Control* s) { actMailExecute(s); };
   pnl1.OnMouseMove = [this](tk::Control* s, int x, int y) { pnl1MouseMove(s, x, y); };
 
   lblPortDevice.SetBounds(Rect{4, 2, 125, 40});
-  lblPortDevice.AutoSize = false;
-  lblPortDevice.CentreVertically = true;
+  lblPortDevice.SetAutoSize(false);
+  lblPortDevice.SetCentreVertically(true);
   lblPortDevice.SetAlignment(Alignment::Right);
 
   memoHelp.SetBounds(Rect{2, 336, 153, 129});

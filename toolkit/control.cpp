@@ -2,12 +2,24 @@
 #include "toolkit/control.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "toolkit/application.h"
 #include "toolkit/form.h"
 
 namespace tk {
+
+namespace {
+MisuseHandler g_misuseHandler = nullptr;
+}  // namespace
+
+MisuseHandler SetMisuseHandler(MisuseHandler handler) {
+  const MisuseHandler previous = g_misuseHandler;
+  g_misuseHandler = handler;
+  return previous;
+}
 
 Control::Control(Control* parent, std::string name, Kind kind)
     : name_(std::move(name)), kind_(kind), parent_(parent) {
@@ -28,6 +40,27 @@ Form* Control::OwnerForm() {
 }
 
 const Form* Control::OwnerForm() const { return const_cast<Control*>(this)->OwnerForm(); }
+
+bool Control::WindowsMade() const {
+  const Form* f = OwnerForm();
+  return f && f->FormWindowsMade();
+}
+
+bool Control::RefusedAfterCreation(const char* property) const {
+  if (!WindowsMade()) return false;
+  const std::string what =
+      std::string(property) + " of \"" + name_ + "\" can only be set before the windows are made";
+  if (g_misuseHandler) {
+    g_misuseHandler(what);
+    return true;
+  }
+#ifdef NDEBUG
+  throw std::logic_error(what);
+#else
+  std::fprintf(stderr, "%s\n", what.c_str());
+  std::abort();
+#endif
+}
 
 void Control::Changed(Prop p) {
   if (peer_) peer_->Sync(p);
@@ -58,6 +91,24 @@ void Control::SetTop(int top) {
   Rect r = bounds_;
   r.top = top;
   SetBounds(r);
+}
+
+void Control::SetAlign(Align a) {
+  if (align_ == a) return;
+  align_ = a;
+  if (Form* f = OwnerForm()) f->LayoutAligned();
+}
+
+void Control::SetAlignment(Alignment a) {
+  if (alignment_ == a) return;
+  alignment_ = a;
+  Changed(Prop::Alignment);
+}
+
+void Control::SetTabStop(bool stop, int order) {
+  if (RefusedAfterCreation("TabStop")) return;
+  tabStop_ = stop;
+  tabOrder_ = order;
 }
 
 void Control::SetCaption(const std::string& text) {
@@ -159,6 +210,55 @@ void Control::UserMouseMove(int x, int y) {
   Dispatch([this, x, y] { OnMouseMove(this, x, y); });
 }
 
+void Label::SetAutoSize(bool autoSize) {
+  if (autoSize_ == autoSize) return;
+  autoSize_ = autoSize;
+  Changed(Prop::Bounds);
+}
+
+void Label::SetCentreVertically(bool centre) {
+  if (centreVertically_ == centre) return;
+  centreVertically_ = centre;
+  Changed(Prop::Bounds);
+}
+
+void Edit::SetReadOnly(bool readOnly) {
+  if (readOnly_ == readOnly) return;
+  readOnly_ = readOnly;
+  Changed(Prop::ReadOnly);
+}
+
+void ComboBox::SetItemHeight(int height) {
+  if (itemHeight_ == height) return;
+  itemHeight_ = height;
+  // The open list's height and the closed box's field both follow from it.
+  Changed(Prop::Bounds);
+}
+
+void ComboBox::SetShowItemDetails(bool show) {
+  if (showItemDetails_ == show || RefusedAfterCreation("ShowItemDetails")) return;
+  showItemDetails_ = show;
+}
+
+void BitBtn::SetGlyphImage(Glyph glyph) {
+  if (glyph_ == glyph) return;
+  glyph_ = glyph;
+  Changed(Prop::Glyph);
+}
+
+void UpDown::SetRange(int min, int max) {
+  if (min_ == min && max_ == max) return;
+  min_ = min;
+  max_ = max;
+  Changed(Prop::Range);
+}
+
+void Panel::SetBorder(BorderStyle border) {
+  if (border_ == border) return;
+  border_ = border;
+  Changed(Prop::Border);
+}
+
 void ComboBox::SetItems(std::vector<std::string> items) {
   // Refilling a box with what it holds would still redraw it and drop an open list.
   if (items == items_ && itemIndex_ == -1 && Caption().empty()) return;
@@ -219,8 +319,8 @@ void UpDown::SetPosition(int p) {
 
 void UpDown::UserArrow(UpDownButton button) {
   int p = position_ + (button == UpDownButton::Up ? Increment : -Increment);
-  if (p > Max) p = Wrap ? Min : Max;
-  if (p < Min) p = Wrap ? Max : Min;
+  if (p > max_) p = Wrap ? min_ : max_;
+  if (p < min_) p = Wrap ? max_ : min_;
   SetPosition(p);
   if (!OnUpDownClick) return;
   Dispatch([this, button] { OnUpDownClick(this, button); });

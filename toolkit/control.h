@@ -1,5 +1,9 @@
 // The controls: property holders that a back-end mirrors and that call a handler
 // when the user acts on them.
+//
+// Every property either reaches the window when it is set after the window is made,
+// or says "creation-only" and is refused once the windows are made (see
+// SetMisuseHandler). A few are the model's alone (no window shows them): those say so.
 #pragma once
 
 #include <functional>
@@ -33,9 +37,21 @@ enum class Prop {
   Items,
   ItemIndex,
   Position,
-  Lines,
   ItemDetails,
+  ReadOnly,
+  Range,
+  Glyph,
+  Border,
+  Alignment,
 };
+
+// Setting a creation-only property once the form's windows are made is a programming
+// error: the property keeps its value and the handler is told what was refused. With
+// no handler a Debug build stops there (as an assertion) and a Release build throws
+// std::logic_error, which the dispatch point reports. Tests put their own in place;
+// returns the one it replaces.
+using MisuseHandler = void (*)(const std::string& what);
+MisuseHandler SetMisuseHandler(MisuseHandler handler);
 
 // A back-end's counterpart of one control. Setting a property calls Sync; it never
 // calls back into a user-action handler.
@@ -67,7 +83,8 @@ class Control {
   void SetLeft(int left);
   void SetTop(int top);
   Align GetAlign() const { return align_; }
-  void SetAlign(Align a) { align_ = a; }
+  // The owner form places the control again at once.
+  void SetAlign(Align a);
 
   // Caption of labels, panels, buttons and check boxes; text of edits and combo boxes.
   const std::string& Caption() const { return caption_; }
@@ -100,14 +117,15 @@ class Control {
   void SetHint(const std::string& hint, bool show = true);
 
   Alignment GetAlignment() const { return alignment_; }
-  void SetAlignment(Alignment a) { alignment_ = a; }
+  void SetAlignment(Alignment a);
 
+  // Creation-only: the windows' Tab order is fixed when they are made.
   bool TabStop() const { return tabStop_; }
   int TabOrder() const { return tabOrder_; }
-  void SetTabStop(bool stop, int order = 0) {
-    tabStop_ = stop;
-    tabOrder_ = order;
-  }
+  void SetTabStop(bool stop, int order = 0);
+
+  // The owner form's windows exist (its back-end made them).
+  bool WindowsMade() const;
 
   // True when the control and all its parents are visible and enabled and the
   // control is of a kind that takes the focus.
@@ -132,6 +150,9 @@ class Control {
  protected:
   void Changed(Prop p);
   void Dispatch(const std::function<void()>& handler);
+  // True, after telling the misuse handler, when the windows are made and the
+  // creation-only `property` must keep its value.
+  bool RefusedAfterCreation(const char* property) const;
 
  private:
   friend class Form;
@@ -160,10 +181,17 @@ class Control {
 class Label : public Control {
  public:
   Label(Control* parent, std::string name) : Control(parent, std::move(name), Kind::Label) {}
-  bool AutoSize = true;
+  // As wide as its text; the edge its alignment points at stays.
+  bool AutoSize() const { return autoSize_; }
+  void SetAutoSize(bool autoSize);
   // A fixed-size label whose text, wrapped at its width, sits in the middle of its
   // height rather than at its top.
-  bool CentreVertically = false;
+  bool CentreVertically() const { return centreVertically_; }
+  void SetCentreVertically(bool centre);
+
+ private:
+  bool autoSize_ = true;
+  bool centreVertically_ = false;
 };
 
 class Edit : public Control {
@@ -171,7 +199,11 @@ class Edit : public Control {
   Edit(Control* parent, std::string name) : Control(parent, std::move(name), Kind::Edit) { SetTabStop(true); }
   const std::string& Text() const { return Caption(); }
   void SetText(const std::string& t) { SetCaption(t); }
-  bool ReadOnly = true;
+  bool ReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool readOnly);
+
+ private:
+  bool readOnly_ = true;
 };
 
 // A drop-down list: only entries of its list can be chosen, nothing can be typed.
@@ -189,13 +221,17 @@ class ComboBox : public Control {
   void SetItemIndex(int index);
   // The text of the selected entry, empty with no selection.
   std::string Text() const;
-  int ItemHeight = 13;
+  // The height of an entry in the open list.
+  int ItemHeight() const { return itemHeight_; }
+  void SetItemHeight(int height);
   // A second text for each entry, parallel to Items (the device behind a port), shown
-  // beside it in the open list when ShowItemDetails is set before the window is made.
+  // beside it in the open list when ShowItemDetails is set.
   // The entries, Text() and the selection are not affected; a missing one is empty.
   const std::vector<std::string>& ItemDetails() const { return details_; }
   void SetItemDetails(std::vector<std::string> details);
-  bool ShowItemDetails = false;
+  // Creation-only: a box that draws its own entries is another kind of window.
+  bool ShowItemDetails() const { return showItemDetails_; }
+  void SetShowItemDetails(bool show);
   NotifyEvent OnChange;
   // The user picked entry `index` from the list.
   void UserSelect(int index);
@@ -204,6 +240,8 @@ class ComboBox : public Control {
   std::vector<std::string> items_;
   std::vector<std::string> details_;
   int itemIndex_ = -1;
+  int itemHeight_ = 13;
+  bool showItemDetails_ = false;
 };
 
 // Glyph names the win32 back-end maps to bitmap resources.
@@ -212,7 +250,11 @@ enum class Glyph { None, Reload, Gear, Star, Page, Execute };
 class BitBtn : public Control {
  public:
   BitBtn(Control* parent, std::string name) : Control(parent, std::move(name), Kind::BitBtn) {}
-  Glyph GlyphImage = Glyph::None;
+  Glyph GlyphImage() const { return glyph_; }
+  void SetGlyphImage(Glyph glyph);
+
+ private:
+  Glyph glyph_ = Glyph::None;
 };
 
 class CheckBox : public Control {
@@ -231,8 +273,11 @@ class CheckBox : public Control {
 class UpDown : public Control {
  public:
   UpDown(Control* parent, std::string name) : Control(parent, std::move(name), Kind::UpDown) {}
-  int Min = 0;
-  int Max = 100;
+  // The arrows point towards Max.
+  int Min() const { return min_; }
+  int Max() const { return max_; }
+  void SetRange(int min, int max);
+  // The model's alone: the arrows move the position in the model, never the window.
   int Increment = 1;
   bool Wrap = false;
   int Position() const { return position_; }
@@ -244,6 +289,8 @@ class UpDown : public Control {
 
  private:
   int position_ = 0;
+  int min_ = 0;
+  int max_ = 100;
 };
 
 class Panel : public Control {
@@ -253,15 +300,18 @@ class Panel : public Control {
   }
   Bevel BevelOuter() const { return bevelOuter_; }
   void SetBevelOuter(Bevel b);
-  BorderStyle Border = BorderStyle::None;
+  BorderStyle Border() const { return border_; }
+  void SetBorder(BorderStyle border);
 
  private:
   Bevel bevelOuter_ = Bevel::Raised;
+  BorderStyle border_ = BorderStyle::None;
 };
 
 class Memo : public Control {
  public:
   Memo(Control* parent, std::string name) : Control(parent, std::move(name), Kind::Memo) {}
+  // The model's alone, as no window shows a memo: the text it keeps for the help export.
   std::vector<std::string> Lines;
   bool WordWrap = false;
 };
@@ -269,7 +319,8 @@ class Memo : public Control {
 class Image : public Control {
  public:
   Image(Control* parent, std::string name) : Control(parent, std::move(name), Kind::Image) {}
-  // The picture's file bytes, kept exactly as stored.
+  // The picture's file bytes, kept exactly as stored; the model's alone, as no window
+  // shows an image.
   std::string PictureData;
 };
 

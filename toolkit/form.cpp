@@ -22,15 +22,20 @@ void Form::SetClientSize(int width, int height) {
 
 void Form::SetClientHeight(int height) { SetClientSize(ClientWidth(), height); }
 
+void Form::SetBorderWidth(int width) {
+  borderWidth_ = width;
+  LayoutAligned();
+}
+
 // Bottom-aligned children span the client width inside the inner border and sit on
 // its bottom edge; they follow every change of the client size.
 void Form::LayoutAligned() {
   for (Control* c : Children()) {
     if (c->GetAlign() != Align::Bottom) continue;
     Rect r = c->Bounds();
-    r.left = BorderWidth;
-    r.width = ClientWidth() - 2 * BorderWidth;
-    r.top = ClientHeight() - BorderWidth - r.height;
+    r.left = borderWidth_;
+    r.width = ClientWidth() - 2 * borderWidth_;
+    r.top = ClientHeight() - borderWidth_ - r.height;
     c->SetBounds(r);
   }
 }

@@ -23,8 +23,10 @@ class Form : public Control {
   int ClientHeight() const { return Bounds().height; }
   void SetClientSize(int width, int height);
   void SetClientHeight(int height);
-  // Inner border around the client area that insets bottom-aligned children.
-  int BorderWidth = 0;
+  // Inner border around the client area that insets bottom-aligned children; they
+  // are placed again at once.
+  int BorderWidth() const { return borderWidth_; }
+  void SetBorderWidth(int width);
 
   NotifyEvent OnCreate;
   NotifyEvent OnActivate;
@@ -41,6 +43,9 @@ class Form : public Control {
   bool UserShortcut(const ShortCut& sc);
   // The back-end moved the focus (the user clicked or tabbed).
   void FocusChangedTo(Control* c) { activeControl_ = c; }
+  // The back-end made the form's windows: creation-only properties are fixed now.
+  void MarkWindowsMade() { windowsMade_ = true; }
+  bool FormWindowsMade() const { return windowsMade_; }
 
   // Every control of the form, depth first in creation order.
   std::vector<Control*> AllControls();
@@ -54,6 +59,8 @@ class Form : public Control {
   std::vector<Timer*> timers_;
   std::vector<ActionList*> actionLists_;
   Control* activeControl_ = nullptr;
+  int borderWidth_ = 0;
+  bool windowsMade_ = false;
 };
 
 }  // namespace tk

@@ -2,6 +2,7 @@
 // handler, errors stop at the dispatch point with the default box (those raised while
 // it is open follow it), timers tick on the virtual clock in order, pending events run
 // when processed.
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -75,8 +76,7 @@ TEST_CASE("up-down arrows stay within range and still report the click") {
   tk::HeadlessApplication app;
   tk::Form form(app, "f");
   tk::UpDown ud(&form, "ud");
-  ud.Min = 2;
-  ud.Max = 9;
+  ud.SetRange(2, 9);
   ud.SetPosition(8);
   int clicks = 0;
   ud.OnUpDownClick = [&](tk::Control*, tk::UpDownButton) { ++clicks; };
@@ -208,10 +208,99 @@ TEST_CASE("pending events run when processed, events they queue wait for the nex
   CHECK_EQ(ran.size(), 3u);
 }
 
+namespace {
+
+std::vector<std::string> g_refused;
+
+void RecordRefusal(const std::string& what) { g_refused.push_back(what); }
+
+// Puts the recording misuse handler in place for one test, and the previous one back.
+struct RecordingRefusals {
+  tk::MisuseHandler previous = tk::SetMisuseHandler(&RecordRefusal);
+  RecordingRefusals() { g_refused.clear(); }
+  ~RecordingRefusals() { tk::SetMisuseHandler(previous); }
+  RecordingRefusals(const RecordingRefusals&) = delete;
+  RecordingRefusals& operator=(const RecordingRefusals&) = delete;
+};
+
+struct PropertyForm : tk::Form {
+  tk::Label label{this, "label"};
+  tk::Edit edit{this, "edit"};
+  tk::ComboBox combo{this, "combo"};
+  tk::BitBtn button{this, "button"};
+  tk::UpDown upDown{this, "upDown"};
+  tk::Panel panel{this, "panel"};
+  explicit PropertyForm(tk::Application& app) : tk::Form(app, "form") {}
+};
+
+}  // namespace
+
+TEST_CASE(
+    "after the windows are made a creation-only property is refused and keeps its value; the others take") {
+  struct Row {
+    const char* property;
+    bool creationOnly;
+    std::function<void(PropertyForm&)> set;
+    std::function<bool(const PropertyForm&)> changed;
+  };
+  const std::vector<Row> rows = {
+      {"TabStop", true, [](PropertyForm& f) { f.edit.SetTabStop(false, 4); },
+       [](const PropertyForm& f) { return !f.edit.TabStop() || f.edit.TabOrder() == 4; }},
+      {"ShowItemDetails", true, [](PropertyForm& f) { f.combo.SetShowItemDetails(true); },
+       [](const PropertyForm& f) { return f.combo.ShowItemDetails(); }},
+      {"AutoSize", false, [](PropertyForm& f) { f.label.SetAutoSize(false); },
+       [](const PropertyForm& f) { return !f.label.AutoSize(); }},
+      {"CentreVertically", false, [](PropertyForm& f) { f.label.SetCentreVertically(true); },
+       [](const PropertyForm& f) { return f.label.CentreVertically(); }},
+      {"Alignment", false, [](PropertyForm& f) { f.label.SetAlignment(tk::Alignment::Right); },
+       [](const PropertyForm& f) { return f.label.GetAlignment() == tk::Alignment::Right; }},
+      {"ReadOnly", false, [](PropertyForm& f) { f.edit.SetReadOnly(false); },
+       [](const PropertyForm& f) { return !f.edit.ReadOnly(); }},
+      {"ItemHeight", false, [](PropertyForm& f) { f.combo.SetItemHeight(20); },
+       [](const PropertyForm& f) { return f.combo.ItemHeight() == 20; }},
+      {"GlyphImage", false, [](PropertyForm& f) { f.button.SetGlyphImage(tk::Glyph::Gear); },
+       [](const PropertyForm& f) { return f.button.GlyphImage() == tk::Glyph::Gear; }},
+      {"Range", false, [](PropertyForm& f) { f.upDown.SetRange(2, 9); },
+       [](const PropertyForm& f) { return f.upDown.Min() == 2 && f.upDown.Max() == 9; }},
+      {"Border", false, [](PropertyForm& f) { f.panel.SetBorder(tk::BorderStyle::Single); },
+       [](const PropertyForm& f) { return f.panel.Border() == tk::BorderStyle::Single; }},
+  };
+  RecordingRefusals refusals;
+  for (const Row& r : rows) {
+    // Before the windows are made every property takes, the creation-only ones too.
+    tk::HeadlessApplication before;
+    PropertyForm early(before);
+    r.set(early);
+    CHECK_EQ_AT(r.property, r.changed(early), true);
+    CHECK_EQ_AT(r.property, g_refused.size(), size_t{0});
+
+    tk::HeadlessApplication after;
+    PropertyForm late(after);
+    after.CreateForm(late);
+    r.set(late);
+    CHECK_EQ_AT(r.property, r.changed(late), !r.creationOnly);
+    CHECK_EQ_AT(r.property, g_refused.size(), size_t{r.creationOnly ? 1u : 0u});
+    if (!g_refused.empty()) CHECK_EQ_AT(r.property, g_refused[0].find(r.property) == 0, true);
+    g_refused.clear();
+  }
+}
+
+TEST_CASE("a bottom-aligned panel is placed at once when aligned and when the border changes") {
+  tk::HeadlessApplication app;
+  tk::Form form(app, "f");
+  form.SetClientSize(300, 200);
+  tk::Panel p(&form, "p");
+  p.SetBounds({7, 7, 10, 50});
+  p.SetAlign(tk::Align::Bottom);
+  CHECK(p.Bounds() == (tk::Rect{0, 150, 300, 50}));
+  form.SetBorderWidth(3);
+  CHECK(p.Bounds() == (tk::Rect{3, 147, 294, 50}));
+}
+
 TEST_CASE("bottom-aligned panel follows the client height inside the border") {
   tk::HeadlessApplication app;
   tk::Form form(app, "f");
-  form.BorderWidth = 2;
+  form.SetBorderWidth(2);
   tk::Panel p(&form, "p");
   p.SetBounds({0, 0, 10, 66});
   p.SetAlign(tk::Align::Bottom);

@@ -65,7 +65,7 @@ void CheckPlaces(RealWindow& f, double factor, double slack) {
   for (tk::Control* c : f.w.AllControls()) {
     HWND hwnd = f.Win(*c);
     if (c == &f.w || !hwnd) continue;
-    if (c->GetKind() == tk::Kind::Label && static_cast<tk::Label*>(c)->AutoSize) {
+    if (c->GetKind() == tk::Kind::Label && static_cast<tk::Label*>(c)->AutoSize()) {
       const Rect place = PlaceOf(hwnd);
       CHECK_EQ_AT(c->Name(), Near(place.top, c->Bounds().top * factor, slack), true);
       CHECK_EQ_AT(c->Name(), Near(place.height, c->Bounds().height * factor, slack), true);
@@ -73,7 +73,7 @@ void CheckPlaces(RealWindow& f, double factor, double slack) {
     }
     const Rect place = PlaceOf(hwnd);
     const Rect& b = c->Bounds();
-    if (c->GetKind() == tk::Kind::Label && static_cast<tk::Label*>(c)->CentreVertically) {
+    if (c->GetKind() == tk::Kind::Label && static_cast<tk::Label*>(c)->CentreVertically()) {
       // Its lines sit in the middle of its place: as wide as the place, and within it.
       const bool within = Near(place.left, b.left * factor, slack) &&
                           Near(place.width, b.width * factor, slack) && place.top >= b.top * factor - slack &&

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cwchar>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -59,7 +60,7 @@ struct TestForm : tk::Form {
 
   explicit TestForm(tk::Application& app) : tk::Form(app, "form") {
     SetCaption("Test form");
-    BorderWidth = 2;
+    SetBorderWidth(2);
     SetClientSize(400, 300);
     AddActionList(actions);
 
@@ -74,8 +75,7 @@ struct TestForm : tk::Form {
     panel.SetBounds(Rect{200, 10, 180, 80});
     panel.SetCaption("Panel");
     upDown.SetBounds(Rect{5, 5, 17, 25});
-    upDown.Min = 2;
-    upDown.Max = 9;
+    upDown.SetRange(2, 9);
     upDown.SetPosition(5);
     inner.SetBounds(Rect{40, 5, 60, 25});
     inner.SetCaption("Inner");
@@ -236,6 +236,67 @@ TEST_CASE("setting properties from code reaches the windows and fires no handler
   CHECK_EQ(m.calls.Total(), 0);
 }
 
+TEST_CASE("properties set after the windows are made reach them at once") {
+  Fixture f;
+  TestForm& m = f.form;
+  m.Show();
+  HWND edit = f.Win(m.edit), upDown = f.Win(m.upDown), label = f.Win(m.label), combo = f.Win(m.combo);
+
+  CHECK(HasStyle(edit, ES_READONLY));
+  m.edit.SetReadOnly(false);
+  CHECK(!HasStyle(edit, ES_READONLY));
+  m.edit.SetReadOnly(true);
+  CHECK(HasStyle(edit, ES_READONLY));
+
+  m.upDown.SetRange(1, 20);
+  int low = 0, high = 0;
+  ::SendMessageW(upDown, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&low), reinterpret_cast<LPARAM>(&high));
+  CHECK_EQ(low, 1);
+  CHECK_EQ(high, 20);
+
+  // An auto-sized label is narrower than its place; aligned right it keeps the right edge.
+  const Rect left = PlaceOf(label);
+  REQUIRE(left.width < 100);
+  m.label.SetAlignment(tk::Alignment::Right);
+  CHECK_EQ(::GetWindowLongPtrW(label, GWL_STYLE) & SS_TYPEMASK, static_cast<LONG_PTR>(SS_RIGHT));
+  CHECK_EQ(PlaceOf(label).left + PlaceOf(label).width, 110);
+  m.label.SetAutoSize(false);
+  CHECK(PlaceOf(label) == m.label.Bounds());
+
+  // The open list is eight entries high: seven pixels more an entry make it 56 taller;
+  // the closed box keeps its height.
+  auto droppedHeight = [combo] {
+    RECT dropped{};
+    ::SendMessageW(combo, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+    return dropped.bottom - dropped.top;
+  };
+  const LONG before = droppedHeight();
+  m.combo.SetItemHeight(m.combo.ItemHeight() + 7);
+  CHECK_EQ(droppedHeight() - before, 56L);
+  CHECK(PlaceOf(combo) == m.combo.Bounds());
+
+  // What is drawn by our own painting asks for a new paint.
+  struct Painted {
+    const char* name;
+    HWND window;
+    std::function<void()> set;
+  };
+  const std::vector<Painted> painted = {
+      {"panel border", f.Win(m.panel), [&m] { m.panel.SetBorder(tk::BorderStyle::Single); }},
+      {"panel alignment", f.Win(m.panel), [&m] { m.panel.SetAlignment(tk::Alignment::Left); }},
+      {"button glyph", f.Win(m.button), [&m] { m.button.SetGlyphImage(tk::Glyph::Gear); }},
+  };
+  for (const Painted& p : painted) {
+    ::UpdateWindow(p.window);
+    CHECK_EQ_AT(p.name, ::GetUpdateRect(p.window, nullptr, FALSE), FALSE);
+    p.set();
+    CHECK_EQ_AT(p.name, ::GetUpdateRect(p.window, nullptr, FALSE), TRUE);
+  }
+  // Shown, the form may be activated and get mouse moves; no property fired a handler.
+  PumpFor(f.app, 50);
+  CHECK_EQ(m.calls.comboChanges + m.calls.arrows + m.calls.buttonClicks + m.calls.panelClicks, 0);
+}
+
 TEST_CASE("a click on the check box toggles it once and runs its handler once") {
   Fixture f;
   f.form.Show();
@@ -361,7 +422,7 @@ TEST_CASE("a box showing item details keeps its entries' text and widens its ope
   form.SetClientSize(300, 200);
   tk::ComboBox ports(&form, "ports");
   ports.SetBounds(Rect{10, 10, 105, 21});
-  ports.ShowItemDetails = true;
+  ports.SetShowItemDetails(true);
   ports.SetItems({"COM3", "COM7"});
   ports.SetItemDetails({"Standard Serial over Bluetooth link", ""});
   ports.SetItemIndex(0);
@@ -387,8 +448,8 @@ TEST_CASE("a box showing item details keeps its entries' text and widens its ope
 TEST_CASE("a label centred in its height puts its wrapped lines in the middle, never beyond its place") {
   Fixture f;
   tk::Label& label = f.form.label;
-  label.AutoSize = false;
-  label.CentreVertically = true;
+  label.SetAutoSize(false);
+  label.SetCentreVertically(true);
   label.SetBounds(Rect{10, 150, 125, 40});
   HWND hwnd = f.Win(label);
   label.SetCaption("COM3");

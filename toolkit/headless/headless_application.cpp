@@ -8,6 +8,7 @@
 namespace tk {
 
 void HeadlessApplication::CreateForm(Form& form) {
+  form.MarkWindowsMade();
   for (Timer* t : form.Timers()) TimerChanged(*t);
   if (form.OnCreate) Dispatch([&form] { form.OnCreate(&form); });
 }

@@ -51,7 +51,7 @@ void BitBtnPeer::SyncOwn(Prop prop) {
     const std::string& caption = Model().Caption();
     ::SetWindowTextW(hwnd_, os::win32::Widen(caption.empty() ? Model().Hint() : caption).c_str());
   }
-  if (prop == Prop::Caption || prop == Prop::Font || prop == Prop::Enabled) {
+  if (prop == Prop::Caption || prop == Prop::Font || prop == Prop::Enabled || prop == Prop::Glyph) {
     ::InvalidateRect(hwnd_, nullptr, TRUE);
   }
 }
@@ -74,7 +74,7 @@ bool BitBtnPeer::OnDrawItem(const DRAWITEMSTRUCT& item) {
   const bool disabled = (item.itemState & ODS_DISABLED) != 0;
   DrawFace(hwnd_, dc, rc, pressed, disabled);
 
-  const GlyphImages& glyph = App().Gdi().Glyphs(button.GlyphImage, Dpi());
+  const GlyphImages& glyph = App().Gdi().Glyphs(button.GlyphImage(), Dpi());
   const int glyphSize = glyph.list ? glyph.size : 0;
   const std::wstring caption = os::win32::Widen(button.Caption());
   SelectGuard font(dc, App().Gdi().FontFor(button.GetFont(), Dpi()));

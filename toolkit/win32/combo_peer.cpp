@@ -35,7 +35,7 @@ void ComboPeer::Create(HWND parent, int id) {
   DWORD style = CBS_DROPDOWNLIST | WS_VSCROLL | (Model().TabStop() ? WS_TABSTOP : 0);
   // Owner-drawn with its strings kept: the entries' text (what CB_GETLBTEXT and screen
   // readers give) stays the entry alone; the detail is only drawn.
-  if (combo.ShowItemDetails) style |= CBS_OWNERDRAWFIXED | CBS_HASSTRINGS;
+  if (combo.ShowItemDetails()) style |= CBS_OWNERDRAWFIXED | CBS_HASSTRINGS;
   CreateChild(0, L"COMBOBOX", style, parent, id);
   SyncAll();
 }
@@ -44,14 +44,14 @@ void ComboPeer::Create(HWND parent, int id) {
 // the closed box takes its height from the selection field.
 RECT ComboPeer::PlaceOf() const {
   RECT r = WindowPeer::PlaceOf();
-  const int itemHeight = Scale(Model().ItemHeight);
+  const int itemHeight = Scale(Model().ItemHeight());
   r.bottom += itemHeight * kDropDownCount + 2;
   return r;
 }
 
 void ComboPeer::FitSelectionHeight() {
   const auto& combo = Model();
-  ::SendMessageW(hwnd_, CB_SETITEMHEIGHT, 0, Scale(combo.ItemHeight));
+  ::SendMessageW(hwnd_, CB_SETITEMHEIGHT, 0, Scale(combo.ItemHeight()));
   RECT now;
   ::GetWindowRect(hwnd_, &now);
   const int wanted = Scale(combo.Bounds().height);
@@ -81,7 +81,7 @@ int ComboPeer::DetailColumn(HDC dc) const {
 // box; a list that scrolls needs room for its scroll bar too.
 void ComboPeer::FitDroppedWidth() {
   const auto& combo = Model();
-  if (!combo.ShowItemDetails) return;
+  if (!combo.ShowItemDetails()) return;
   ClientDc dc(hwnd_);
   SelectGuard font(dc.Get(), App().Gdi().FontFor(combo.GetFont(), Dpi()));
   const int column = DetailColumn(dc.Get());

@@ -1,4 +1,5 @@
-// Edits: an EDIT, read-only as the model says, in the window colour.
+// Edits: an EDIT, read-only as the model says (also when it changes), in the window
+// colour.
 #include "toolkit/win32/peers.h"
 
 namespace tk {
@@ -6,9 +7,13 @@ namespace win32 {
 
 void EditPeer::Create(HWND parent, int id) {
   const auto& edit = Model();
-  DWORD style = ES_AUTOHSCROLL | (edit.ReadOnly ? ES_READONLY : 0) | (edit.TabStop() ? WS_TABSTOP : 0);
+  DWORD style = ES_AUTOHSCROLL | (edit.ReadOnly() ? ES_READONLY : 0) | (edit.TabStop() ? WS_TABSTOP : 0);
   CreateChild(WS_EX_CLIENTEDGE, L"EDIT", style, parent, id);
   SyncAll();
+}
+
+void EditPeer::SyncOwn(Prop prop) {
+  if (prop == Prop::ReadOnly) ::SendMessageW(hwnd_, EM_SETREADONLY, Model().ReadOnly() ? TRUE : FALSE, 0);
 }
 
 void EditPeer::OnCommand(WORD code) {

@@ -13,13 +13,16 @@
 namespace tk {
 namespace win32 {
 
+DWORD LabelPeer::AlignmentStyle() const {
+  if (Model().GetAlignment() == Alignment::Right) return SS_RIGHT;
+  if (Model().GetAlignment() == Alignment::Center) return SS_CENTER;
+  return SS_LEFT;
+}
+
 void LabelPeer::Create(HWND parent, int id) {
-  DWORD align = SS_LEFT;
-  if (Model().GetAlignment() == Alignment::Right) align = SS_RIGHT;
-  if (Model().GetAlignment() == Alignment::Center) align = SS_CENTER;
   // SS_NOTIFY makes the label take the mouse itself, so that moving over it is not
   // movement over the bare window.
-  CreateChild(0, L"STATIC", align | SS_NOPREFIX | SS_NOTIFY, parent, id);
+  CreateChild(0, L"STATIC", AlignmentStyle() | SS_NOPREFIX | SS_NOTIFY, parent, id);
   SyncAll();
 }
 
@@ -27,7 +30,7 @@ RECT LabelPeer::PlaceOf() const {
   RECT r = WindowPeer::PlaceOf();
   const auto& label = Model();
   if (!hwnd_) return r;
-  if (!label.AutoSize) return label.CentreVertically ? CentredIn(r) : r;
+  if (!label.AutoSize()) return label.CentreVertically() ? CentredIn(r) : r;
   // The stored widths were measured with the author's fonts; measuring again keeps
   // the text whole when this machine's font is wider, and lets the count grow.
   ClientDc dc(hwnd_);
@@ -63,7 +66,14 @@ RECT LabelPeer::CentredIn(RECT r) const {
 }
 
 void LabelPeer::SyncOwn(Prop prop) {
-  if (prop == Prop::Caption || prop == Prop::Font) ApplyBounds();
+  if (prop == Prop::Alignment) {
+    // A STATIC reads its alignment style each time it paints.
+    const LONG_PTR style = ::GetWindowLongPtrW(hwnd_, GWL_STYLE) & ~static_cast<LONG_PTR>(SS_TYPEMASK);
+    ::SetWindowLongPtrW(hwnd_, GWL_STYLE, style | static_cast<LONG_PTR>(AlignmentStyle()));
+    ::InvalidateRect(hwnd_, nullptr, TRUE);
+  }
+  // An auto-sized label keeps the edge its alignment points at.
+  if (prop == Prop::Caption || prop == Prop::Font || prop == Prop::Alignment) ApplyBounds();
 }
 
 HBRUSH LabelPeer::OnCtlColor(HDC dc) {

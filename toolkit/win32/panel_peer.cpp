@@ -29,6 +29,8 @@ void PanelPeer::SyncOwn(Prop prop) {
   switch (prop) {
     case Prop::Caption:
     case Prop::Bevel:
+    case Prop::Border:
+    case Prop::Alignment:
     case Prop::Enabled:
       ::InvalidateRect(hwnd_, nullptr, TRUE);
       break;
@@ -89,7 +91,7 @@ void PanelPeer::Paint() {
   ::GetClientRect(hwnd_, &rc);
   ::FillRect(dc, &rc, App().Gdi().BrushFor(BackgroundOf(panel)));
 
-  if (panel.Border == BorderStyle::Single) {
+  if (panel.Border() == BorderStyle::Single) {
     ::FrameRect(dc, &rc, ::GetSysColorBrush(COLOR_WINDOWFRAME));
     ::InflateRect(&rc, -1, -1);
   }

@@ -33,7 +33,7 @@ HWND WindowPeer::CreateChild(DWORD exStyle, const wchar_t* className, DWORD styl
 
 void WindowPeer::SyncAll() {
   for (Prop p : {Prop::Font, Prop::Caption, Prop::Enabled, Prop::Bounds, Prop::Hint, Prop::Checked,
-                 Prop::Items, Prop::ItemDetails, Prop::ItemIndex, Prop::Position}) {
+                 Prop::Items, Prop::ItemDetails, Prop::ItemIndex, Prop::Position, Prop::Range}) {
     Sync(p);
   }
 }

@@ -25,6 +25,7 @@ class LabelPeer : public PeerOf<Label> {
 
  private:
   RECT CentredIn(RECT r) const;
+  DWORD AlignmentStyle() const;
 };
 
 // A read-only EDIT: the user can select and copy but not type.
@@ -34,6 +35,9 @@ class EditPeer : public PeerOf<Edit> {
   void Create(HWND parent, int id) override;
   void OnCommand(WORD code) override;
   HBRUSH OnCtlColor(HDC dc) override;
+
+ protected:
+  void SyncOwn(Prop prop) override;
 };
 
 // A drop-down-list COMBOBOX: entries can be picked, nothing typed; owner-drawn when it

@@ -7,16 +7,18 @@ namespace win32 {
 
 void UpDownPeer::Create(HWND parent, int id) {
   CreateChild(0, UPDOWN_CLASSW, 0, parent, id);
-  const auto& upDown = Model();
-  // The range only orients the arrows (up is towards Max); the model keeps the limits.
-  ::SendMessageW(hwnd_, UDM_SETRANGE32, static_cast<WPARAM>(upDown.Min), static_cast<LPARAM>(upDown.Max));
   SyncAll();
 }
 
 void UpDownPeer::SyncOwn(Prop prop) {
-  if (prop != Prop::Position) return;
-  const int position = Model().Position();
-  ::SendMessageW(hwnd_, UDM_SETPOS32, 0, static_cast<LPARAM>(position));
+  const UpDown& upDown = Model();
+  if (prop == Prop::Range) {
+    // The range only orients the arrows (up is towards Max); the model keeps the limits.
+    ::SendMessageW(hwnd_, UDM_SETRANGE32, static_cast<WPARAM>(upDown.Min()),
+                   static_cast<LPARAM>(upDown.Max()));
+  } else if (prop == Prop::Position) {
+    ::SendMessageW(hwnd_, UDM_SETPOS32, 0, static_cast<LPARAM>(upDown.Position()));
+  }
 }
 
 bool UpDownPeer::OnNotify(NMHDR& header, LRESULT& result) {

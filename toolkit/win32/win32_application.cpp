@@ -39,6 +39,7 @@ void Win32Application::CreateForm(Form& form) {
 
   int nextId = kFirstControlId;
   CreateChildren(entry, form, window, nextId);
+  form.MarkWindowsMade();
 
   for (Timer* timer : form.Timers()) {
     TimerSlot slot{window, nextTimerId_++};
