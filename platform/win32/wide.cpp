@@ -1,7 +1,7 @@
 // UTF-8 <-> UTF-16 and ANSI -> UTF-8 with the code-page functions of Windows.
 #include "platform/win32/wide.h"
 
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 
 #include <climits>
 #include <stdexcept>

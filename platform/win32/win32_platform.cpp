@@ -8,6 +8,8 @@
 #include "platform/win32/system_message.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/windows_api.h"
+// After <windows.h>: it needs its types.
+#include <shlobj.h>
 
 namespace os {
 

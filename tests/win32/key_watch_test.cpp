@@ -3,7 +3,7 @@
 // change, and not for a change elsewhere; a key that does not exist yet is waited for.
 // A watch that cannot be set up is logged, and the program's own scan carries on by
 // its timer.
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 // instead of leaving a process without a window: the main window and a control that
 // Windows refuses. (A refused window class takes the same way out; Wine cannot be made
 // to refuse one without corrupting its own heap, so it is not tested here.)
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 // is, what it shows, and pumping the message loop until something happened.
 #pragma once
 
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 
 #include <functional>
 #include <string>

@@ -1,6 +1,6 @@
 // The win32 back-end on a small form of every kind of control: properties reach the
 // windows without firing handlers, and what the user does reaches the model once.
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 // After <windows.h>: it needs its types.
 #include <commctrl.h>
 

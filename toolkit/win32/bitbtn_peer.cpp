@@ -1,6 +1,6 @@
 // Bitmap buttons: an owner-drawn BUTTON with the glyph left of the caption, the two
 // centred together; a glyph strip's second image stands for the disabled state.
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 // After <windows.h>: these need its types.
 #include <uxtheme.h>
 #include <vsstyle.h>

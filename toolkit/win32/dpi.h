@@ -3,7 +3,7 @@
 // Windows 7, where the screen's DPI is the only one.
 #pragma once
 
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 
 namespace tk {
 namespace win32 {

@@ -2,7 +2,7 @@
 // cursor, accelerators from the action lists, timers and the hint tooltips.
 #pragma once
 
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 
 #include <vector>
 

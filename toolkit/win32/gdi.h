@@ -2,7 +2,7 @@
 // the button glyphs, each created once and owned here; colours resolved to COLORREF.
 #pragma once
 
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 
 #include <map>
 #include <string>

@@ -2,7 +2,7 @@
 // move-only wrapper with a trait per kind, plus scope guards for device contexts.
 #pragma once
 
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 // After <windows.h>: these need its types.
 #include <commctrl.h>
 #include <uxtheme.h>

@@ -3,7 +3,7 @@
 // re-armed before each handler runs so that no change goes unseen.
 #pragma once
 
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 
 #include <functional>
 #include <map>

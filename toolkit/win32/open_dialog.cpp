@@ -2,7 +2,7 @@
 // and starting file name.
 #include "toolkit/win32/open_dialog.h"
 
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 // After <windows.h>: it needs its types.
 #include <commdlg.h>
 

@@ -2,7 +2,7 @@
 // properties and takes the notifications its parent window reflects to it.
 #pragma once
 
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 // After <windows.h>: it needs its types.
 #include <commctrl.h>
 

@@ -3,7 +3,7 @@
 // standard open-file dialog.
 #pragma once
 
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 
 #include <functional>
 #include <map>

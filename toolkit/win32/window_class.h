@@ -2,7 +2,7 @@
 // window procedure of ours runs its body in, so that no exception crosses into Windows.
 #pragma once
 
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 
 #include "toolkit/application.h"
 
