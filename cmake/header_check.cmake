@@ -19,11 +19,13 @@ foreach(header ${OSTREL_HEADERS})
   set(after ${CMAKE_BINARY_DIR}/header_check/${id}_after_platform.cpp)
   # Written only when the text changes, so a new configure rebuilds nothing.
   file(CONFIGURE OUTPUT ${alone} CONTENT "#include \"${header}\"\n")
+  # A macro left defined renames these to a W name the interface does not have.
   file(CONFIGURE OUTPUT ${after} CONTENT
 "#include \"platform/platform.h\"\n#include \"${header}\"\n\
-static_assert(sizeof(&os::Platform::MessageBox) && sizeof(&os::Platform::CopyFile) &&\n\
-                  sizeof(&os::Platform::DeleteFile) && sizeof(&os::Platform::ShellExecute),\n\
-              \"${header} leaves a <windows.h> A/W macro defined\");\n")
+using MessageBoxName = decltype(&os::Platform::MessageBox);\n\
+using CopyFileName = decltype(&os::Platform::CopyFile);\n\
+using DeleteFileName = decltype(&os::Platform::DeleteFile);\n\
+using ShellExecuteName = decltype(&os::Platform::ShellExecute);\n")
   list(APPEND OSTREL_HEADER_CHECKS ${alone} ${after})
 endforeach()
 
