@@ -311,7 +311,8 @@ class Panel : public Control {
 class Memo : public Control {
  public:
   Memo(Control* parent, std::string name) : Control(parent, std::move(name), Kind::Memo) {}
-  // The model's alone, as no window shows a memo: the text it keeps for the help export.
+  // Both the model's alone, as no window shows a memo: the text it keeps (for the help
+  // export) and how it would be shown.
   std::vector<std::string> Lines;
   bool WordWrap = false;
 };
