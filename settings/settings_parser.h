@@ -1,18 +1,35 @@
-// The settings file as text: splitting it into lines, reading one KEY=VALUE line, and
-// building the text a save writes.
+// The settings file as text: its one table of keys, splitting it into lines, reading a
+// line and the whole text into one Settings value, and building the text a save writes.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace settings {
 
-// The remembered settings, in the order a line's beginning is compared with them.
-enum class SettingsKey { Version, ComText, ExeFile, IniFile, Timeout, Configuration };
+// The remembered settings as the file spells them: what loading found (none for a key
+// no line sets) and what a save writes (no line for none).
+struct Settings {
+  std::optional<std::string> version, exeFile, iniFile, comText, configuration, timeout;
+};
+
+// Each key and its value, in the order a save writes them. No name begins another, so a
+// line's beginning matches one key at most (and VERSIONS still sets VERSION).
+struct SettingsKey {
+  const char* name;
+  std::optional<std::string> Settings::*value;
+};
+inline constexpr SettingsKey kSettingsKeys[] = {{"VERSION", &Settings::version},
+                                                {"EXE_FILE", &Settings::exeFile},
+                                                {"INI_FILE", &Settings::iniFile},
+                                                {"COM_TEXT", &Settings::comText},
+                                                {"CONFIGURATION", &Settings::configuration},
+                                                {"TIMEOUT", &Settings::timeout}};
 
 struct SettingsLine {
-  SettingsKey key;
+  const SettingsKey* key;
   std::string value;
 };
 
@@ -27,17 +44,11 @@ std::string TrimBlanks(const std::string& text);
 // begin with none of the keys; otherwise the key and the trimmed text after the first "=".
 std::optional<SettingsLine> ParseSettingsLine(const std::string& line);
 
-// What a save writes, taken from the window.
-struct SettingsSnapshot {
-  std::string version;
-  std::string exeFile;
-  std::string iniFile;
-  std::string comText;
-  int configuration = -1;
-  std::optional<int> timeout;  // no TIMEOUT line when empty
-};
+// The whole file: a later line of a key replaces an earlier one. `beforeLine` runs
+// before each line is read (the window lets pending events run there).
+Settings ReadSettings(const std::string& text, const std::function<void()>& beforeLine = {});
 
-// The whole file: one KEY=VALUE line per setting and a closing empty line, CR LF each.
-std::string BuildSettingsText(const SettingsSnapshot& s);
+// What a save writes: one KEY=VALUE line per value held and a closing empty line, CR LF each.
+std::string BuildSettingsText(const Settings& s);
 
 }  // namespace settings
