@@ -27,8 +27,7 @@ struct Tick {
 Tick DecideTick(int remaining, int length, int ports, bool armed);
 
 // After the firing's own scan: a single port starts, and so does the converter used last
-// while the count is armed for it and `armedPort` (the selection as the count ended,
-// empty when not armed for it) is still selected.
+// while still armed for it and still `armedPort`, the selection as the count ended.
 bool StartsAtEnd(int ports, bool armedForConverter, const std::string& armedPort,
                  const std::string& selected);
 

@@ -159,7 +159,6 @@ class TfrmOstrelLoader : public tk::Form {
   bool FLoading = false;
   // execute/countdown.cpp alone writes and reads it: the seconds left of the count.
   std::int32_t FCountdown = 0;
-
   bool FFilesFound = false;
   std::int32_t FPortCount = 0;
   bool FIniModified = false;

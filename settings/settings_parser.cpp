@@ -7,6 +7,18 @@ namespace {
 
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
+void ReadLine(const std::string& line, Settings& read) {
+  const std::string trimmed = TrimBlanks(line);
+  const size_t eq = trimmed.find('=');
+  if (trimmed.empty() || trimmed[0] == '#' || eq == std::string::npos) return;
+  for (const SettingsKey& key : kSettingsKeys) {
+    if (trimmed.compare(0, std::char_traits<char>::length(key.name), key.name) == 0) {
+      read.*(key.value) = TrimBlanks(trimmed.substr(eq + 1));
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> SplitLines(const std::string& text) {
@@ -29,25 +41,11 @@ std::string TrimBlanks(const std::string& text) {
   return text.substr(first, last - first);
 }
 
-std::optional<SettingsLine> ParseSettingsLine(const std::string& line) {
-  const std::string trimmed = TrimBlanks(line);
-  if (trimmed.empty() || trimmed[0] == '#') return std::nullopt;
-  const size_t eq = trimmed.find('=');
-  if (eq == std::string::npos) return std::nullopt;
-  for (const SettingsKey& key : kSettingsKeys) {
-    if (trimmed.compare(0, std::char_traits<char>::length(key.name), key.name) == 0) {
-      return SettingsLine{&key, TrimBlanks(trimmed.substr(eq + 1))};
-    }
-  }
-  return std::nullopt;
-}
-
 Settings ReadSettings(const std::string& text, const std::function<void()>& beforeLine) {
   Settings read;
   for (const std::string& line : SplitLines(text)) {
     if (beforeLine) beforeLine();
-    if (const std::optional<SettingsLine> parsed = ParseSettingsLine(line))
-      read.*(parsed->key->value) = parsed->value;
+    ReadLine(line, read);
   }
   return read;
 }

@@ -1,5 +1,5 @@
-// The settings file as text: its one table of keys, splitting it into lines, reading a
-// line and the whole text into one Settings value, and building the text a save writes.
+// The settings file as text: its one table of keys, splitting it into lines, reading it
+// into one Settings value, and building the text a save writes.
 #pragma once
 
 #include <functional>
@@ -28,11 +28,6 @@ inline constexpr SettingsKey kSettingsKeys[] = {{"VERSION", &Settings::version},
                                                 {"CONFIGURATION", &Settings::configuration},
                                                 {"TIMEOUT", &Settings::timeout}};
 
-struct SettingsLine {
-  const SettingsKey* key;
-  std::string value;
-};
-
 // The lines of a text whose lines end at CR LF, LF or CR; a last line without an end
 // counts, an empty text has no lines.
 std::vector<std::string> SplitLines(const std::string& text);
@@ -40,12 +35,10 @@ std::vector<std::string> SplitLines(const std::string& text);
 // Removes every byte up to 32 (blanks and control characters) from both ends.
 std::string TrimBlanks(const std::string& text);
 
-// One line of the file: nothing for blanks, comments, lines without "=" and lines that
-// begin with none of the keys; otherwise the key and the trimmed text after the first "=".
-std::optional<SettingsLine> ParseSettingsLine(const std::string& line);
-
-// The whole file: a later line of a key replaces an earlier one. `beforeLine` runs
-// before each line is read (the window lets pending events run there).
+// The whole file. A line sets the key its beginning matches to the trimmed text after
+// its first "=", a later line replacing an earlier one; blanks, comments and lines
+// without "=" set nothing. `beforeLine` runs before each line (the window lets pending
+// events run there).
 Settings ReadSettings(const std::string& text, const std::function<void()>& beforeLine = {});
 
 // What a save writes: one KEY=VALUE line per value held and a closing empty line, CR LF each.

@@ -46,7 +46,14 @@ void CheckLines(const std::string& text) {
 }
 
 void CheckLine(const std::string& line) {
-  const std::optional<settings::SettingsLine> parsed = settings::ParseSettingsLine(line);
+  // What a file of this one line sets: one key at most.
+  const settings::Settings read = settings::ReadSettings(line);
+  std::optional<settings::SettingsKey> parsed;
+  for (const settings::SettingsKey& k : settings::kSettingsKeys) {
+    if (!(read.*(k.value))) continue;
+    FUZZ_CHECK(!parsed, Show(line));
+    parsed = k;
+  }
   const std::string trimmed = settings::TrimBlanks(line);
   FUZZ_CHECK(settings::TrimBlanks(trimmed) == trimmed, Show(line));
   FUZZ_CHECK(trimmed.empty() || (!IsBlank(trimmed.front()) && !IsBlank(trimmed.back())), Show(line));
@@ -65,9 +72,9 @@ void CheckLine(const std::string& line) {
   }
   FUZZ_CHECK(parsed.has_value() == key.has_value(), Show(line));
   if (!parsed) return;
-  FUZZ_CHECK(parsed->key->name == *key, Show(line));
+  FUZZ_CHECK(parsed->name == *key, Show(line));
   const std::string afterEquals = trimmed.substr(trimmed.find('=') + 1);
-  const std::string& value = parsed->value;
+  const std::string& value = *(read.*(parsed->value));
   FUZZ_CHECK(value.empty() || (!IsBlank(value.front()) && !IsBlank(value.back())), Show(line));
   FUZZ_CHECK(afterEquals.find(value) != std::string::npos, Show(line) + " gave " + Show(value));
   FUZZ_CHECK(settings::TrimBlanks(afterEquals) == value, Show(line) + " gave " + Show(value));
@@ -167,11 +174,12 @@ void CheckSaveLoadsBack(FuzzedDataProvider& input) {
 
   const std::string text = settings::BuildSettingsText(saved);
   FUZZ_CHECK(text.size() >= 4 && text.compare(text.size() - 4, 4, "\r\n\r\n") == 0, Show(text));
-  // Read back line by line with the one-line reader, apart from ReadSettings.
+  // Read back line by line, each line a file of its own, apart from the whole text.
   std::map<std::string, std::string> values;
   for (const std::string& line : settings::SplitLines(text)) {
-    if (const std::optional<settings::SettingsLine> parsed = settings::ParseSettingsLine(line)) {
-      values[parsed->key->name] = parsed->value;
+    const settings::Settings read = settings::ReadSettings(line);
+    for (const settings::SettingsKey& k : settings::kSettingsKeys) {
+      if (read.*(k.value)) values[k.name] = *(read.*(k.value));
     }
   }
   FUZZ_CHECK(values["VERSION"] == settings::TrimBlanks(*saved.version), Show(text));
@@ -195,7 +203,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   CheckLines(text);
   for (const std::string& line : settings::SplitLines(text)) {
     CheckLine(line);
-    if (const auto parsed = settings::ParseSettingsLine(line)) CheckWholeNumber(parsed->value);
+    const settings::Settings read = settings::ReadSettings(line);
+    for (const settings::SettingsKey& k : settings::kSettingsKeys) {
+      if (read.*(k.value)) CheckWholeNumber(*(read.*(k.value)));
+    }
   }
   CheckWholeNumber(text.substr(0, 16));
 

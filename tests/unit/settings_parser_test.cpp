@@ -13,8 +13,14 @@
 
 namespace {
 
-std::string KeyName(const std::optional<settings::SettingsLine>& line) {
-  return line ? line->key->name : "(ignored)";
+// The key a one-line file sets, with its value; "(ignored)" when it sets none.
+std::string SetBy(const std::string& line) {
+  const settings::Settings read = settings::ReadSettings(line);
+  for (const settings::SettingsKey& key : settings::kSettingsKeys) {
+    if (const std::optional<std::string>& value = read.*(key.value))
+      return std::string(key.name) + "=" + *value;
+  }
+  return "(ignored)";
 }
 
 // A Settings value as KEY=VALUE pairs in the table's order, "-" for none.
@@ -64,9 +70,8 @@ TEST_CASE("a line sets the first key its beginning matches, with the trimmed tex
       {" \t\r", "(ignored)", ""},
   };
   for (const Row& r : rows) {
-    const std::optional<settings::SettingsLine> parsed = settings::ParseSettingsLine(r.line);
-    CHECK_EQ_AT(r.line, KeyName(parsed), std::string(r.key));
-    if (parsed) CHECK_EQ_AT(r.line, parsed->value, std::string(r.value));
+    const std::string key = r.key;
+    CHECK_EQ_AT(r.line, SetBy(r.line), key == "(ignored)" ? key : key + "=" + r.value);
   }
 }
 
