@@ -1,58 +1,76 @@
 // The auto-execute countdown: the one-second tick, the check box that turns it on
 // and off, the length arrows, and how the display looks in each state.
+#include "execute/countdown.h"
+
 #include <string>
 
 #include "mainwindow/uOstrelUSBLoader.h"
 
-namespace {
+namespace countdown {
 
-// The last three seconds are red, to warn that the served program is about to start.
-tk::Colour DigitColour(int seconds) { return seconds > 3 ? tk::colours::kGreen : tk::colours::kRed; }
+Digits DigitsFor(int seconds) {
+  return {std::to_string(seconds), seconds > 3 ? tk::colours::kGreen : tk::colours::kRed};
+}
 
-}  // namespace
+Tick DecideTick(int remaining, int length, int ports, bool armed) {
+  if (ports == 0) return {Step::kWait, length, DigitsFor(length)};
+  if (!armed) return {Step::kHold, remaining, std::nullopt};
+  if (remaining - 1 < 0) return {Step::kFire, remaining - 1, std::nullopt};
+  return {Step::kCount, remaining - 1, DigitsFor(remaining - 1)};
+}
 
-void TfrmOstrelLoader::ShowCountdown(int value) {
-  lblAutoExecuteTimeOut.SetFontColour(DigitColour(value));
-  lblAutoExecuteTimeOut.SetCaption(std::to_string(value));
+bool StartsAtEnd(int ports, bool armedForConverter, const std::string& armedPort,
+                 const std::string& selected) {
+  return ports == 1 || (armedForConverter && !armedPort.empty() && selected == armedPort);
+}
+
+}  // namespace countdown
+
+void TfrmOstrelLoader::StartCountdown() {
+  UpDown1.Hide();
+  FCountdown = UpDown1.Position();
+  const countdown::Digits digits = countdown::DigitsFor(FCountdown);
+  lblAutoExecuteTimeOut.SetFontColour(digits.colour);
+  lblAutoExecuteTimeOut.SetCaption(digits.caption);
+  lblAutoExecuteTimeOut.SetColour(tk::colours::kBtnFace);
+  lblAutoExecuteTimeOut.SetBevelOuter(tk::Bevel::None);
+  tmr1sec.SetEnabled(true);
+}
+
+void TfrmOstrelLoader::StopCountdown() {
+  tmr1sec.SetEnabled(false);
+  lblAutoExecuteTimeOut.SetCaption(std::to_string(UpDown1.Position()));
+  lblAutoExecuteTimeOut.SetFontColour(tk::colours::kBlack);
+  lblAutoExecuteTimeOut.SetColour(tk::colours::kWhite);
+  lblAutoExecuteTimeOut.SetBevelOuter(tk::Bevel::Lowered);
 }
 
 void TfrmOstrelLoader::tmr1secTimer(tk::Control*) {
-  if (FPortCount == 0) {
-    // No converter plugged in: wait at the full length.
-    FCountdown = UpDown1.Position();
-    ShowCountdown(FCountdown);
-    return;
+  const countdown::Tick tick =
+      countdown::DecideTick(FCountdown, UpDown1.Position(), FPortCount, FAutoExecArmed);
+  FCountdown = tick.remaining;
+  if (tick.digits) {
+    lblAutoExecuteTimeOut.SetFontColour(tick.digits->colour);
+    lblAutoExecuteTimeOut.SetCaption(tick.digits->caption);
   }
-  // Several ports or a missing file: hold the count where it is, to go on from there
-  // once the scan arms it again.
-  if (!FAutoExecArmed) return;
+  if (tick.step == countdown::Step::kCount) App().ProcessMessages();
+  if (tick.step != countdown::Step::kFire) return;
 
-  --FCountdown;
-  if (FCountdown >= 0) {
-    ShowCountdown(FCountdown);
-    App().ProcessMessages();
-    return;
-  }
-
-  // The count has passed 0. The scan timer runs only every 2.5 s, so look once more
-  // for the single port, or for the converter used last still alone among several and
-  // still selected, before starting anything.
+  // The scan timer runs only every 2.5 s, so look once more for the single port, or
+  // for the converter used last still alone among several and still selected, before
+  // starting anything.
   Hide();
   tmr1sec.SetEnabled(false);
-  const std::string converterPort = FArmedForConverter ? cbbPorts.Text() : std::string();
+  const std::string armedPort = FArmedForConverter ? cbbPorts.Text() : std::string();
   try {
     actEnumerate.Execute();
-    const bool converterStill =
-        FArmedForConverter && !converterPort.empty() && cbbPorts.Text() == converterPort;
-    if (FPortCount == 1 || converterStill) {
+    if (countdown::StartsAtEnd(FPortCount, FArmedForConverter, armedPort, cbbPorts.Text())) {
       btnrunClick(this);
     } else {
       // The converter went away or another port came: nothing to start. Auto-execute
       // stays on from the full length, so the count waits (no port) or holds (several)
       // until the scan arms it again, as it would have before the firing.
-      FCountdown = UpDown1.Position();
-      ShowCountdown(FCountdown);
-      tmr1sec.SetEnabled(true);
+      StartCountdown();
     }
   } catch (...) {
     // The window must not stay hidden behind the error report; the error itself goes
@@ -80,22 +98,12 @@ void TfrmOstrelLoader::chkAutoExucuteClick(tk::Control*) {
 
   if (chkAutoExucute.Checked()) {
     btnrun.SetEnabled(false);
-    UpDown1.Hide();
-    FCountdown = UpDown1.Position();
-    // The caption already shows the length; only the look changes.
-    lblAutoExecuteTimeOut.SetFontColour(DigitColour(FCountdown));
-    lblAutoExecuteTimeOut.SetColour(tk::colours::kBtnFace);
-    lblAutoExecuteTimeOut.SetBevelOuter(tk::Bevel::None);
-    tmr1sec.SetEnabled(true);
+    StartCountdown();
   } else {
     UpDown1.Show();
     // The scan decides again whether Execute may be pressed.
     actEnumerate.Execute();
-    tmr1sec.SetEnabled(false);
-    lblAutoExecuteTimeOut.SetCaption(std::to_string(UpDown1.Position()));
-    lblAutoExecuteTimeOut.SetFontColour(tk::colours::kBlack);
-    lblAutoExecuteTimeOut.SetColour(tk::colours::kWhite);
-    lblAutoExecuteTimeOut.SetBevelOuter(tk::Bevel::Lowered);
+    StopCountdown();
   }
   SaveSettings();
 }

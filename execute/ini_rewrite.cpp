@@ -6,6 +6,7 @@
 
 #include "execute/ini_lines.h"
 #include "mainwindow/uOstrelUSBLoader.h"
+#include "settings/config_folder.h"
 
 namespace {
 
@@ -53,7 +54,8 @@ TfrmOstrelLoader::IniRewrite TfrmOstrelLoader::RewriteIniPortLine() {
   std::string original = FPlatform.ReadFileDated(iniPath, modified);
   FPlatform.WriteFileDated(iniBackup, original, modified);
   EnsureConfigDir();
-  FPlatform.WriteFileDated(FConfigDir + "\\" + ini::FileNamePart(iniPath) + ".bck", original, modified);
+  FPlatform.WriteFileDated(settings::ConfigFile(FConfigDir, ini::FileNamePart(iniPath) + ".bck"), original,
+                           modified);
 
   ini::PortLines found = ini::PortLines::kNone;
   // The backups are written: the bytes are handed over, and a large file is rewritten

@@ -62,12 +62,8 @@ void TfrmOstrelLoader::btnrunClick(tk::Control*) {
   if (rewrite == IniRewrite::kNotSaved) {
     BoxOverWindow(*this, FPlatform, kSaveFailedText, kErrorCaption, os::mb::kOk | os::mb::kIconError);
     // With auto-execute on (the length control hidden) the attempt repeats after a
-    // full count; the next tick gives the digits their colour.
-    if (!UpDown1.Visible()) {
-      FCountdown = UpDown1.Position();
-      lblAutoExecuteTimeOut.SetCaption(std::to_string(FCountdown));
-      tmr1sec.SetEnabled(true);
-    }
+    // full count.
+    if (!UpDown1.Visible()) StartCountdown();
     return;
   }
   // A "No" leaves the window as the box found it: the count is not restarted, so a

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "mainwindow/uOstrelUSBLoader.h"
+#include "settings/config_folder.h"
 
 namespace {
 
@@ -23,14 +24,14 @@ std::string PageBytes(const std::vector<std::string>& lines) {
 
 void TfrmOstrelLoader::actHelpExecute(tk::Control*) {
   EnsureConfigDir();
-  const std::string page = FConfigDir + "\\index.html";
+  const std::string page = settings::ConfigFile(FConfigDir, "index.html");
   // A settings file from another release (or none) means the exported page may
   // describe another release; a hand-edited page of this release is left alone.
   if (!FPlatform.FileExists(page) || FCfgVersion != FProgramVersion) {
     FPlatform.WriteFile(page, PageBytes(memoHelp.Lines));
     // The picture goes out exactly as stored: decoding and compressing it again
     // would only lose quality.
-    FPlatform.WriteFile(FConfigDir + "\\h.jpg", img1.PictureData);
+    FPlatform.WriteFile(settings::ConfigFile(FConfigDir, "h.jpg"), img1.PictureData);
   }
   // Without a browser nothing opens; the page is still there for the user to find.
   FPlatform.ShellOpen(page);

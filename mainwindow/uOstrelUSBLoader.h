@@ -137,8 +137,10 @@ class TfrmOstrelLoader : public tk::Form {
   void WatchPorts();
   // execute/ini_rewrite.cpp
   IniRewrite RewriteIniPortLine();
-  // execute/countdown.cpp
-  void ShowCountdown(int value);  // digits coloured by the threshold
+  // execute/countdown.cpp, the one owner of the count and its display: on (or on again)
+  // from the full length with the armed look; off with the length in black on white.
+  void StartCountdown();
+  void StopCountdown();
   // mainwindow/version.cpp
   void GetFileVersionNumbers(std::uint16_t& Major, std::uint16_t& Minor, std::uint16_t& Release,
                              std::uint16_t& Build);
@@ -148,20 +150,20 @@ class TfrmOstrelLoader : public tk::Form {
 
   os::Platform& FPlatform;
 
+  // settings/config_folder.cpp writes it once at start-up; settings/, help/ and
+  // execute/ini_rewrite.cpp name files in it (settings::ConfigFile).
   std::string FConfigDir;
-  std::string FCfgExeFile;
-  std::string FCfgIniFile;
-  std::string FCfgComText;
-  std::string FCfgTimeout;
+  // settings/settings_file.cpp writes both: the file's VERSION, read by help/help_export.cpp;
+  // loading under way, read by the handlers that save (settings/, execute/countdown.cpp).
   std::string FCfgVersion;
-  std::string FCfgConfiguration;
+  bool FLoading = false;
+  // execute/countdown.cpp alone writes and reads it: the seconds left of the count.
+  std::int32_t FCountdown = 0;
   bool FFilesFound = false;
   std::int32_t FPortCount = 0;
-  std::int32_t FCountdown = 0;
   bool FIniModified = false;
   bool FAutoExecArmed = false;
   std::string FProgramVersion;
-  bool FLoading = false;
   // The registry listing error last reported, so that a persisting error is shown
   // once rather than on every automatic scan; empty after a good listing.
   std::string FReportedListError;

@@ -4,14 +4,15 @@
 #include <cctype>
 #include <exception>
 
+#include "settings/config_folder.h"
 #include "settings/utf8_check.h"
 
 namespace settings {
 
 namespace {
 
-const char kMemoryName[] = "\\converter.txt";
-const char kMemoryTempName[] = "\\converter-new.txt";
+const char kMemoryName[] = "converter.txt";
+const char kMemoryTempName[] = "converter-new.txt";
 constexpr size_t kLargestFile = 4096;
 constexpr size_t kLongestSerial = 128;
 constexpr size_t kLongestPort = 255;
@@ -107,8 +108,8 @@ bool ParseConverterMemoryText(const std::string& bytes, ports::DeviceIdentity& o
 }
 
 bool LoadConverterMemory(os::Platform& platform, const std::string& configDir, ports::DeviceIdentity& out) {
-  if (configDir.empty()) return false;
-  const std::string path = configDir + kMemoryName;
+  const std::string path = ConfigFile(configDir, kMemoryName);
+  if (path.empty()) return false;
   try {
     if (!platform.FileExists(path)) return false;
     return ParseConverterMemoryText(platform.ReadFile(path), out);
@@ -121,7 +122,7 @@ bool SaveConverterMemory(os::Platform& platform, const std::string& configDir,
                          const ports::DeviceIdentity& identity) {
   if (configDir.empty()) return false;
   try {
-    platform.ReplaceFileAtomically(configDir + kMemoryName, configDir + kMemoryTempName,
+    platform.ReplaceFileAtomically(ConfigFile(configDir, kMemoryName), ConfigFile(configDir, kMemoryTempName),
                                    BuildConverterMemoryText(identity));
     return true;
   } catch (const std::exception&) {

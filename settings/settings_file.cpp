@@ -1,17 +1,17 @@
 // Loading the settings file into the window at start-up, and saving it from the window
 // whenever the user changes a remembered setting.
-#include <optional>
+#include <string>
 
 #include "mainwindow/uOstrelUSBLoader.h"
-#include "platform/text_lines.h"
+#include "settings/config_folder.h"
 #include "settings/settings_parser.h"
 #include "settings/utf8_check.h"
 #include "settings/whole_number.h"
 
 namespace {
 
-const char kSettingsName[] = "\\config.txt";
-const char kSettingsTempName[] = "\\config-new.txt";
+const char kSettingsName[] = "config.txt";
+const char kSettingsTempName[] = "config-new.txt";
 
 // Holds FLoading for as long as loading runs, so that it is cleared however loading
 // ends, an invalid TIMEOUT included.
@@ -30,13 +30,9 @@ class LoadingFlag {
 
 void TfrmOstrelLoader::LoadSettings() {
   LoadingFlag loading(FLoading);
-  FCfgTimeout = "0";
-  FCfgConfiguration = "-1";
-  FConfigDir = GetConfigFolder(true);
+  const std::string path = settings::ConfigFile(FConfigDir, kSettingsName);
   // An unknown folder holds no settings; the root of the drive is not ours to read.
-  if (FConfigDir.empty()) return;
-  const std::string path = FConfigDir + kSettingsName;
-  if (!FPlatform.FileExists(path)) return;
+  if (path.empty() || !FPlatform.FileExists(path)) return;
 
   std::string text;
   try {
@@ -47,57 +43,28 @@ void TfrmOstrelLoader::LoadSettings() {
   // Decided for the whole file: older releases wrote the ANSI code page, and a file
   // that is valid UTF-8 throughout was written by this one (or only holds ASCII).
   if (!settings::IsValidUtf8(text)) text = FPlatform.AnsiToUtf8(text);
+  const settings::Settings read = settings::ReadSettings(text, [this] { App().ProcessMessages(); });
 
-  for (const std::string& line : text::SplitLines(text)) {
-    App().ProcessMessages();
-    const std::optional<settings::SettingsLine> parsed = settings::ParseSettingsLine(line);
-    if (!parsed) continue;
-    switch (parsed->key) {
-      case settings::SettingsKey::Version:
-        FCfgVersion = parsed->value;
-        break;
-      case settings::SettingsKey::ComText:
-        FCfgComText = parsed->value;
-        break;
-      case settings::SettingsKey::ExeFile:
-        FCfgExeFile = parsed->value;
-        break;
-      case settings::SettingsKey::IniFile:
-        FCfgIniFile = parsed->value;
-        break;
-      case settings::SettingsKey::Timeout:
-        FCfgTimeout = parsed->value;
-        break;
-      case settings::SettingsKey::Configuration:
-        FCfgConfiguration = parsed->value;
-        break;
-    }
-  }
-
-  edtExecutable.SetText(FCfgExeFile);
-  edtINI.SetText(FCfgIniFile);
-  if (!FCfgComText.empty()) edtCOM.SetText(FCfgComText);
-
-  const std::int32_t timeout = settings::ParseWholeNumber(FCfgTimeout);
+  FCfgVersion = read.version.value_or("");
+  edtExecutable.SetText(read.exeFile.value_or(""));
+  edtINI.SetText(read.iniFile.value_or(""));
+  if (!read.comText.value_or("").empty()) edtCOM.SetText(*read.comText);
+  // Converted after the edits are set: an invalid TIMEOUT goes to the error box with
+  // the paths already in place.
+  const std::string timeoutText = read.timeout.value_or("0");
+  const std::int32_t timeout = settings::ParseWholeNumber(timeoutText);
   if (timeout < 2) {
-    lblAutoExecuteTimeOut.SetCaption("5");
-    lblAutoExecuteTimeOut.SetFontColour(tk::colours::kBlack);
     UpDown1.SetPosition(5);
+    StopCountdown();
   } else {
-    // The caption keeps the text as written ("07"); the count uses its value.
-    lblAutoExecuteTimeOut.SetCaption(FCfgTimeout);
-    chkAutoExucute.SetChecked(true);
     UpDown1.SetPosition(timeout);
-    FCountdown = UpDown1.Position();
-    UpDown1.Hide();
-    lblAutoExecuteTimeOut.SetFontColour(FCountdown > 3 ? tk::colours::kGreen : tk::colours::kRed);
-    lblAutoExecuteTimeOut.SetColour(tk::colours::kBtnFace);
-    lblAutoExecuteTimeOut.SetBevelOuter(tk::Bevel::None);
-    tmr1sec.SetEnabled(true);
+    chkAutoExucute.SetChecked(true);
+    StartCountdown();
+    // The caption keeps the text as written ("07"); the count uses its value.
+    lblAutoExecuteTimeOut.SetCaption(timeoutText);
   }
-
   std::int32_t configuration = 0;
-  if (!settings::TryParseWholeNumber(FCfgConfiguration, configuration)) configuration = 0;
+  if (!settings::TryParseWholeNumber(read.configuration.value_or("-1"), configuration)) configuration = 0;
   cmbConfig.SetItemIndex(configuration);  // an index out of range leaves the selection
   App().ProcessMessages();
 }
@@ -105,17 +72,19 @@ void TfrmOstrelLoader::LoadSettings() {
 void TfrmOstrelLoader::SaveSettings() {
   if (FLoading) return;
   EnsureConfigDir();
-  settings::SettingsSnapshot snapshot;
-  snapshot.version = FProgramVersion;
-  snapshot.exeFile = edtExecutable.Text();
-  snapshot.iniFile = edtINI.Text();
-  snapshot.comText = edtCOM.Text();
-  snapshot.configuration = cmbConfig.ItemIndex();
+  settings::Settings saved;
+  saved.version = FProgramVersion;
+  saved.exeFile = edtExecutable.Text();
+  saved.iniFile = edtINI.Text();
+  saved.comText = edtCOM.Text();
+  saved.configuration = std::to_string(cmbConfig.ItemIndex());
   // A disabled check box means the last scan could not arm the countdown; leaving the
   // line out starts the next run with the countdown off.
-  if (chkAutoExucute.Enabled()) snapshot.timeout = chkAutoExucute.Checked() ? UpDown1.Position() : 0;
+  if (chkAutoExucute.Enabled())
+    saved.timeout = std::to_string(chkAutoExucute.Checked() ? UpDown1.Position() : 0);
   // Written to the temporary file, flushed and moved over config.txt in one step, so
   // that a full disk or a crash leaves the old settings or the new ones, never a part.
-  FPlatform.ReplaceFileAtomically(FConfigDir + kSettingsName, FConfigDir + kSettingsTempName,
-                                  settings::BuildSettingsText(snapshot));
+  FPlatform.ReplaceFileAtomically(settings::ConfigFile(FConfigDir, kSettingsName),
+                                  settings::ConfigFile(FConfigDir, kSettingsTempName),
+                                  settings::BuildSettingsText(saved));
 }

@@ -1,24 +1,25 @@
 // Reading and writing the settings file's lines.
 #include "settings/settings_parser.h"
 
+#include "platform/text_lines.h"
+
 namespace settings {
 
 namespace {
 
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
-struct KeyRule {
-  const char* name;
-  SettingsKey key;
-};
-
-// Compared in this order against the beginning of the whole line, so that a longer
-// spelling such as VERSIONS still sets VERSION.
-const KeyRule kKeys[] = {
-    {"VERSION", SettingsKey::Version},  {"COM_TEXT", SettingsKey::ComText},
-    {"EXE_FILE", SettingsKey::ExeFile}, {"INI_FILE", SettingsKey::IniFile},
-    {"TIMEOUT", SettingsKey::Timeout},  {"CONFIGURATION", SettingsKey::Configuration},
-};
+void ReadLine(const std::string& line, Settings& read) {
+  const std::string trimmed = TrimBlanks(line);
+  const size_t eq = trimmed.find('=');
+  if (trimmed.empty() || trimmed[0] == '#' || eq == std::string::npos) return;
+  for (const SettingsKey& key : kSettingsKeys) {
+    if (trimmed.compare(0, std::char_traits<char>::length(key.name), key.name) == 0) {
+      read.*(key.value) = TrimBlanks(trimmed.substr(eq + 1));
+      return;
+    }
+  }
+}
 
 }  // namespace
 
@@ -29,30 +30,21 @@ std::string TrimBlanks(const std::string& text) {
   return text.substr(first, last - first);
 }
 
-std::optional<SettingsLine> ParseSettingsLine(const std::string& line) {
-  const std::string trimmed = TrimBlanks(line);
-  if (trimmed.empty() || trimmed[0] == '#') return std::nullopt;
-  const size_t eq = trimmed.find('=');
-  if (eq == std::string::npos) return std::nullopt;
-  for (const KeyRule& rule : kKeys) {
-    if (trimmed.compare(0, std::char_traits<char>::length(rule.name), rule.name) == 0) {
-      return SettingsLine{rule.key, TrimBlanks(trimmed.substr(eq + 1))};
-    }
+Settings ReadSettings(const std::string& text, const std::function<void()>& beforeLine) {
+  Settings read;
+  for (const std::string& line : text::SplitLines(text)) {
+    if (beforeLine) beforeLine();
+    ReadLine(line, read);
   }
-  return std::nullopt;
+  return read;
 }
 
-std::string BuildSettingsText(const SettingsSnapshot& s) {
-  const std::string kEnd = "\r\n";
+std::string BuildSettingsText(const Settings& s) {
   std::string text;
-  text += "VERSION=" + s.version + kEnd;
-  text += "EXE_FILE=" + s.exeFile + kEnd;
-  text += "INI_FILE=" + s.iniFile + kEnd;
-  text += "COM_TEXT=" + s.comText + kEnd;
-  text += "CONFIGURATION=" + std::to_string(s.configuration) + kEnd;
-  if (s.timeout) text += "TIMEOUT=" + std::to_string(*s.timeout) + kEnd;
-  text += kEnd;
-  return text;
+  for (const SettingsKey& key : kSettingsKeys) {
+    if (const std::optional<std::string>& value = s.*(key.value)) text += key.name + ("=" + *value) + "\r\n";
+  }
+  return text + "\r\n";
 }
 
 }  // namespace settings

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -20,16 +21,11 @@
 namespace {
 
 using fuzzcheck::Show;
-using settings::SettingsKey;
 
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
-const struct {
-  const char* name;
-  SettingsKey key;
-} kKeys[] = {{"VERSION", SettingsKey::Version},  {"COM_TEXT", SettingsKey::ComText},
-             {"EXE_FILE", SettingsKey::ExeFile}, {"INI_FILE", SettingsKey::IniFile},
-             {"TIMEOUT", SettingsKey::Timeout},  {"CONFIGURATION", SettingsKey::Configuration}};
+// The keys as the file has always spelled them, kept apart from the program's table.
+const char* const kKeys[] = {"VERSION", "COM_TEXT", "EXE_FILE", "INI_FILE", "TIMEOUT", "CONFIGURATION"};
 
 bool StartsWith(const std::string& text, const std::string& start) {
   return text.compare(0, start.size(), start) == 0;
@@ -51,7 +47,14 @@ void CheckLines(const std::string& text) {
 }
 
 void CheckLine(const std::string& line) {
-  const std::optional<settings::SettingsLine> parsed = settings::ParseSettingsLine(line);
+  // What a file of this one line sets: one key at most.
+  const settings::Settings read = settings::ReadSettings(line);
+  std::optional<settings::SettingsKey> parsed;
+  for (const settings::SettingsKey& k : settings::kSettingsKeys) {
+    if (!(read.*(k.value))) continue;
+    FUZZ_CHECK(!parsed, Show(line));
+    parsed = k;
+  }
   const std::string trimmed = settings::TrimBlanks(line);
   FUZZ_CHECK(settings::TrimBlanks(trimmed) == trimmed, Show(line));
   FUZZ_CHECK(trimmed.empty() || (!IsBlank(trimmed.front()) && !IsBlank(trimmed.back())), Show(line));
@@ -59,20 +62,20 @@ void CheckLine(const std::string& line) {
 
   // Which key the line sets: the first whose name begins the trimmed line, if the
   // line is no comment and holds an "=".
-  std::optional<SettingsKey> key;
+  std::optional<std::string> key;
   if (!trimmed.empty() && trimmed[0] != '#' && trimmed.find('=') != std::string::npos) {
-    for (const auto& k : kKeys) {
-      if (StartsWith(trimmed, k.name)) {
-        key = k.key;
+    for (const char* k : kKeys) {
+      if (StartsWith(trimmed, k)) {
+        key = k;
         break;
       }
     }
   }
   FUZZ_CHECK(parsed.has_value() == key.has_value(), Show(line));
   if (!parsed) return;
-  FUZZ_CHECK(parsed->key == *key, Show(line));
+  FUZZ_CHECK(parsed->name == *key, Show(line));
   const std::string afterEquals = trimmed.substr(trimmed.find('=') + 1);
-  const std::string& value = parsed->value;
+  const std::string& value = *(read.*(parsed->value));
   FUZZ_CHECK(value.empty() || (!IsBlank(value.front()) && !IsBlank(value.back())), Show(line));
   FUZZ_CHECK(afterEquals.find(value) != std::string::npos, Show(line) + " gave " + Show(value));
   FUZZ_CHECK(settings::TrimBlanks(afterEquals) == value, Show(line) + " gave " + Show(value));
@@ -159,31 +162,38 @@ std::string DrawValue(FuzzedDataProvider& input) {
 }
 
 void CheckSaveLoadsBack(FuzzedDataProvider& input) {
-  settings::SettingsSnapshot saved;
+  settings::Settings saved;
   saved.version = DrawValue(input);
   saved.exeFile = DrawValue(input);
   saved.iniFile = DrawValue(input);
   saved.comText = DrawValue(input);
-  saved.configuration = input.ConsumeIntegral<int>();
-  if (input.ConsumeBool()) saved.timeout = input.ConsumeIntegral<int>();
+  const int configuration = input.ConsumeIntegral<int>();
+  saved.configuration = std::to_string(configuration);
+  std::optional<int> timeout;
+  if (input.ConsumeBool()) timeout = input.ConsumeIntegral<int>();
+  if (timeout) saved.timeout = std::to_string(*timeout);
 
   const std::string text = settings::BuildSettingsText(saved);
   FUZZ_CHECK(text.size() >= 4 && text.compare(text.size() - 4, 4, "\r\n\r\n") == 0, Show(text));
-  std::optional<std::string> values[6];
+  // Read back line by line, each line a file of its own, apart from the whole text.
+  std::map<std::string, std::string> values;
   for (const std::string& line : text::SplitLines(text)) {
-    const std::optional<settings::SettingsLine> parsed = settings::ParseSettingsLine(line);
-    if (parsed) values[static_cast<int>(parsed->key)] = parsed->value;
+    const settings::Settings read = settings::ReadSettings(line);
+    for (const settings::SettingsKey& k : settings::kSettingsKeys) {
+      if (read.*(k.value)) values[k.name] = *(read.*(k.value));
+    }
   }
-  auto loaded = [&](SettingsKey key) { return values[static_cast<int>(key)]; };
-  FUZZ_CHECK(loaded(SettingsKey::Version) == settings::TrimBlanks(saved.version), Show(text));
-  FUZZ_CHECK(loaded(SettingsKey::ExeFile) == settings::TrimBlanks(saved.exeFile), Show(text));
-  FUZZ_CHECK(loaded(SettingsKey::IniFile) == settings::TrimBlanks(saved.iniFile), Show(text));
-  FUZZ_CHECK(loaded(SettingsKey::ComText) == settings::TrimBlanks(saved.comText), Show(text));
-  const std::optional<std::string> configuration = loaded(SettingsKey::Configuration);
-  FUZZ_CHECK(configuration && settings::ParseWholeNumber(*configuration) == saved.configuration, Show(text));
-  const std::optional<std::string> timeout = loaded(SettingsKey::Timeout);
-  FUZZ_CHECK(timeout.has_value() == saved.timeout.has_value(), Show(text));
-  if (timeout) FUZZ_CHECK(settings::ParseWholeNumber(*timeout) == *saved.timeout, Show(text));
+  FUZZ_CHECK(values["VERSION"] == settings::TrimBlanks(*saved.version), Show(text));
+  FUZZ_CHECK(values["EXE_FILE"] == settings::TrimBlanks(*saved.exeFile), Show(text));
+  FUZZ_CHECK(values["INI_FILE"] == settings::TrimBlanks(*saved.iniFile), Show(text));
+  FUZZ_CHECK(values["COM_TEXT"] == settings::TrimBlanks(*saved.comText), Show(text));
+  FUZZ_CHECK(settings::ParseWholeNumber(values["CONFIGURATION"]) == configuration, Show(text));
+  FUZZ_CHECK(values.count("TIMEOUT") == (timeout ? 1U : 0U), Show(text));
+  if (timeout) FUZZ_CHECK(settings::ParseWholeNumber(values["TIMEOUT"]) == *timeout, Show(text));
+  // The whole-text reader agrees with the lines.
+  const settings::Settings read = settings::ReadSettings(text);
+  FUZZ_CHECK(read.version == values["VERSION"] && read.comText == values["COM_TEXT"], Show(text));
+  FUZZ_CHECK(read.timeout.has_value() == timeout.has_value(), Show(text));
 }
 
 }  // namespace
@@ -194,7 +204,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   CheckLines(text);
   for (const std::string& line : text::SplitLines(text)) {
     CheckLine(line);
-    if (const auto parsed = settings::ParseSettingsLine(line)) CheckWholeNumber(parsed->value);
+    const settings::Settings read = settings::ReadSettings(line);
+    for (const settings::SettingsKey& k : settings::kSettingsKeys) {
+      if (read.*(k.value)) CheckWholeNumber(*(read.*(k.value)));
+    }
   }
   CheckWholeNumber(text.substr(0, 16));
 

@@ -12,14 +12,8 @@
 struct TfrmOstrelLoaderTestAccess {
   static std::string& ConfigDir(TfrmOstrelLoader& w) { return w.FConfigDir; }
   static std::string& CfgVersion(TfrmOstrelLoader& w) { return w.FCfgVersion; }
-  static std::string& CfgTimeout(TfrmOstrelLoader& w) { return w.FCfgTimeout; }
-  static std::string& CfgConfiguration(TfrmOstrelLoader& w) { return w.FCfgConfiguration; }
-  static std::string& CfgExeFile(TfrmOstrelLoader& w) { return w.FCfgExeFile; }
-  static std::string& CfgIniFile(TfrmOstrelLoader& w) { return w.FCfgIniFile; }
-  static std::string& CfgComText(TfrmOstrelLoader& w) { return w.FCfgComText; }
   static bool& FilesFound(TfrmOstrelLoader& w) { return w.FFilesFound; }
   static std::int32_t& PortCount(TfrmOstrelLoader& w) { return w.FPortCount; }
-  static std::int32_t& Countdown(TfrmOstrelLoader& w) { return w.FCountdown; }
   static bool& IniModified(TfrmOstrelLoader& w) { return w.FIniModified; }
   static bool& AutoExecArmed(TfrmOstrelLoader& w) { return w.FAutoExecArmed; }
   static std::string& ProgramVersion(TfrmOstrelLoader& w) { return w.FProgramVersion; }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "execute/countdown.h"
 #include "platform/msgbox.h"
 #include "ports/serial_list.h"
 #include "support/testkit.h"
@@ -49,7 +50,7 @@ struct CountdownFixture : WindowFixture {
   void PastLastScan() {
     REQUIRE(app.Now() == 2000 && Display() == "0r");
     app.Advance(600);
-    REQUIRE(Display() == "0r" && Access::AutoExecArmed(w));
+    REQUIRE(Display() == "0r");
   }
   // The display as digits and a colour letter: g green, r red, k black.
   std::string Display() {
@@ -85,6 +86,63 @@ std::string Show(const std::vector<Call>& calls) {
 const std::string kStarted = Show({{"execute", "\"" + kExe + "\"", "\"Standard\""}});
 
 }  // namespace
+
+TEST_CASE("one tick: wait at the length with no port, hold while disarmed, count down, fire past 0") {
+  using countdown::Step;
+  struct Row {
+    int remaining;
+    int length;
+    int ports;
+    bool armed;
+    Step step;
+    int after;
+    std::string shown;  // digits and colour letter; empty: the display is left alone
+  };
+  const Row rows[] = {
+      {5, 5, 1, true, Step::kCount, 4, "4g"}, {4, 5, 1, true, Step::kCount, 3, "3r"},
+      {1, 5, 1, true, Step::kCount, 0, "0r"}, {0, 5, 1, true, Step::kFire, -1, ""},
+      {5, 9, 3, true, Step::kCount, 4, "4g"},  // armed among several for the converter
+      {3, 5, 0, true, Step::kWait, 5, "5g"},   // no port: back to the full length
+      {3, 2, 0, false, Step::kWait, 2, "2r"},  // a short length is red while it waits
+      {0, 7, 0, true, Step::kWait, 7, "7g"},   // not even a firing without a port
+      {3, 5, 2, false, Step::kHold, 3, ""},   {0, 5, 1, false, Step::kHold, 0, ""},
+  };
+  for (const Row& r : rows) {
+    const std::string note = std::to_string(r.remaining) + " of " + std::to_string(r.length) + ", " +
+                             std::to_string(r.ports) + " ports" + (r.armed ? ", armed" : "");
+    const countdown::Tick tick = countdown::DecideTick(r.remaining, r.length, r.ports, r.armed);
+    CHECK_EQ_AT(note, static_cast<int>(tick.step), static_cast<int>(r.step));
+    CHECK_EQ_AT(note, tick.remaining, r.after);
+    std::string shown;
+    if (tick.digits) shown = tick.digits->caption + (tick.digits->colour == tk::colours::kGreen ? "g" : "r");
+    CHECK_EQ_AT(note, shown, r.shown);
+  }
+}
+
+TEST_CASE("the end of the count starts on one port, or on the converter it was armed for if still selected") {
+  struct Row {
+    const char* note;
+    int ports;
+    bool armedForConverter;
+    const char* armedPort;
+    const char* selected;
+    bool starts;
+  };
+  const Row rows[] = {
+      {"one port", 1, false, "", "COM3", true},
+      {"one port, armed for the converter", 1, true, "COM3", "COM3", true},
+      {"no port", 0, false, "", "", false},
+      {"several, not for the converter", 2, false, "", "COM3", false},
+      {"several, the converter still selected", 2, true, "COM7", "COM7", true},
+      {"several, another port selected now", 2, true, "COM7", "COM3", false},
+      {"several, armed only by this last scan", 2, true, "", "COM7", false},
+      {"several, no longer armed for it", 2, false, "COM7", "COM7", false},
+  };
+  for (const Row& r : rows) {
+    CHECK_EQ_AT(r.note, countdown::StartsAtEnd(r.ports, r.armedForConverter, r.armedPort, r.selected),
+                r.starts);
+  }
+}
 
 TEST_CASE("from length N the display shows N-1 .. 0, green above 3, and tick N+1 starts the program") {
   struct Row {
@@ -168,7 +226,6 @@ TEST_CASE("with no port the count waits at the full length, and counts from it o
     f.w.chkAutoExucute.UserClick();
     for (int i = 0; i < 4; ++i) f.Tick();
     CHECK_EQ(f.Display(), std::string("5g"));
-    CHECK_EQ(Access::Countdown(f.w), 5);
     CHECK(f.os.shellLog.empty());
     f.SetPorts({"COM3"});
     f.Rescan();
@@ -184,7 +241,6 @@ TEST_CASE("with no port the count waits at the full length, and counts from it o
     for (int i = 0; i < 4; ++i) {
       f.Tick();
       CHECK_EQ(f.Display(), std::string("5g"));
-      CHECK_EQ(Access::Countdown(f.w), 5);
     }
     f.SetPorts({"COM3"});
     f.Rescan();
@@ -217,7 +273,6 @@ TEST_CASE("disarmed by a second port or a missing file, the count holds, then go
     f.Rescan();
     for (int i = 0; i < 4; ++i) f.Tick();  // across two automatic scans as well
     CHECK_EQ_AT(r.note, f.Display(), std::string("3r"));
-    CHECK_EQ_AT(r.note, Access::Countdown(f.w), 3);
     CHECK_EQ_AT(r.note, f.os.shellLog.size(), size_t{0});
     r.restore(f);
     f.Rescan();
@@ -257,24 +312,12 @@ TEST_CASE("a tick lets pending events run: a click queued during the count takes
   CHECK(!f.w.tmr1sec.Enabled());
 }
 
-TEST_CASE("while the settings load, the check box handler does nothing and saves nothing") {
-  CountdownFixture f;
-  Access::Loading(f.w) = true;
-  f.w.chkAutoExucute.UserClick();
-  CHECK(f.w.chkAutoExucute.Checked());  // the box itself toggled
-  CHECK(!f.w.tmr1sec.Enabled());
-  CHECK(f.w.UpDown1.Visible());
-  CHECK(f.OffLook());
-  CHECK(!f.os.HasFile(kSettings));
-}
-
 TEST_CASE("the length arrows show the new length and save it, leaving the count alone") {
   CountdownFixture f;
-  Access::Countdown(f.w) = 11;
   f.w.UpDown1.UserArrow(tk::UpDownButton::Up);
   CHECK_EQ(f.Display(), std::string("6k"));
   CHECK(f.os.HasFile(kSettings));
-  CHECK_EQ(Access::Countdown(f.w), 11);
+  CHECK(!f.w.tmr1sec.Enabled());
   for (int i = 0; i < 10; ++i) f.w.UpDown1.UserArrow(tk::UpDownButton::Down);
   CHECK_EQ(f.Display(), std::string("2k"));  // held at the lower limit by the control
 }
@@ -341,8 +384,7 @@ TEST_CASE("a firing whose save fails shows the window under the box and restarts
   CHECK(f.w.Enabled());
   CHECK(!f.app.Terminated());
   CHECK(f.w.tmr1sec.Enabled());
-  CHECK_EQ(Access::Countdown(f.w), 2);
-  CHECK_EQ(f.w.lblAutoExecuteTimeOut.Caption(), std::string("2"));
+  CHECK_EQ(f.Display(), std::string("2r"));
 
   f.Tick();
   CHECK_EQ(f.Display(), std::string("1r"));

@@ -84,7 +84,6 @@ TEST_CASE("a path and a configuration name with blanks arrive whole, each in dou
 TEST_CASE("an INI file that cannot be saved: the box on a disabled window, then usable again") {
   LaunchFixture f;
   f.os.Find(kIni)->readOnly = true;
-  Access::Countdown(f.w) = 42;
   bool disabledWhileOpen = false;
   f.os.answers.push_back({os::mb::kIdOk, [&] { disabledWhileOpen = !f.w.Enabled(); }});
 
@@ -102,7 +101,7 @@ TEST_CASE("an INI file that cannot be saved: the box on a disabled window, then 
   CHECK_EQ(f.os.Contents(kIni), std::string("ser_port=COM1\r\n"));
   // Auto-execute off: nothing else happens, and the next click tries again.
   CHECK(!f.w.tmr1sec.Enabled());
-  CHECK_EQ(Access::Countdown(f.w), 42);
+  CHECK_EQ(f.w.lblAutoExecuteTimeOut.Caption(), std::string("5"));
   f.w.btnrun.UserClick();
   CHECK_EQ(f.os.boxes.size(), size_t{2});
 }
@@ -115,7 +114,6 @@ TEST_CASE("with auto-execute on, a failed save restarts the count at the full le
   f.w.UpDown1.SetPosition(7);
   f.w.lblAutoExecuteTimeOut.SetCaption("0");
   f.w.lblAutoExecuteTimeOut.SetFontColour(tk::colours::kRed);
-  Access::Countdown(f.w) = -1;
   // As after a firing: window hidden, count stopped.
   f.w.Hide();
   bool shownWhileOpen = false;
@@ -125,9 +123,8 @@ TEST_CASE("with auto-execute on, a failed save restarts the count at the full le
 
   CHECK_EQ(f.os.boxes.size(), size_t{1});
   CHECK(shownWhileOpen);  // the box comes up over the window, not over nothing
-  CHECK_EQ(Access::Countdown(f.w), 7);
   CHECK_EQ(f.w.lblAutoExecuteTimeOut.Caption(), std::string("7"));
-  CHECK(f.w.lblAutoExecuteTimeOut.GetFont().colour == tk::colours::kRed);  // the next tick colours it
+  CHECK(f.w.lblAutoExecuteTimeOut.GetFont().colour == tk::colours::kGreen);  // far from the end again
   CHECK(f.w.tmr1sec.Enabled());
   CHECK(f.w.Enabled());
 }
@@ -167,7 +164,6 @@ TEST_CASE("a start that fails: its box over the usable window, the INI file new,
       f.w.UpDown1.Hide();
       f.w.UpDown1.SetPosition(7);
       f.w.lblAutoExecuteTimeOut.SetCaption("0");
-      Access::Countdown(f.w) = -1;
       f.w.Hide();
     }
     bool shownAndDisabled = false;
@@ -189,7 +185,6 @@ TEST_CASE("a start that fails: its box over the usable window, the INI file new,
     CHECK_EQ_AT(r.note, f.os.Contents(kIni + ".bck"), std::string("ser_port=COM1\r\n"));
     // No box loop: the count is not started again.
     CHECK_EQ_AT(r.note, f.w.tmr1sec.Enabled(), false);
-    CHECK_EQ_AT(r.note, Access::Countdown(f.w), r.autoExecute ? -1 : 0);
     CHECK_EQ_AT(r.note, f.w.lblAutoExecuteTimeOut.Caption(), std::string(r.autoExecute ? "0" : "5"));
 
     // Usable: once the cause is mended, Execute starts the served program.
@@ -232,7 +227,6 @@ TEST_CASE("no port line in the INI file: asked first; Yes starts, No stays and r
     if (r.autoExecute) {
       f.w.chkAutoExucute.SetChecked(true);
       f.w.UpDown1.Hide();
-      Access::Countdown(f.w) = -1;
       f.w.Hide();
     }
     bool shownAndDisabled = false;
@@ -256,7 +250,6 @@ TEST_CASE("no port line in the INI file: asked first; Yes starts, No stays and r
     if (!yes) {
       CHECK_EQ_AT(r.note, f.w.Visible() && f.w.Enabled(), true);
       CHECK_EQ_AT(r.note, f.w.tmr1sec.Enabled(), false);
-      CHECK_EQ_AT(r.note, Access::Countdown(f.w), r.autoExecute ? -1 : 0);
     }
   }
 }

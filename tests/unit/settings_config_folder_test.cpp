@@ -74,7 +74,6 @@ TEST_CASE("only the old folder: it takes the new name silently and its settings 
     f.Start();
     CHECK_EQ_AT(note, f.os.boxes.size(), size_t{0});
     CHECK_EQ_AT(note, f.os.FolderExists(base + "\\OstrelLoader"), false);
-    CHECK_EQ_AT(note, Access::ConfigDir(f.w), base + "\\Ostrel USB Loader");
     CHECK_EQ_AT(note, f.os.Contents(base + "\\Ostrel USB Loader\\h.jpg"), std::string("picture"));
     // Loaded in the same start-up from the new place.
     CHECK_EQ_AT(note, f.w.edtExecutable.Text(), std::string("D:\\o.exe"));
@@ -82,6 +81,12 @@ TEST_CASE("only the old folder: it takes the new name silently and its settings 
     CHECK_EQ_AT(note, f.w.tmr1sec.Enabled(), true);
     CHECK_EQ_AT(note, f.app.Terminated(), false);
     CHECK_EQ_AT(note, f.scans >= 1, true);
+    // Saved where it was loaded from.
+    f.w.cmbConfig.UserSelect(0);
+    CHECK_EQ_AT(note,
+                f.os.Contents(base + "\\Ostrel USB Loader\\config.txt").find("CONFIGURATION=0\r\n") !=
+                    std::string::npos,
+                true);
   }
 }
 
@@ -106,7 +111,7 @@ TEST_CASE("both folders: the box returns after each OK, Cancel ends the start-up
   CHECK_EQ(f.scans, 0);
   CHECK_EQ(f.w.ClientHeight(), 535);
   CHECK_EQ(Access::ProgramVersion(f.w), std::string());
-  CHECK_EQ(Access::CfgTimeout(f.w), std::string());  // loading would have set "0"
+  CHECK_EQ(f.w.lblAutoExecuteTimeOut.Caption(), std::string("5"));  // loading would have shown 4
   CHECK(!f.w.tmr1sec.Enabled());
   // Both folders stay as they were.
   CHECK_EQ(f.os.Contents(kOld + "\\config.txt"), std::string("TIMEOUT=3\r\n"));
@@ -132,15 +137,17 @@ TEST_CASE("a file named like the old folder, or no old folder at all, is no reas
   for (bool oldFile : {false, true}) {
     const char* note = oldFile ? "file named OstrelLoader" : "nothing old";
     CountingFixture f;
+    f.os.AddFolder(kLocal);  // as on every profile, so that the first save can make the folder
     if (oldFile) f.os.AddFile(kOld, "not a folder");
     f.Start();
     CHECK_EQ_AT(note, f.os.boxes.size(), size_t{0});
     CHECK_EQ_AT(note, f.os.HasFile(kOld), oldFile);
-    CHECK_EQ_AT(note, Access::ConfigDir(f.w), kDir);
     // The folder is made by the first save, not by the start-up.
     CHECK_EQ_AT(note, f.os.FolderExists(kDir), false);
     CHECK_EQ_AT(note, f.app.Terminated(), false);
     CHECK_EQ_AT(note, f.w.ClientHeight(), 280);
+    f.w.cmbConfig.UserSelect(0);
+    CHECK_EQ_AT(note, f.os.HasFile(kDir + "\\config.txt"), true);
   }
 }
 
@@ -150,7 +157,6 @@ TEST_CASE("with no folder known, nothing is read from or written to the drive ro
   const std::string rootCfg = "\\config.txt";
   f.os.AddFile(rootCfg, "TIMEOUT=4\r\nEXE_FILE=D:\\stranger.exe\r\n");
   f.Start();
-  CHECK_EQ(Access::ConfigDir(f.w), std::string());
   CHECK_EQ(f.os.boxes.size(), size_t{0});
   CHECK(!f.w.tmr1sec.Enabled());  // the root's file was not taken for ours
 

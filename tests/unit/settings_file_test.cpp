@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ports/serial_list.h"
 #include "support/testkit.h"
 #include "support/window_fixture.h"
 
@@ -77,7 +78,6 @@ TEST_CASE("TIMEOUT below 2 resets the display; 2 or more starts the countdown") 
       f.w.lblAutoExecuteTimeOut.SetFontColour(tk::colours::kBlue);
       f.w.UpDown1.SetPosition(8);
       f.w.chkAutoExucute.SetChecked(checkedBefore);
-      Access::Countdown(f.w) = -7;
 
       f.Load(std::string("TIMEOUT=") + r.value + "\r\n");
 
@@ -88,11 +88,9 @@ TEST_CASE("TIMEOUT below 2 resets the display; 2 or more starts the countdown") 
       CHECK_EQ_AT(note, f.w.tmr1sec.Enabled(), r.starts);
       CHECK_EQ_AT(note, f.w.UpDown1.Visible(), !r.starts);
       CHECK_EQ_AT(note, f.w.chkAutoExucute.Checked(), r.starts || checkedBefore);
-      CHECK_EQ_AT(note, Access::Countdown(f.w), r.starts ? r.position : -7);
       CHECK_EQ_AT(note, display.GetColour() == (r.starts ? tk::colours::kBtnFace : tk::colours::kWhite),
                   true);
       CHECK_EQ_AT(note, display.BevelOuter() == (r.starts ? tk::Bevel::None : tk::Bevel::Lowered), true);
-      CHECK_EQ_AT(note, Access::Loading(f.w), false);
     }
   }
 }
@@ -118,11 +116,12 @@ TEST_CASE("a TIMEOUT that is not a whole number reaches the error box after the 
     CHECK_EQ_AT(value, f.w.lblAutoExecuteTimeOut.Caption(), std::string("5"));
     CHECK_EQ_AT(value, f.w.chkAutoExucute.Checked(), false);
     CHECK_EQ_AT(value, f.w.tmr1sec.Enabled(), false);
-    CHECK_EQ_AT(value, Access::Countdown(f.w), 0);
     CHECK_EQ_AT(value, f.w.cmbConfig.ItemIndex(), 1);
-    CHECK_EQ_AT(value, Access::Loading(f.w), false);
     CHECK_EQ_AT(value, f.w.Visible(), true);  // the window still opens
     CHECK_EQ_AT(value, f.app.Terminated(), false);
+    // Loading is over for all its error: the user's next choice saves.
+    f.w.cmbConfig.UserSelect(0);
+    CHECK_EQ_AT(value, f.os.Contents(kCfg).find("CONFIGURATION=0\r\n") != std::string::npos, true);
   }
 }
 
@@ -168,8 +167,6 @@ TEST_CASE("loading: later lines win, prefix keys, comments, empty values, missin
       "SPEED=9600\r\n"
       "COM_TEXT=\r\n"
       "INI_FILE=D:\\o=1.ini\r\n");
-  CHECK_EQ(Access::CfgVersion(f.w), std::string("0.8.1.0"));
-  CHECK_EQ(Access::CfgTimeout(f.w), std::string("6"));
   CHECK_EQ(f.w.lblAutoExecuteTimeOut.Caption(), std::string("6"));
   CHECK_EQ(f.w.edtExecutable.Text(), std::string());  // the later, empty value counts
   CHECK_EQ(f.w.edtINI.Text(), std::string("D:\\o=1.ini"));
@@ -181,15 +178,14 @@ TEST_CASE("loading: later lines win, prefix keys, comments, empty values, missin
   CHECK_EQ(g.w.edtExecutable.Text(), std::string());
   CHECK_EQ(g.w.edtINI.Text(), std::string());
   CHECK_EQ(g.w.edtCOM.Text(), std::string("ser_port=COM9"));
-  CHECK_EQ(Access::CfgTimeout(g.w), std::string("0"));
-  CHECK_EQ(Access::CfgConfiguration(g.w), std::string("-1"));
+  CHECK(!g.w.tmr1sec.Enabled());
+  CHECK_EQ(g.w.cmbConfig.ItemIndex(), -1);
 }
 
 TEST_CASE("each line ending is a line, and pending events run once per line and once at the end") {
   LoadFixture f;
   const int before = f.app.ProcessMessagesCalls();
   f.Load("VERSION=1\rEXE_FILE=a\nINI_FILE=b\r\n\r\nCOM_TEXT=c");
-  CHECK_EQ(Access::CfgVersion(f.w), std::string("1"));
   CHECK_EQ(f.w.edtExecutable.Text(), std::string("a"));
   CHECK_EQ(f.w.edtINI.Text(), std::string("b"));
   CHECK_EQ(f.w.edtCOM.Text(), std::string("c"));
@@ -205,11 +201,10 @@ TEST_CASE("no settings file, or one that cannot be read: nothing applied, no mes
     CHECK_EQ_AT(note, f.w.edtExecutable.Text(), std::string("C:\\Program Files\\Velcor\\Ostrel\\ostrel.exe"));
     CHECK_EQ_AT(note, f.w.cmbConfig.ItemIndex(), 1);
     CHECK_EQ_AT(note, f.w.tmr1sec.Enabled(), false);
-    CHECK_EQ_AT(note, Access::CfgTimeout(f.w), std::string("0"));
-    CHECK_EQ_AT(note, Access::CfgConfiguration(f.w), std::string("-1"));
-    CHECK_EQ_AT(note, Access::ConfigDir(f.w), kDir);
-    CHECK_EQ_AT(note, Access::Loading(f.w), false);
     CHECK_EQ_AT(note, f.os.boxes.size(), size_t{0});
+    // Loading is over: the check box's handler acts again.
+    f.w.chkAutoExucute.UserClick();
+    CHECK_EQ_AT(note, f.w.tmr1sec.Enabled(), true);
   }
 }
 
@@ -269,8 +264,9 @@ TEST_CASE("handlers run by pending events during loading save nothing") {
   CHECK(!f.w.tmr1sec.Enabled());
   CHECK(f.w.UpDown1.Visible());
   CHECK_EQ(f.w.lblAutoExecuteTimeOut.Caption(), std::string("5"));
+  CHECK(f.w.lblAutoExecuteTimeOut.GetColour() == tk::colours::kWhite);
+  CHECK(f.w.lblAutoExecuteTimeOut.BevelOuter() == tk::Bevel::Lowered);
   CHECK_EQ(f.w.cmbConfig.ItemIndex(), 1);  // the file's value, applied after the events
-  CHECK(!Access::Loading(f.w));
 
   // Once loading is over the same selection saves at once.
   f.w.cmbConfig.UserSelect(0);
@@ -333,15 +329,21 @@ TEST_CASE("a saved file loads back into the same settings") {
   const std::string saved = first.os.Contents(kCfg);
   REQUIRE(!saved.empty());
 
+  // Loaded where one port and both files are there, so that the count runs.
   Fixture second;
   second.os.AddFile(kCfg, saved);
-  second.Create();
+  second.os.AddFile("D:\\Tools\\Jos\xc3\xa9\\ostrel.exe", "MZ");
+  second.os.AddFile("C:\\Program Files\\Velcor\\Ostrel\\ostrel.ini", "ser_port=COM1\r\n");
+  second.os.registry[ports::kSerialCommSubKey] = {
+      {"\\Device\\Serial0", os::reg::kSz, std::string("COM3") + '\0'}};
+  second.Start();
   CHECK_EQ(Access::CfgVersion(second.w), std::string("0.9.0.0"));
   CHECK_EQ(second.w.edtExecutable.Text(), std::string("D:\\Tools\\Jos\xc3\xa9\\ostrel.exe"));
   CHECK_EQ(second.w.cmbConfig.ItemIndex(), 0);
   CHECK(second.w.chkAutoExucute.Checked());
-  CHECK_EQ(Access::Countdown(second.w), 7);
-  CHECK(second.w.tmr1sec.Enabled());
+  CHECK_EQ(second.w.lblAutoExecuteTimeOut.Caption(), std::string("7"));
+  second.app.Advance(1000);
+  CHECK_EQ(second.w.lblAutoExecuteTimeOut.Caption(), std::string("6"));  // counting from the saved length
 }
 
 TEST_CASE("a save that fails reports the file and leaves config.txt as it was") {

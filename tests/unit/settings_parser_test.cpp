@@ -11,27 +11,26 @@
 #include "settings/whole_number.h"
 #include "support/testkit.h"
 
-using settings::SettingsKey;
-
 namespace {
 
-std::string KeyName(std::optional<settings::SettingsLine> line) {
-  if (!line) return "(ignored)";
-  switch (line->key) {
-    case SettingsKey::Version:
-      return "VERSION";
-    case SettingsKey::ComText:
-      return "COM_TEXT";
-    case SettingsKey::ExeFile:
-      return "EXE_FILE";
-    case SettingsKey::IniFile:
-      return "INI_FILE";
-    case SettingsKey::Timeout:
-      return "TIMEOUT";
-    case SettingsKey::Configuration:
-      return "CONFIGURATION";
+// The key a one-line file sets, with its value; "(ignored)" when it sets none.
+std::string SetBy(const std::string& line) {
+  const settings::Settings read = settings::ReadSettings(line);
+  for (const settings::SettingsKey& key : settings::kSettingsKeys) {
+    if (const std::optional<std::string>& value = read.*(key.value))
+      return std::string(key.name) + "=" + *value;
   }
-  return "?";
+  return "(ignored)";
+}
+
+// A Settings value as KEY=VALUE pairs in the table's order, "-" for none.
+std::string Describe(const settings::Settings& s) {
+  std::string out;
+  for (const settings::SettingsKey& key : settings::kSettingsKeys) {
+    const std::optional<std::string>& value = s.*(key.value);
+    out += std::string(key.name) + "=" + (value ? "'" + *value + "'" : "-") + " ";
+  }
+  return out;
 }
 
 }  // namespace
@@ -71,20 +70,19 @@ TEST_CASE("a line sets the first key its beginning matches, with the trimmed tex
       {" \t\r", "(ignored)", ""},
   };
   for (const Row& r : rows) {
-    const std::optional<settings::SettingsLine> parsed = settings::ParseSettingsLine(r.line);
-    CHECK_EQ_AT(r.line, KeyName(parsed), std::string(r.key));
-    if (parsed) CHECK_EQ_AT(r.line, parsed->value, std::string(r.value));
+    const std::string key = r.key;
+    CHECK_EQ_AT(r.line, SetBy(r.line), key == "(ignored)" ? key : key + "=" + r.value);
   }
 }
 
 TEST_CASE("the saved text: seven lines with CR LF, the TIMEOUT line only when given") {
-  settings::SettingsSnapshot s;
+  settings::Settings s;
   s.version = "0.9.0.0";
   s.exeFile = "C:\\Program Files\\Velcor\\Ostrel\\ostrel.exe";
   s.iniFile = "C:\\Program Files\\Velcor\\Ostrel\\ostrel.ini";
   s.comText = "ser_port=COM";
-  s.configuration = 1;
-  s.timeout = 5;
+  s.configuration = "1";
+  s.timeout = "5";
   CHECK_EQ(settings::BuildSettingsText(s),
            std::string("VERSION=0.9.0.0\r\n"
                        "EXE_FILE=C:\\Program Files\\Velcor\\Ostrel\\ostrel.exe\r\n"
@@ -95,15 +93,67 @@ TEST_CASE("the saved text: seven lines with CR LF, the TIMEOUT line only when gi
                        "\r\n"));
 
   s.timeout.reset();
-  s.configuration = -1;
+  s.configuration = "-1";
   s.exeFile = "a=b";  // values are written unchanged
-  s.iniFile.clear();
+  s.iniFile = "";
   CHECK_EQ(settings::BuildSettingsText(s), std::string("VERSION=0.9.0.0\r\n"
                                                        "EXE_FILE=a=b\r\n"
                                                        "INI_FILE=\r\n"
                                                        "COM_TEXT=ser_port=COM\r\n"
                                                        "CONFIGURATION=-1\r\n"
                                                        "\r\n"));
+}
+
+TEST_CASE("the whole text read into one value: the last line of a key wins, a key without a line has none") {
+  struct Row {
+    const char* name;
+    std::string text;
+    std::string read;
+  };
+  const Row rows[] = {
+      {"empty file", "", "VERSION=- EXE_FILE=- INI_FILE=- COM_TEXT=- CONFIGURATION=- TIMEOUT=- "},
+      {"the saved example",
+       "VERSION=0.9.0.0\r\nEXE_FILE=C:\\o.exe\r\nINI_FILE=C:\\o.ini\r\nCOM_TEXT=ser_port=COM\r\n"
+       "CONFIGURATION=1\r\nTIMEOUT=5\r\n\r\n",
+       "VERSION='0.9.0.0' EXE_FILE='C:\\o.exe' INI_FILE='C:\\o.ini' COM_TEXT='ser_port=COM' "
+       "CONFIGURATION='1' "
+       "TIMEOUT='5' "},
+      {"later lines, prefixes, comments, case",
+       "VERSION=0.8.1.0\r\n  # TIMEOUT=9\r\ntimeout=8\r\nTIMEOUT=3\r\nTIMEOUT_S = "
+       "6\r\nEXE_FILE=C:\\first.exe\r\n"
+       "EXE_FILE=\r\ngarbage without equals\r\nSPEED=9600\r\nCOM_TEXT=\r\nINI_FILE=D:\\o=1.ini\r\n",
+       "VERSION='0.8.1.0' EXE_FILE='' INI_FILE='D:\\o=1.ini' COM_TEXT='' CONFIGURATION=- TIMEOUT='6' "},
+      {"every line ending, no end at last", "VERSION=1\rEXE_FILE=a\nINI_FILE=b\r\n\r\nCOM_TEXT=c",
+       "VERSION='1' EXE_FILE='a' INI_FILE='b' COM_TEXT='c' CONFIGURATION=- TIMEOUT=- "},
+      {"values kept as written", "TIMEOUT=07\r\nCONFIGURATION=x\r\nTIMEOUT=+6 \r\n",
+       "VERSION=- EXE_FILE=- INI_FILE=- COM_TEXT=- CONFIGURATION='x' TIMEOUT='+6' "},
+  };
+  for (const Row& r : rows) CHECK_EQ_AT(r.name, Describe(settings::ReadSettings(r.text)), r.read);
+
+  // The hook runs once before each line, the closing empty one included.
+  int calls = 0;
+  settings::ReadSettings("VERSION=1\r\nTIMEOUT=4\r\n\r\n", [&] { ++calls; });
+  CHECK_EQ(calls, 3);
+}
+
+TEST_CASE("one table serves both ways: what a save writes reads back as the same value") {
+  // No key's name begins another's, or a line of the longer one would set the shorter.
+  for (const settings::SettingsKey& a : settings::kSettingsKeys) {
+    for (const settings::SettingsKey& b : settings::kSettingsKeys) {
+      if (&a != &b)
+        CHECK_EQ_AT(std::string(a.name) + " " + b.name, std::string(b.name).rfind(a.name, 0),
+                    std::string::npos);
+    }
+  }
+  settings::Settings all;
+  for (const settings::SettingsKey& key : settings::kSettingsKeys)
+    all.*(key.value) = std::string(key.name) + " value";
+  settings::Settings some;
+  some.exeFile = "";
+  some.configuration = "-1";
+  for (const settings::Settings& s : {all, some, settings::Settings{}}) {
+    CHECK_EQ_AT(Describe(s), Describe(settings::ReadSettings(settings::BuildSettingsText(s))), Describe(s));
+  }
 }
 
 TEST_CASE("whole decimal numbers: optional sign and digits within 32 bits") {
