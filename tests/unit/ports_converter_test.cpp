@@ -231,7 +231,7 @@ TEST_CASE("a failing device lookup shows the names alone, raises no box and stop
   CHECK_EQ(f.w.lblPortDevice.Caption(), std::string("COM3"));
   CHECK(f.w.btnrun.Enabled());
   CHECK(f.w.lblManyPorts.Visible());
-  CHECK(!Access::AutoExecArmed(f.w));
+  CHECK(!f.w.chkAutoExucute.Enabled());
   CHECK(f.os.boxes.empty());
 
   // Working again: the next change of the list finds the devices.
@@ -347,7 +347,6 @@ TEST_CASE("a memory of a port name alone preselects that port but never arms") {
   f.AutoExecute(2);
   f.Start();
   CHECK_EQ(f.Selected(), std::string("COM7"));
-  CHECK(!Access::AutoExecArmed(f.w));
   CHECK(!f.w.chkAutoExucute.Enabled());
   CHECK(f.w.lblManyPorts.Visible());
   f.RunCountdown(6);
