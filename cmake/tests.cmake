@@ -7,6 +7,7 @@ file(GLOB UNIT_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*_test.cpp
 foreach(src ${UNIT_TESTS})
   get_filename_component(name ${src} NAME_WE)
   add_executable(${name} ${src})
+  ostrel_test_build_options(${name})
   add_dependencies(unit_tests ${name})
   target_link_libraries(${name} PRIVATE ostrel_fake)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
@@ -24,6 +25,7 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/tests/contract/contract_table.cpp)
                                        ${CMAKE_SOURCE_DIR}/tests/contract/contract_win32.cpp
                                        ${CMAKE_SOURCE_DIR}/tests/contract/contract_version.rc)
     # The driver library makes the Ports-class devices the device rows list.
+    ostrel_test_build_options(contract_win32_test)
     target_link_libraries(contract_win32_test PRIVATE ostrel_win32 ostrel_fake e2e_driver)
     target_include_directories(contract_win32_test PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     add_test(NAME contract.win32 COMMAND contract_win32_test)
@@ -31,6 +33,7 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/tests/contract/contract_table.cpp)
   else()
     add_executable(contract_fake_test ${CMAKE_SOURCE_DIR}/tests/contract/contract_table.cpp
                                       ${CMAKE_SOURCE_DIR}/tests/contract/contract_fake.cpp)
+    ostrel_test_build_options(contract_fake_test)
     target_link_libraries(contract_fake_test PRIVATE ostrel_fake)
     target_include_directories(contract_fake_test PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     add_test(NAME contract.fake COMMAND contract_fake_test)

@@ -4,6 +4,7 @@
 # Ends with "N passed, N failed" and exits non-zero when a target failed.
 #
 # Usage: fuzz.sh [--seconds N]   (per target; default 20, so the four take about a minute and a half)
+#        fuzz.sh --configure     (only configures build/fuzz: its compile commands, for clang-tidy)
 # The corpus grows in build/fuzz/corpus/<target> from run to run (the committed seeds in
 # tests/fuzz/corpus are only read); a failing input is saved in build/fuzz/artifacts.
 set -euo pipefail
@@ -11,16 +12,19 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 
 seconds=20
+configure_only=0
 while [ $# -gt 0 ]; do
   case $1 in
     --seconds) seconds=${2:?--seconds needs a number}; shift 2 ;;
-    *) echo "usage: fuzz.sh [--seconds N]" >&2; exit 2 ;;
+    --configure) configure_only=1; shift ;;
+    *) echo "usage: fuzz.sh [--seconds N | --configure]" >&2; exit 2 ;;
   esac
 done
 
 OSTREL_WITH_CLANG=1 bash scripts/deps.sh
 build=${OSTREL_FUZZ_BUILD:-$root/build/fuzz}
 CC=clang CXX=clang++ cmake -G Ninja -S tests/fuzz -B "$build" >/dev/null
+[ $configure_only = 1 ] && exit 0
 cmake --build "$build" >/dev/null
 
 targets=(settings_parser comma_text ini_lines converter_memory)

@@ -2,8 +2,9 @@
 # The whole test run: installs what is missing, builds the native and the Windows
 # configurations with GCC (warnings as errors) and runs every test (natively, then the
 # Windows programs under Wine); builds both again with Clang, as far as its tests need,
-# and runs the native tests, the Windows unit tests and one start-up-and-Execute test of
-# the Clang exe; and runs clang-tidy on every source file, at zero findings.
+# and runs the native tests (under AddressSanitizer and UBSan), the Windows unit tests and
+# one start-up-and-Execute test of the Clang exe; fuzzes the parsers; and runs clang-tidy
+# on every source file, at zero findings.
 # Exits non-zero when any build or test failed. Leaves no Wine server or Xvfb behind.
 # OSTREL_KEEP_RUN=1 keeps the run folder (prefixes, HOME) for a look afterwards.
 set -euo pipefail
@@ -57,41 +58,40 @@ HOME="$run/home" TMPDIR="$run/tmp" scripts/wine-prefix.sh "$OSTREL_WINE_TEMPLATE
 template_pid=$!
 
 # The configurations are the presets of CMakePresets.json (build/<preset>).
+echo "== Configuring build/native, build/windows, build/native-clang, build/windows-clang, build/fuzz"
+for preset in native windows native-clang windows-clang; do
+  cmake --preset "$preset" >/dev/null
+done
+bash scripts/fuzz.sh --configure
+
+# clang-tidy needs only the compile commands, and its work is the largest of the run: it
+# starts now, at a lower priority, and fills what the builds and the Wine tests (which
+# mostly wait on windows and timers) leave of the processors.
+echo "== clang-tidy on every source file, in the background (log: build/tidy.log)"
+nice -n 10 bash scripts/tidy.sh -j "$jobs" build/native-clang build/windows-clang build/fuzz >build/tidy.log 2>&1 &
+tidy_pid=$!
+
 echo "== Building with GCC (native: build/native, Windows: build/windows)"
-cmake --preset native >/dev/null
 cmake --build build/native -j "$jobs"
-cmake --preset windows >/dev/null
 cmake --build build/windows -j "$jobs"
 
-# Clang builds only what its tests below run; clang-tidy reads all its compile commands.
+# Clang builds only what its tests below run.
 # GNU ld says "duplicate section ... has different size" for every type name that both
 # Clang's objects and GCC's libstdc++ define (the same text, laid out differently): not
 # a fault, and not one that ld lets be turned off, so those lines are left out.
 echo "== Building with Clang (native: build/native-clang, Windows: build/windows-clang)"
-cmake --preset native-clang >/dev/null
 cmake --build build/native-clang -j "$jobs"
-cmake --preset windows-clang >/dev/null
 cmake --build build/windows-clang -j "$jobs" --target unit_tests execute_e2e 2>&1 |
   { grep -v -E "duplicate section .* has different size" || true; }
 
 failed=()
-echo "== Native tests"
+echo "== Native tests (GCC; Clang under AddressSanitizer and UBSan)"
 ctest --test-dir build/native --output-on-failure --no-tests=error -j "$jobs" || failed+=(native)
 ctest --test-dir build/native-clang -L 'unit|contract' --output-on-failure --no-tests=error -j "$jobs" ||
   failed+=(native-clang)
 
-echo "== Native unit tests under AddressSanitizer and UBSan (build/asan)"
-cmake -G Ninja -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DOSTREL_SANITIZE=ON >/dev/null
-cmake --build build/asan -j "$jobs"
-ctest --test-dir build/asan -L 'unit|contract' --output-on-failure --no-tests=error -j "$jobs" || failed+=(asan)
-
 echo "== Fuzzing the settings file, the comma text, the INI lines and the converter memory (build/fuzz)"
 bash scripts/fuzz.sh || failed+=(fuzz)
-
-# clang-tidy works on while the Wine tests mostly wait on windows and timers.
-echo "== clang-tidy on every source file, in the background (log: build/tidy.log)"
-bash scripts/tidy.sh -j "$jobs" build/native-clang build/windows-clang build/fuzz >build/tidy.log 2>&1 &
-tidy_pid=$!
 
 echo "== Windows tests under Wine"
 template_ok=0

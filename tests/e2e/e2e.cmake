@@ -4,11 +4,13 @@
 file(GLOB E2E_DRIVER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/win32/*.cpp)
 list(REMOVE_ITEM E2E_DRIVER_SOURCES ${CMAKE_SOURCE_DIR}/tests/e2e/win32/fixture_window.cpp)
 add_library(e2e_driver STATIC ${E2E_DRIVER_SOURCES})
+ostrel_test_build_options(e2e_driver)
 target_include_directories(e2e_driver PUBLIC ${CMAKE_SOURCE_DIR}/tests)
 target_compile_definitions(e2e_driver PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
 target_link_libraries(e2e_driver PUBLIC user32 gdi32 advapi32 setupapi)
 
 add_executable(e2e_fixture_window WIN32 ${CMAKE_SOURCE_DIR}/tests/e2e/win32/fixture_window.cpp)
+ostrel_test_build_options(e2e_fixture_window)
 target_include_directories(e2e_fixture_window PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_compile_definitions(e2e_fixture_window PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
 target_link_libraries(e2e_fixture_window PRIVATE user32 gdi32 advapi32)
@@ -22,11 +24,13 @@ file(MAKE_DIRECTORY ${E2E_ARTIFACTS})
 # The test runner's main and its checks, compiled once for every test program (each
 # compile of it costs seconds with the Windows headers, and there are two dozen tests).
 add_library(e2e_harness STATIC ${CMAKE_SOURCE_DIR}/tests/e2e/harness.cpp)
+ostrel_test_build_options(e2e_harness)
 target_link_libraries(e2e_harness PUBLIC e2e_driver)
 
 # One test program; APP is the program it drives.
 function(ostrel_add_e2e name source app)
   add_executable(${name} ${source})
+  ostrel_test_build_options(${name})
   target_link_libraries(${name} PRIVATE e2e_harness)
   add_dependencies(${name} ${app})
   add_test(NAME e2e.${name} COMMAND ${name} --app $<TARGET_FILE:${app}> --artifacts ${E2E_ARTIFACTS})
@@ -45,6 +49,7 @@ endif()
 
 # Not a test: scripts/screenshot.sh uses it to take the README's picture of the window.
 add_executable(e2e_show_window ${CMAKE_SOURCE_DIR}/tests/e2e/demo/show_window.cpp)
+ostrel_test_build_options(e2e_show_window)
 target_link_libraries(e2e_show_window PRIVATE e2e_driver)
 
 # Helper programs of the execution tests.
