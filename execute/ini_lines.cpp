@@ -66,19 +66,18 @@ std::string PortSuffix(const std::string& portName) {
   return portName.empty() ? std::string() : portName.substr(portName.size() - 1);
 }
 
+PortLines RewritePortLine(std::string& line, const std::string& prefix, const std::string& portName) {
+  if (prefix.empty() || line.find(prefix) == std::string::npos) return PortLines::kNone;
+  const std::string suffix = PortSuffix(portName);
+  if (AlreadyNames(line, suffix, !TrailingDigits(portName).empty())) return PortLines::kAlreadySet;
+  line = prefix + suffix;
+  return PortLines::kReplaced;
+}
+
 bool RewritePortLines(std::vector<std::string>& lines, const std::string& prefix,
                       const std::string& portName) {
-  if (prefix.empty()) return false;
-  const std::string suffix = PortSuffix(portName);
-  const bool numbered = !TrailingDigits(portName).empty();
-  const std::string replacement = prefix + suffix;
   bool changed = false;
-  for (std::string& line : lines) {
-    if (line.find(prefix) == std::string::npos) continue;
-    if (AlreadyNames(line, suffix, numbered)) continue;
-    line = replacement;
-    changed = true;
-  }
+  for (std::string& line : lines) changed |= RewritePortLine(line, prefix, portName) == PortLines::kReplaced;
   return changed;
 }
 
@@ -108,9 +107,9 @@ std::string RewritePortText(std::string bytes, const std::string& prefix, const 
     }
     out.append(data + kept, upTo - kept);
   };
-  // A line holding the prefix goes through RewritePortLines itself, so the two ways
-  // of rewriting cannot differ; such lines are few.
-  std::vector<std::string> line(1);
+  // A line holding the prefix goes through RewritePortLine itself, so the two ways of
+  // rewriting cannot differ; such lines are few.
+  std::string line;
   size_t start = 0;
   while (start < n) {
     size_t end = start;
@@ -127,20 +126,17 @@ std::string RewritePortText(std::string bytes, const std::string& prefix, const 
     if (end < n) breakLength = (data[end] == '\r' && end + 1 < n && data[end + 1] == '\n') ? 2 : 1;
     bool replaced = false;
     if (declares) {
-      line[0].assign(data + start, end - start);
-      replaced = RewritePortLines(line, prefix, portName);
-      if (replaced) {
-        found = PortLines::kReplaced;
-      } else if (found == PortLines::kNone) {
-        found = PortLines::kAlreadySet;
-      }
+      line.assign(data + start, end - start);
+      const PortLines kind = RewritePortLine(line, prefix, portName);
+      replaced = kind == PortLines::kReplaced;
+      if (kind > found) found = kind;
     }
-    if (replaced && !building && breakLength == 2 && line[0].size() == end - start) {
-      std::memcpy(data + start, line[0].data(), end - start);  // in place, same length
+    if (replaced && !building && breakLength == 2 && line.size() == end - start) {
+      std::memcpy(data + start, line.data(), end - start);  // in place, same length
     } else if (replaced || breakLength != 2) {
       rebuild(start);
       if (replaced) {
-        out += line[0];
+        out += line;
       } else {
         out.append(data + start, end - start);
       }

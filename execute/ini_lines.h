@@ -16,15 +16,19 @@ std::string JoinLines(const std::vector<std::string>& lines);
 // its last character; empty for an empty name.
 std::string PortSuffix(const std::string& portName);
 
-// Rewrites, in place, every line that contains `prefix` (a case-sensitive byte search;
-// an empty prefix is found nowhere) to `prefix` + PortSuffix(portName), unless the
-// line already names that port. True when any line was replaced.
+// What a rewrite found: no port line, only lines already naming the port, or lines it
+// replaced; in rising order, so that a file's finding is the greatest of its lines'.
+enum class PortLines { kNone, kAlreadySet, kReplaced };
+
+// The port-line rule, for one line, and the one place it is written: a port line is a
+// line that contains `prefix` (a case-sensitive byte search; an empty prefix is found
+// nowhere), and it becomes `prefix` + PortSuffix(portName) unless it already names
+// that port. RewritePortText hands it only the lines that hold the prefix's bytes.
+PortLines RewritePortLine(std::string& line, const std::string& prefix, const std::string& portName);
+
+// RewritePortLine on every line, in place. True when any line was replaced.
 bool RewritePortLines(std::vector<std::string>& lines, const std::string& prefix,
                       const std::string& portName);
-
-// What the rewrite found: no line holding the prefix (the port cannot be set), only
-// lines that already name the port, or lines it replaced (the file must be written).
-enum class PortLines { kNone, kAlreadySet, kReplaced };
 
 // The same as JoinLines of the lines of `bytes` after RewritePortLines, in one pass
 // over the bytes without a string per line: the served program's INI file may be

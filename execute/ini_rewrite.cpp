@@ -61,12 +61,11 @@ TfrmOstrelLoader::IniRewrite TfrmOstrelLoader::RewriteIniPortLine() {
   // The backups are written: the bytes are handed over, and a large file is rewritten
   // where it lies in memory instead of being copied.
   const std::string text = ini::RewritePortText(std::move(original), edtCOM.Text(), cbbPorts.Text(), found);
-  FIniModified = found == ini::PortLines::kReplaced;
   // An unchanged file keeps its line breaks and its time: it is not written at all.
   // Without a port line there is nothing to write the port into, and the caller asks
   // the user before anything is started on a port the served program does not know.
   if (found == ini::PortLines::kNone) return IniRewrite::kNoPortLine;
-  if (!FIniModified) return IniRewrite::kUnchanged;
+  if (found == ini::PortLines::kAlreadySet) return IniRewrite::kUnchanged;
 
   return SaveIni(FPlatform, iniPath, iniBackup, text) ? IniRewrite::kWritten : IniRewrite::kNotSaved;
 }

@@ -3,6 +3,7 @@
 // start, it says so over the window, and the program stays for the user to act.
 #include <string>
 
+#include "execute/launch_plan.h"
 #include "mainwindow/uOstrelUSBLoader.h"
 #include "platform/msgbox.h"
 
@@ -42,24 +43,14 @@ int BoxOverWindow(tk::Control& window, os::Platform& platform, const std::string
   return platform.MessageBox(text, caption, flags);
 }
 
-// Asked when the INI file has no line to write the port into: starting the served
-// program then is the user's call, since it would use whatever port it had before.
-std::string NoPortLineQuestion(const std::string& iniPath, const std::string& prefix,
-                               const std::string& port) {
-  const std::string why =
-      prefix.empty()
-          ? "The port line prefix is empty, so no line of the INI file \"" + iniPath + "\" could be set"
-          : "No line of the INI file \"" + iniPath + "\" contains \"" + prefix + "\"";
-  return why + ": the port was not set to " + port + ".\r\n\r\nStart Ostrel anyway?";
-}
-
 }  // namespace
 
 void TfrmOstrelLoader::btnrunClick(tk::Control*) {
   // Errors of the backups or the read end the click here and reach the default
   // error report; nothing is started.
   const IniRewrite rewrite = RewriteIniPortLine();
-  if (rewrite == IniRewrite::kNotSaved) {
+  const execute::NextStep next = execute::AfterRewrite(rewrite);
+  if (next == execute::NextStep::kReportNotSaved) {
     BoxOverWindow(*this, FPlatform, kSaveFailedText, kErrorCaption, os::mb::kOk | os::mb::kIconError);
     // With auto-execute on (the length control hidden) the attempt repeats after a
     // full count.
@@ -68,19 +59,18 @@ void TfrmOstrelLoader::btnrunClick(tk::Control*) {
   }
   // A "No" leaves the window as the box found it: the count is not restarted, so a
   // file that will not change cannot bring the question back after every count.
-  if (rewrite == IniRewrite::kNoPortLine &&
-      BoxOverWindow(*this, FPlatform, NoPortLineQuestion(edtINI.Text(), edtCOM.Text(), cbbPorts.Text()),
+  if (next == execute::NextStep::kAskFirst &&
+      BoxOverWindow(*this, FPlatform,
+                    execute::NoPortLineQuestion(edtINI.Text(), edtCOM.Text(), cbbPorts.Text()),
                     kQuestionCaption, os::mb::kYesNo | os::mb::kIconWarning) != os::mb::kIdYes) {
     return;
   }
 
   const std::string exe = edtExecutable.Text();
-  // "None": the served program asks for its configuration itself. Otherwise quoted,
-  // so that a path or a configuration name with blanks arrives whole; with nothing
-  // selected the served program gets an empty quoted argument.
-  const os::ShellResult started =
-      cmbConfig.ItemIndex() == 0 ? FPlatform.ShellOpen(exe)
-                                 : FPlatform.ShellExecute("\"" + exe + "\"", "\"" + cmbConfig.Text() + "\"");
+  const execute::StartCommand command =
+      execute::StartCommandFor(exe, cmbConfig.ItemIndex(), cmbConfig.Text());
+  const os::ShellResult started = command.open ? FPlatform.ShellOpen(command.file)
+                                               : FPlatform.ShellExecute(command.file, command.parameters);
   if (!started) {
     // The INI file keeps its new port line (the backups hold the old one), and the
     // count is not restarted: the same start would fail the same way.
@@ -88,9 +78,8 @@ void TfrmOstrelLoader::btnrunClick(tk::Control*) {
                   kErrorCaption, os::mb::kOk | os::mb::kIconError);
     return;
   }
-  // The converter the port line now names is the one to look for next time; a start
-  // without a port line set names none.
-  if (rewrite != IniRewrite::kNoPortLine) RememberConverter();
+  // The converter the port line now names is the one to look for next time.
+  if (next == execute::NextStep::kStart) RememberConverter();
   App().Terminate();
 }
 

@@ -10,7 +10,6 @@ void TfrmOstrelLoader::FormCreate(tk::Control*) {
     return;
   }
   SetClientHeight(280);
-  FAutoExecArmed = false;
   // A registry fault in the first scan is still reported, but only once the settings
   // are loaded: ending the start-up there would leave the window's defaults in place,
   // and the user's next change would save them over the settings file.

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "execute/launch_plan.h"
 #include "platform/platform.h"
 #include "ports/device_info.h"
 #include "toolkit/application.h"
@@ -19,10 +21,7 @@ class TfrmOstrelLoader : public tk::Form {
  public:
   TfrmOstrelLoader(tk::Application& app, os::Platform& platform);
 
-  // What RewriteIniPortLine did to the served program's INI file: wrote the port into
-  // it, found it naming the port already, found no port line to write it into, or
-  // could not save it.
-  enum class IniRewrite { kWritten, kUnchanged, kNoPortLine, kNotSaved };
+  using IniRewrite = execute::IniRewrite;  // what RewriteIniPortLine did
 
   // --- controls on the window, top to bottom (mainwindow/layout.cpp) ---
   tk::Label lbl2;
@@ -122,13 +121,9 @@ class TfrmOstrelLoader : public tk::Form {
   // settings/settings_file.cpp
   void LoadSettings();
   void SaveSettings();
-  // ports/scan.cpp
-  // Lists the ports into cbbPorts (the placeholder entry when none); the port count.
-  // A changed list has its devices looked up (DescribePortList).
-  int FillPortList();
   // ports/port_devices.cpp
-  // The devices behind a new list of ports, shown beside each in the box, and the
-  // converter used last read again.
+  // The devices behind a new list of ports (none for an empty one), and the converter
+  // used last read again.
   void DescribePortList(const std::vector<std::string>& portNames);
   // After a successful Execute: the executed port's device becomes the converter used
   // last. Never throws: the served program has been started whatever happens here.
@@ -159,26 +154,29 @@ class TfrmOstrelLoader : public tk::Form {
   bool FLoading = false;
   // execute/countdown.cpp alone writes and reads it: the seconds left of the count.
   std::int32_t FCountdown = 0;
-  bool FFilesFound = false;
-  std::int32_t FPortCount = 0;
-  bool FIniModified = false;
-  bool FAutoExecArmed = false;
+  // mainwindow/startup.cpp writes it once: the exe's own version, which a save records
+  // (settings/settings_file.cpp) and the help export compares (help/help_export.cpp).
   std::string FProgramVersion;
+
+  // --- written by ports/scan.cpp alone, each scan from its outcome ---
+  // The listed ports (0 while none or the listing failed) and whether the countdown
+  // may run: read by the countdown's tick (execute/countdown.cpp).
+  std::int32_t FPortCount = 0;
+  bool FAutoExecArmed = false;
+  // Armed although several ports are listed, because the selected one is the converter
+  // used last: the countdown's end runs Execute only while it still holds.
+  bool FArmedForConverter = false;
+  // The selection in cbbPorts is the user's own pick, which the next scan keeps while a
+  // port of its name is listed (set by cbbPortsChange, read by the scan).
+  bool FPortPicked = false;
   // The registry listing error last reported, so that a persisting error is shown
   // once rather than on every automatic scan; empty after a good listing.
   std::string FReportedListError;
-  // The listed ports with their devices as the last change of the list found them
-  // (written by ports/port_devices.cpp): the lookup runs only when the list changes,
-  // not on every automatic scan. Empty while no port is listed.
+
+  // --- written by ports/port_devices.cpp when the port list changes ---
+  // The listed ports with their devices, read by the scan (the devices shown, the
+  // converter found) and by RememberConverter after Execute. Empty with no port.
   std::vector<ports::PortInfo> FPortInfos;
-  // The converter used last, read when the list changes (ports/port_devices.cpp);
-  // FConverterRemembered is false while there is no readable memory.
-  ports::DeviceIdentity FConverterMemory;
-  bool FConverterRemembered = false;
-  // The selection in cbbPorts is the user's own pick, which every scan keeps while a
-  // port of its name is listed (ports/scan.cpp).
-  bool FPortPicked = false;
-  // The last scan armed the count among several ports because the selected one is the
-  // converter used last (ports/scan.cpp); the countdown's end reads it.
-  bool FArmedForConverter = false;
+  // The converter used last, read by the scan; none while there is no readable memory.
+  std::optional<ports::DeviceIdentity> FConverterMemory;
 };

@@ -1,11 +1,8 @@
-// The port scan: rebuilds the port box from the registry, keeps the user's pick or
-// selects a port, tests the two configured files, and sets the count, the blinking
-// warning line, the many-ports hint, Execute, the auto-execute check box, the label
-// that says what the selected port is, and the flags the countdown reads.
+// The port scan's handlers: gather the listing, the devices, the two configured files
+// and what the window holds, let DecideScan decide, and apply its outcome; the blinking
+// warning line, the automatic and manual rescans, and the user's pick in the port box.
 #include <exception>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "mainwindow/uOstrelUSBLoader.h"
 #include "ports/comma_text.h"
@@ -14,8 +11,6 @@
 #include "ports/serial_list.h"
 
 namespace {
-
-const char kNoPortsItem[] = "==  No ports ==";
 
 // Shows a warning on the blinking line. A line already blinking only takes the new
 // caption: re-showing it or re-enabling the timer would restart the rhythm on every
@@ -30,84 +25,41 @@ void RaiseWarning(tk::Label& line, tk::Timer& blink, const std::string& caption)
 
 }  // namespace
 
-// Puts the listed ports into the port box, or the one placeholder entry when there
-// are none, and returns how many ports there are. A box that already holds that list
-// is left alone, so that the scan every 2.5 s redraws nothing and looks up no device
-// when nothing changed. A listing error leaves the box empty.
-int TfrmOstrelLoader::FillPortList() {
-  std::vector<std::string> portNames;
-  try {
-    portNames = ports::SplitCommaText(ports::ListSerialPorts(FPlatform));
-  } catch (...) {
-    cbbPorts.Clear();
-    cbbPorts.SetItemDetails({});
-    FPortInfos.clear();
-    throw;
-  }
-  const int portCount = static_cast<int>(portNames.size());
-  if (portCount == 0) portNames.assign(1, kNoPortsItem);
-  if (cbbPorts.Items() != portNames) {
-    if (portCount > 0) {
-      DescribePortList(portNames);
-    } else {
-      FPortInfos.clear();
-      cbbPorts.SetItemDetails({});
-    }
-    cbbPorts.SetItems(std::move(portNames));
-  }
-  return portCount;
-}
-
 // The scan runs every 2.5 s and on every change of the port list, and most scans find
-// what the last one found. So it gathers what it found, lets DecideScan work out the
-// whole outcome, and then sets each property once: setters skip a value a control
-// already has, so an unchanged outcome redraws nothing, and no control flickers
-// through an intermediate state (Execute enabled and then disabled again).
+// what the last one found. So it gathers what the window holds and what the listing
+// and the files say, lets DecideScan work out the whole outcome, and applies it once:
+// setters skip a value a control already has, so an unchanged outcome redraws nothing,
+// and no control flickers through an intermediate state (Execute enabled and then
+// disabled again). A listing error is applied like any outcome and then goes on to the
+// error box, unless it was shown already.
 void TfrmOstrelLoader::actEnumerateExecute(tk::Control*) {
-  FFilesFound = true;
-  // The user's pick, read before a changed list refills the box.
   ports::ScanFacts facts;
+  // The user's pick, read before a changed list refills the box.
   facts.pickIndex = FPortPicked ? cbbPorts.ItemIndex() : -1;
   facts.pickName = cbbPorts.Text();
-  int portCount = 0;
+  facts.reportedError = FReportedListError;
+  std::exception_ptr listingError;
   try {
-    portCount = FillPortList();
+    facts.ports = ports::SplitCommaText(ports::ListSerialPorts(FPlatform));
   } catch (const std::exception& error) {
-    // The box is empty now, so nothing may start the served program: Execute is
-    // disabled, and the count goes to 0 so that the countdown waits instead of firing
-    // Execute on a port it no longer has. The hint would then read "0 ports detected".
-    btnrun.SetEnabled(false);
-    FAutoExecArmed = false;
-    FArmedForConverter = false;
-    FPortPicked = false;
-    FPortCount = 0;
-    lblCount.SetCaption("0");
-    lblManyPorts.Hide();
-    lblPortDevice.SetCaption("");
-    // The automatic scan repeats every 2.5 s: a fault that persists is shown once.
-    // Thrown, it is as good as shown: the dispatch point shows it now, or, while
-    // another error box is open, as soon as that box closes.
-    const std::string message = error.what();
-    if (message == FReportedListError) return;
-    FReportedListError = message;
-    throw;
+    listingError = std::current_exception();
+    facts.listingError = error.what();
   }
-  FReportedListError.clear();
+  if (!listingError) {
+    // Devices are looked up only when the list changes, not on every automatic scan.
+    if (cbbPorts.Items() != ports::PortBoxItems(facts.ports)) DescribePortList(facts.ports);
+    facts.devices = FPortInfos;
+    facts.remembered = FConverterMemory;
+    facts.exeExists = FPlatform.FileExists(edtExecutable.Text());
+    facts.iniExists = facts.exeExists && FPlatform.FileExists(edtINI.Text());
+    facts.autoExecuteChecked = chkAutoExucute.Checked();
+    facts.warningBlinking = tmrNoSerial.Enabled();
+  }
 
-  if (portCount > 0) facts.ports = cbbPorts.Items();
-  for (const ports::PortInfo& info : FPortInfos) facts.descriptions.push_back(info.description);
-  // The INI file is looked for only once the executable is there: its warning comes
-  // second.
-  facts.exeExists = FPlatform.FileExists(edtExecutable.Text());
-  facts.iniExists = facts.exeExists && FPlatform.FileExists(edtINI.Text());
-  facts.autoExecuteChecked = chkAutoExucute.Checked();
-  facts.warningBlinking = tmrNoSerial.Enabled();
-  if (FConverterRemembered) {
-    facts.rememberedMatches = ports::MatchRemembered(FConverterMemory, FPortInfos);
-    facts.rememberedCanArm = ports::CanArm(FConverterMemory);
-  }
   const ports::ScanOutcome out = ports::DecideScan(facts);
-
+  cbbPorts.SetItemDetails(out.details);
+  // Refilling the box with what it holds would still drop its selection.
+  if (cbbPorts.Items() != out.items) cbbPorts.SetItems(out.items);
   cbbPorts.SetItemIndex(out.itemIndex);
   FPortPicked = out.pickKept;
   lblPortDevice.SetCaption(out.selectionText);
@@ -115,18 +67,19 @@ void TfrmOstrelLoader::actEnumerateExecute(tk::Control*) {
   lblCount.SetCaption(std::to_string(out.portCount));
   if (out.autoExecuteEnabled) chkAutoExucute.SetEnabled(*out.autoExecuteEnabled);
   btnrun.SetEnabled(out.runEnabled);
-  FFilesFound = out.filesFound;
   FAutoExecArmed = out.armed;
   FArmedForConverter = out.armedForConverter;
-
-  if (!out.warning.empty()) {
-    RaiseWarning(lblNoSerial, tmrNoSerial, out.warning);
-    lblManyPorts.Hide();
-    return;
-  }
   if (out.hint) lblManyPorts.SetVisible(*out.hint);
-  tmrNoSerial.SetEnabled(false);
-  lblNoSerial.Hide();
+  if (out.warning && !out.warning->empty()) {
+    RaiseWarning(lblNoSerial, tmrNoSerial, *out.warning);
+  } else if (out.warning) {
+    tmrNoSerial.SetEnabled(false);
+    lblNoSerial.Hide();
+  }
+  FReportedListError = out.reportedError;
+  // Thrown, it is as good as shown: the dispatch point shows it now, or, while another
+  // error box is open, as soon as that box closes.
+  if (out.reportError) std::rethrow_exception(listingError);
 }
 
 void TfrmOstrelLoader::tmrNoSerialTimer(tk::Control*) { lblNoSerial.SetVisible(!lblNoSerial.Visible()); }

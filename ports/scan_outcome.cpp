@@ -1,5 +1,4 @@
-// The port scan's decision: which port is selected, the count, the warning line, the
-// hint, Execute, the auto-execute box and whether the countdown is armed.
+// The port scan's decision, the one place that works out a scan's outcome.
 #include "ports/scan_outcome.h"
 
 #include <algorithm>
@@ -15,7 +14,7 @@ int IndexOf(const std::vector<std::string>& names, const std::string& name) {
 
 // The user's pick while a port of its name is listed (at its old place when two share
 // the name); otherwise the converter used last when it alone is listed, else the first.
-int ChooseSelection(const ScanFacts& facts, bool& pickKept) {
+int ChooseSelection(const ScanFacts& facts, const std::vector<std::string>& matches, bool& pickKept) {
   const auto& ports = facts.ports;
   pickKept = false;
   if (facts.pickIndex >= 0) {
@@ -30,8 +29,8 @@ int ChooseSelection(const ScanFacts& facts, bool& pickKept) {
       return moved;
     }
   }
-  if (facts.rememberedMatches.size() == 1) {
-    const int remembered = IndexOf(ports, facts.rememberedMatches.front());
+  if (matches.size() == 1) {
+    const int remembered = IndexOf(ports, matches.front());
     if (remembered >= 0) return remembered;
   }
   return 0;
@@ -41,54 +40,65 @@ int ChooseSelection(const ScanFacts& facts, bool& pickKept) {
 
 ScanOutcome DecideScan(const ScanFacts& facts) {
   ScanOutcome out;
+  if (facts.listingError) {
+    // The box is empty, so nothing may start the served program, and the count is 0
+    // so that the countdown waits instead of firing Execute on a port it no longer
+    // has. The hint would read "0 ports detected"; the warning line has nothing new.
+    out.hint = false;
+    out.reportedError = *facts.listingError;
+    out.reportError = out.reportedError != facts.reportedError;
+    return out;
+  }
   const int count = static_cast<int>(facts.ports.size());
+  out.items = PortBoxItems(facts.ports);
   out.portCount = count;
-  out.filesFound = facts.exeExists && facts.iniExists;
+  const bool canArm = facts.remembered && CanArm(*facts.remembered);
+  const auto matches =
+      facts.remembered ? MatchRemembered(*facts.remembered, facts.devices) : std::vector<std::string>();
 
-  bool usedLast = false;
+  // The INI file is looked for only once the executable is there: its warning comes
+  // second, and either one outranks the missing ports. Without both nothing may start.
+  const bool filesFound = facts.exeExists && facts.iniExists;
+  const std::string warning = !facts.exeExists   ? kNoExecutableWarning
+                              : !facts.iniExists ? kNoIniWarning
+                              : count == 0       ? kNoPortsWarning
+                                                 : "";
+  out.itemIndex = 0;
   bool oneOfMany = false;
   if (count > 0) {
-    out.itemIndex = ChooseSelection(facts, out.pickKept);
-    const std::string& selected = facts.ports[static_cast<size_t>(out.itemIndex)];
-    usedLast = facts.rememberedMatches.size() == 1 && facts.rememberedMatches.front() == selected;
+    for (const PortInfo& device : facts.devices) out.details.push_back(device.description);
+    out.itemIndex = ChooseSelection(facts, matches, out.pickKept);
+    const size_t at = static_cast<size_t>(out.itemIndex);
+    const std::string& selected = facts.ports[at];
+    const bool usedLast = matches.size() == 1 && matches.front() == selected;
     // Among several ports the count may run only for the converter it knows, only while
     // no other port could be the one meant (a second converter of the same model), and
     // only while that port is the one selected, since Execute writes the selected one.
-    oneOfMany = count > 1 && usedLast && facts.rememberedCanArm;
-    const size_t at = static_cast<size_t>(out.itemIndex);
-    const std::string description = at < facts.descriptions.size() ? facts.descriptions[at] : std::string();
-    out.selectionText = SelectionText(selected, description, usedLast, facts.rememberedCanArm);
-  }
-
-  // One port, or the converter among several: auto-execute may count down, and while it
-  // is on Execute waits for the count. Several other ports: the user must choose.
-  const bool countable = count == 1 || oneOfMany;
-  if (count > 0) {
+    oneOfMany = count > 1 && usedLast && canArm;
+    const std::string description = at < out.details.size() ? out.details[at] : std::string();
+    out.selectionText = SelectionText(selected, description, usedLast, canArm);
+    // One port, or the converter among several: auto-execute may count down, and while
+    // it is on Execute waits for the count. Several other ports: the user must choose.
+    const bool countable = count == 1 || oneOfMany;
     out.autoExecuteEnabled = countable;
-    out.runEnabled = !countable || !facts.autoExecuteChecked;
-    out.armed = countable;
-  }
-
-  if (count == 0) out.warning = kNoPortsWarning;
-  if (!facts.exeExists) {
-    out.warning = kNoExecutableWarning;
-  } else if (!facts.iniExists) {
-    out.warning = kNoIniWarning;
-  }
-  if (!out.filesFound) {
-    out.runEnabled = false;
-    out.armed = false;
+    out.runEnabled = filesFound && (!countable || !facts.autoExecuteChecked);
+    out.armed = filesFound && countable;
   }
   out.armedForConverter = out.armed && oneOfMany;
 
-  if (!out.warning.empty()) {
+  if (!warning.empty()) {
     out.hint = false;
   } else if (!facts.warningBlinking) {
     // On the scan that clears a warning the hint stays as it is (hidden) and comes with
     // the next scan. It asks the user to choose, which the converter's count does not.
     out.hint = count > 1 && !oneOfMany;
   }
+  out.warning = warning;
   return out;
+}
+
+std::vector<std::string> PortBoxItems(const std::vector<std::string>& ports) {
+  return ports.empty() ? std::vector<std::string>{kNoPortsItem} : ports;
 }
 
 std::string SelectionText(const std::string& port, const std::string& description, bool usedLast,

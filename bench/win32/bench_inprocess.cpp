@@ -280,7 +280,7 @@ void RunIniFigures(int samples) {
           w.cbbPorts.SetItemIndex(s % 2 == 0 ? 1 : 0);
           const bool ok = Access::RewriteIniPortLine(w) == TfrmOstrelLoader::IniRewrite::kWritten;
           program.push_back(NowMs() - t0);
-          allWritten = allWritten && ok && Access::IniModified(w);
+          allWritten = allWritten && ok;
         } else if (which == 1) {
           IniFloor(wideIni, copies);
           floor.push_back(NowMs() - t0);

@@ -12,16 +12,13 @@
 struct TfrmOstrelLoaderTestAccess {
   static std::string& ConfigDir(TfrmOstrelLoader& w) { return w.FConfigDir; }
   static std::string& CfgVersion(TfrmOstrelLoader& w) { return w.FCfgVersion; }
-  static bool& FilesFound(TfrmOstrelLoader& w) { return w.FFilesFound; }
   static std::int32_t& PortCount(TfrmOstrelLoader& w) { return w.FPortCount; }
-  static bool& IniModified(TfrmOstrelLoader& w) { return w.FIniModified; }
   static bool& AutoExecArmed(TfrmOstrelLoader& w) { return w.FAutoExecArmed; }
   static std::string& ProgramVersion(TfrmOstrelLoader& w) { return w.FProgramVersion; }
   static bool& Loading(TfrmOstrelLoader& w) { return w.FLoading; }
   static std::string GetConfigFolder(TfrmOstrelLoader& w, bool current) { return w.GetConfigFolder(current); }
   static void LoadSettings(TfrmOstrelLoader& w) { w.LoadSettings(); }
   static void SaveSettings(TfrmOstrelLoader& w) { w.SaveSettings(); }
-  static int FillPortList(TfrmOstrelLoader& w) { return w.FillPortList(); }
   static TfrmOstrelLoader::IniRewrite RewriteIniPortLine(TfrmOstrelLoader& w) {
     return w.RewriteIniPortLine();
   }
@@ -29,21 +26,24 @@ struct TfrmOstrelLoaderTestAccess {
 };
 using Access = TfrmOstrelLoaderTestAccess;
 
+namespace execute {
+
 // The rewrite's outcome by name, for the checks' messages.
-inline std::ostream& operator<<(std::ostream& out, TfrmOstrelLoader::IniRewrite outcome) {
-  using R = TfrmOstrelLoader::IniRewrite;
+inline std::ostream& operator<<(std::ostream& out, IniRewrite outcome) {
   switch (outcome) {
-    case R::kWritten:
+    case IniRewrite::kWritten:
       return out << "written";
-    case R::kUnchanged:
+    case IniRewrite::kUnchanged:
       return out << "unchanged";
-    case R::kNoPortLine:
+    case IniRewrite::kNoPortLine:
       return out << "no port line";
-    case R::kNotSaved:
+    case IniRewrite::kNotSaved:
       return out << "not saved";
   }
   return out << "?";
 }
+
+}  // namespace execute
 
 // The window before FormCreate has run: tests set up the fake, then call Create().
 struct WindowFixture {

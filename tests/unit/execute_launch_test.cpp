@@ -1,7 +1,6 @@
-// The Execute button: how the served program is started for each configuration
-// choice, that the program then ends, and the boxes of the three ways it can stop
-// short (the INI file not saved, no port line in it, the start failing) with what
-// follows each.
+// The Execute button on the window (its decisions are tabled in execute_launch_plan_test):
+// the served program started both ways, that the program then ends, and the boxes of the three ways it can
+// stop short (the INI file not saved, no port line in it, the start failing) with what follows each.
 #include <string>
 
 #include "support/testkit.h"
@@ -55,7 +54,6 @@ TEST_CASE("Execute rewrites the INI file, starts the served program as chosen an
   const Row rows[] = {
       {"Standard: quoted path, quoted name", 1, true, {"execute", "\"" + kExe + "\"", "\"Standard\""}},
       {"None: opened as it is, no argument", 0, true, {"open", kExe, ""}},
-      {"no selection: an empty quoted argument", -1, true, {"execute", "\"" + kExe + "\"", "\"\""}},
   };
   for (const Row& r : rows) {
     LaunchFixture f;
@@ -68,17 +66,6 @@ TEST_CASE("Execute rewrites the INI file, starts the served program as chosen an
     CHECK_EQ_AT(r.note, f.app.Terminated(), true);
     CHECK_EQ_AT(r.note, f.os.boxes.size(), size_t{0});
   }
-}
-
-TEST_CASE("a path and a configuration name with blanks arrive whole, each in double quotes") {
-  LaunchFixture f;
-  const std::string exe = "D:\\My Tools\\Ostrel 2\\ostrel.exe";
-  f.os.AddFile(exe, "MZ");
-  f.w.edtExecutable.SetText(exe);
-  f.w.cmbConfig.SetItems({"None", "Site A config"});
-  f.w.cmbConfig.SetItemIndex(1);
-  f.w.btnrun.UserClick();
-  CHECK_EQ(Show(f.os.shellLog), Show({{"execute", "\"" + exe + "\"", "\"Site A config\""}}));
 }
 
 TEST_CASE("an INI file that cannot be saved: the box on a disabled window, then usable again") {

@@ -61,7 +61,6 @@ TEST_CASE("a changed file is written with CR LF everywhere after both backups of
   f.os.clock += 50;
 
   CHECK_EQ(f.Rewrite(), IniRewrite::kWritten);
-  CHECK(Access::IniModified(f.w));
   CHECK_EQ(f.os.Contents(kIni), std::string("[serial]\r\nser_port=COM12\r\nbaud=9600\r\n"));
   for (const std::string& backup : {kIniBackup, kDirBackup}) {
     REQUIRE(f.os.HasFile(backup));
@@ -93,7 +92,6 @@ TEST_CASE("a file that needs no change or has no port line is not written, yet b
     const std::int64_t time = f.os.AddFile(kIni, r.bytes).mtime;
     f.os.clock += 50;
     CHECK_EQ_AT(r.note, f.Rewrite(), r.outcome);
-    CHECK_EQ_AT(r.note, Access::IniModified(f.w), false);
     CHECK_EQ_AT(r.note, f.os.Contents(kIni), r.bytes);
     CHECK_EQ_AT(r.note, f.os.Find(kIni)->mtime, time);
     CHECK_EQ_AT(r.note, f.os.HasFile(kIniBackup) && f.os.HasFile(kDirBackup), true);

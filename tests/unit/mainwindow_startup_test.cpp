@@ -29,14 +29,14 @@ TEST_CASE("the first scan tests the stored defaults, the activation scan the loa
 
   f.Create();
   // Created: the scan inside the creation found the default files.
-  CHECK(Access::FilesFound(f.w));
+  CHECK(f.w.btnrun.Enabled());
   CHECK(Access::AutoExecArmed(f.w));
   CHECK(!f.w.lblNoSerial.Visible());
   CHECK_EQ(f.w.edtExecutable.Text(), std::string("D:\\Elsewhere\\ostrel.exe"));
 
   f.app.Run(f.w);
   // Activated: the scan now tests the paths from the settings file, which are missing.
-  CHECK(!Access::FilesFound(f.w));
+  CHECK(!f.w.btnrun.Enabled());
   CHECK(!Access::AutoExecArmed(f.w));
   CHECK(f.w.lblNoSerial.Visible());
   CHECK_EQ(f.w.lblNoSerial.Caption(), std::string("Ostrel executable not found!!!"));

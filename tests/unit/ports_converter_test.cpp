@@ -129,6 +129,11 @@ TEST_CASE("a scan keeps the user's pick while it is listed, else selects by the 
         // The user's pick wins over it, and it is still named when picked again.
         {{"COM3", "COM5", "COM12"}, "COM5", "COM5", "COM5"},
         {{"COM3", "COM5", "COM12"}, "COM12", "COM12", ch12 + usedLast}}},
+      {"pick gone, then the converter comes: chosen by the rules again",
+       kCh340Memory,
+       {{{"COM3", "COM5"}, "COM5", "COM5", "COM5"},
+        {{"COM3"}, "", "COM3", bt},
+        {{"COM3", "COM12"}, "", "COM12", ch12 + usedLast}}},
       {"remembered converter absent",
        kCh340Memory,
        {{{"COM5", "COM3", "COM9"}, "", "COM5", "COM5"}, {{"COM3", "COM9"}, "", "COM3", bt}}},
@@ -226,7 +231,7 @@ TEST_CASE("a failing device lookup shows the names alone, raises no box and stop
   CHECK_EQ(f.w.lblPortDevice.Caption(), std::string("COM3"));
   CHECK(f.w.btnrun.Enabled());
   CHECK(f.w.lblManyPorts.Visible());
-  CHECK(!Access::AutoExecArmed(f.w));
+  CHECK(!f.w.chkAutoExucute.Enabled());
   CHECK(f.os.boxes.empty());
 
   // Working again: the next change of the list finds the devices.
@@ -245,7 +250,8 @@ TEST_CASE(
     int configuration;  // 0 None (shell open), 1 Standard (shell execute)
     bool shellWorks;
     bool iniWritable;
-    std::string memory;  // converter.txt afterwards; empty: none written
+    std::string memory;    // converter.txt afterwards; empty: none written
+    bool portLine = true;  // false: the INI file has none, and the user starts anyway
   };
   const Row rows[] = {
       {"a converter, started with its configuration", "COM7", 1, true, true,
@@ -256,6 +262,7 @@ TEST_CASE(
       {"a Bluetooth link: its name alone", "COM3", 1, true, true, "port=COM3\r\n"},
       {"the served program did not start", "COM7", 1, false, true, ""},
       {"the INI file could not be written", "COM7", 1, true, false, ""},
+      {"no port line, started on Yes: the port line names no converter", "COM7", 1, true, true, "", false},
   };
   for (const Row& r : rows) {
     ConverterFixture f;
@@ -263,12 +270,17 @@ TEST_CASE(
     f.Start();
     f.os.shellResult = r.shellWorks;
     f.os.Find(kIni)->readOnly = !r.iniWritable;
+    if (!r.portLine) {
+      f.os.AddFile(kIni, "[serial]\r\n");
+      f.os.answers.push_back({os::mb::kIdYes, nullptr});
+    }
     f.w.cmbConfig.UserSelect(r.configuration);
     const auto& items = f.w.cbbPorts.Items();
     f.w.cbbPorts.UserSelect(static_cast<int>(std::find(items.begin(), items.end(), r.pick) - items.begin()));
     f.w.btnrun.UserClick();
     CHECK_EQ_AT(r.what, f.os.HasFile(kMemory) ? f.os.Contents(kMemory) : std::string(), r.memory);
     CHECK_EQ_AT(r.what, f.os.HasFile(kConfigDir + "\\converter-new.txt"), false);
+    CHECK_EQ_AT(r.what, f.app.Terminated(), r.shellWorks && r.iniWritable);
   }
 }
 
@@ -335,7 +347,6 @@ TEST_CASE("a memory of a port name alone preselects that port but never arms") {
   f.AutoExecute(2);
   f.Start();
   CHECK_EQ(f.Selected(), std::string("COM7"));
-  CHECK(!Access::AutoExecArmed(f.w));
   CHECK(!f.w.chkAutoExucute.Enabled());
   CHECK(f.w.lblManyPorts.Visible());
   f.RunCountdown(6);

@@ -1,7 +1,9 @@
-// The scan's decision as a table: the selection (the user's pick kept, the converter
-// used last, the first port), the count, the warning, the hint, Execute, the
-// auto-execute box and the arming, including the count armed for the known converter
-// among several ports; and the text that says what the selected port is.
+// The scan's decision as a table: the port box's entries, the selection (the user's
+// pick kept, the converter used last, the first port), the count, the warning, the
+// hint, Execute, the auto-execute box and the arming, including the count armed for the
+// known converter among several ports; the text that says what the selected port is;
+// and a listing error, shown once while it persists.
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,7 +18,41 @@ using Names = std::vector<std::string>;
 
 namespace {
 
+const std::string none;
+const std::string noPorts = ports::kNoPortsWarning;
+const std::string noExe = ports::kNoExecutableWarning;
+const std::string noIni = ports::kNoIniWarning;
+
 std::string Tri(const std::optional<bool>& v) { return v ? (*v ? "on" : "off") : "unchanged"; }
+
+std::string Join(const Names& names) {
+  std::string out;
+  for (const std::string& name : names) out += testkit::Show(name) + " ";
+  return out;
+}
+
+// Each port's device, as the lookup gives them: the converter's identity for the ports
+// named in `matches`, another device's for the rest; each described by `descriptions`
+// when given (fewer descriptions: fewer devices known). The memory of the converter used
+// last: that device when `device` (vendor and product, which may arm the count among
+// several ports); else the one port name in `matches`; else none.
+void Remember(ScanFacts& facts, const Names& matches, bool device, const Names* descriptions = nullptr) {
+  const ports::DeviceIdentity converter{"1A86", "7523", "", ""};
+  const ports::DeviceIdentity other{"0403", "6001", "A10K", ""};
+  const size_t known = descriptions ? descriptions->size() : facts.ports.size();
+  for (size_t i = 0; i < known; ++i) {
+    const std::string& name = facts.ports[i];
+    const bool match = std::find(matches.begin(), matches.end(), name) != matches.end();
+    ports::PortInfo info{name, descriptions ? (*descriptions)[i] : "", match ? converter : other};
+    info.identity.portName = name;
+    facts.devices.push_back(info);
+  }
+  if (device) {
+    facts.remembered = converter;
+  } else if (!matches.empty()) {
+    facts.remembered = ports::DeviceIdentity{"", "", "", matches.front()};
+  }
+}
 
 }  // namespace
 
@@ -48,7 +84,6 @@ TEST_CASE(
        {"COM4", "COM9"},
        0,
        false},
-      {"a match not listed (stale): the first", {"COM1", "COM4"}, -1, "", {"COM8"}, 0, false},
       {"two ports of one name: the picked one stays", {"COM4", "COM4"}, 1, "COM4", {}, 1, true},
       {"an empty name can be picked", {"COM1", ""}, 1, "", {}, 1, true},
       {"list emptied: the placeholder", {}, 1, "COM4", {"COM4"}, 0, false},
@@ -59,11 +94,75 @@ TEST_CASE(
     facts.exeExists = facts.iniExists = true;
     facts.pickIndex = r.pickIndex;
     facts.pickName = r.pickName;
-    facts.rememberedMatches = r.matches;
-    facts.rememberedCanArm = true;
+    Remember(facts, r.matches, true);
     const ScanOutcome out = DecideScan(facts);
     CHECK_EQ_AT(r.what, out.itemIndex, r.index);
     CHECK_EQ_AT(r.what, out.pickKept, r.kept);
+  }
+}
+
+TEST_CASE("the outcome over every count of ports, the two files and the box, without a memory") {
+  enum Files { Both, NoExe, NoIni, Neither };
+  struct Row {
+    int ports;  // of COM7, COM2, COM11
+    Files files;
+    bool checked;
+    // expected
+    std::string warning;
+    bool run;
+    bool armed;
+    std::string chkEnabled;  // on, off, unchanged
+    bool hint;
+  };
+  const Row rows[] = {
+      // No port: Execute off, never armed, the check box keeps what it had.
+      {0, Both, false, noPorts, false, false, "unchanged", false},
+      {0, Both, true, noPorts, false, false, "unchanged", false},
+      {0, NoExe, false, noExe, false, false, "unchanged", false},
+      {0, NoExe, true, noExe, false, false, "unchanged", false},
+      {0, NoIni, false, noIni, false, false, "unchanged", false},
+      {0, NoIni, true, noIni, false, false, "unchanged", false},
+      {0, Neither, false, noExe, false, false, "unchanged", false},
+      {0, Neither, true, noExe, false, false, "unchanged", false},
+      // One port: armed with both files; Execute waits for the countdown when checked.
+      {1, Both, false, none, true, true, "on", false},
+      {1, Both, true, none, false, true, "on", false},
+      {1, NoExe, false, noExe, false, false, "on", false},
+      {1, NoExe, true, noExe, false, false, "on", false},
+      {1, NoIni, false, noIni, false, false, "on", false},
+      {1, NoIni, true, noIni, false, false, "on", false},
+      {1, Neither, false, noExe, false, false, "on", false},
+      {1, Neither, true, noExe, false, false, "on", false},
+      // Three ports: the user must choose, so Execute whatever the box, never armed.
+      {3, Both, false, none, true, false, "off", true},
+      {3, Both, true, none, true, false, "off", true},
+      {3, NoExe, false, noExe, false, false, "off", false},
+      {3, NoExe, true, noExe, false, false, "off", false},
+      {3, NoIni, false, noIni, false, false, "off", false},
+      {3, NoIni, true, noIni, false, false, "off", false},
+      {3, Neither, false, noExe, false, false, "off", false},
+      {3, Neither, true, noExe, false, false, "off", false},
+  };
+  const Names all = {"COM7", "COM2", "COM11"};
+  for (const Row& r : rows) {
+    const std::string what = std::to_string(r.ports) + " ports, files " + std::to_string(r.files) +
+                             (r.checked ? ", checked" : ", clear");
+    ScanFacts facts;
+    facts.ports.assign(all.begin(), all.begin() + r.ports);
+    facts.exeExists = r.files == Both || r.files == NoIni;
+    facts.iniExists = r.files == Both || r.files == NoExe;
+    facts.autoExecuteChecked = r.checked;
+    const ScanOutcome out = DecideScan(facts);
+    CHECK_EQ_AT(what, out.warning.value_or("(left as it is)"), r.warning);
+    CHECK_EQ_AT(what, out.runEnabled, r.run);
+    CHECK_EQ_AT(what, out.armed, r.armed);
+    CHECK_EQ_AT(what, out.armedForConverter, false);
+    CHECK_EQ_AT(what, Tri(out.autoExecuteEnabled), r.chkEnabled);
+    CHECK_EQ_AT(what, Tri(out.hint), std::string(r.hint ? "on" : "off"));
+    CHECK_EQ_AT(what, out.portCount, r.ports);
+    CHECK_EQ_AT(what, Join(out.items), Join(r.ports ? facts.ports : Names{ports::kNoPortsItem}));
+    CHECK_EQ_AT(what, out.itemIndex, 0);
+    CHECK_EQ_AT(what, out.selectionText, r.ports ? all[0] : std::string());
   }
 }
 
@@ -86,10 +185,6 @@ TEST_CASE("the outcome over ports, files, the box and the converter used last") 
     bool armed;
     bool forConverter;
   };
-  const std::string none;
-  const std::string noPorts = ports::kNoPortsWarning;
-  const std::string noExe = ports::kNoExecutableWarning;
-  const std::string noIni = ports::kNoIniWarning;
   const Row rows[] = {
       // Without a memory: one port arms, several never do.
       {"no port", 0, Both, false, false, {}, false, -1, noPorts, "off", false, "unchanged", false, false},
@@ -289,26 +384,28 @@ TEST_CASE("the outcome over ports, files, the box and the converter used last") 
     facts.iniExists = r.files == Both || r.files == NoExe;
     facts.autoExecuteChecked = r.checked;
     facts.warningBlinking = r.blinking;
-    facts.rememberedMatches = r.matches;
-    facts.rememberedCanArm = r.canArm;
+    Remember(facts, r.matches, r.canArm);
     if (r.pick >= 0) {
       facts.pickIndex = r.pick;
       facts.pickName = facts.ports[static_cast<size_t>(r.pick)];
     }
     const ScanOutcome out = DecideScan(facts);
-    CHECK_EQ_AT(r.what, out.warning, r.warning);
+    CHECK_EQ_AT(r.what, out.warning.value_or("(left as it is)"), r.warning);
     CHECK_EQ_AT(r.what, Tri(out.hint), r.hint);
     CHECK_EQ_AT(r.what, out.runEnabled, r.run);
     CHECK_EQ_AT(r.what, Tri(out.autoExecuteEnabled), r.chkEnabled);
     CHECK_EQ_AT(r.what, out.armed, r.armed);
     CHECK_EQ_AT(r.what, out.armedForConverter, r.forConverter);
-    // The count shows every port, whatever is armed; files found means both.
+    // The count and the box show every port, whatever is armed; no port shows the
+    // placeholder, selected.
     CHECK_EQ_AT(r.what, out.portCount, r.ports);
-    CHECK_EQ_AT(r.what, out.filesFound, r.files == Both);
+    CHECK_EQ_AT(r.what, Join(out.items), Join(r.ports ? facts.ports : Names{ports::kNoPortsItem}));
+    CHECK_EQ_AT(r.what, out.itemIndex >= 0, true);
+    CHECK_EQ_AT(r.what, out.reportError, false);
   }
 }
 
-TEST_CASE("the selected port's text: its name, its device, and whether it was used last") {
+TEST_CASE("the selected port's text and the box's details: the name, the device, whether it was used last") {
   struct Row {
     const char* what;
     Names ports;
@@ -344,11 +441,53 @@ TEST_CASE("the selected port's text: its name, its device, and whether it was us
   for (const Row& r : rows) {
     ScanFacts facts;
     facts.ports = r.ports;
-    facts.descriptions = r.descriptions;
-    facts.rememberedMatches = r.matches;
-    facts.rememberedCanArm = r.canArm;
-    CHECK_EQ_AT(r.what, DecideScan(facts).selectionText, r.text);
+    Remember(facts, r.matches, r.canArm, &r.descriptions);
+    const ScanOutcome out = DecideScan(facts);
+    CHECK_EQ_AT(r.what, out.selectionText, r.text);
+    // The box shows each known device beside its port.
+    CHECK_EQ_AT(r.what, Join(out.details), Join(r.descriptions));
   }
+}
+
+TEST_CASE("a listing error empties the box and stops everything; it is shown once while it persists") {
+  struct Row {
+    const char* what;
+    std::string reported;  // the error shown last
+    bool report;
+  };
+  const Row rows[] = {
+      {"a new fault", "", true},
+      {"the same fault again", "Invalid registry data type: \"A\"", false},
+      {"another fault", "Invalid registry data type: \"B\"", true},
+  };
+  for (const Row& r : rows) {
+    ScanFacts facts;
+    facts.listingError = "Invalid registry data type: \"A\"";
+    facts.reportedError = r.reported;
+    // What a good scan would have armed is not looked at.
+    facts.ports = {"COM1"};
+    facts.exeExists = facts.iniExists = true;
+    facts.pickIndex = 0;
+    facts.pickName = "COM1";
+    const ScanOutcome out = DecideScan(facts);
+    CHECK_EQ_AT(r.what, out.reportError, r.report);
+    CHECK_EQ_AT(r.what, out.reportedError, *facts.listingError);
+    CHECK_EQ_AT(r.what, Join(out.items) + "|" + Join(out.details), std::string("|"));
+    CHECK_EQ_AT(r.what, out.itemIndex, -1);
+    CHECK_EQ_AT(r.what, out.pickKept, false);
+    CHECK_EQ_AT(r.what, out.portCount, 0);
+    CHECK_EQ_AT(r.what, out.runEnabled || out.armed || out.armedForConverter, false);
+    CHECK_EQ_AT(r.what, out.selectionText, std::string());
+    // The hint goes (it would read "0 ports detected"); the warning line and the
+    // auto-execute box stay as they were.
+    CHECK_EQ_AT(r.what, Tri(out.hint), std::string("off"));
+    CHECK_EQ_AT(r.what, out.warning.has_value(), false);
+    CHECK_EQ_AT(r.what, Tri(out.autoExecuteEnabled), std::string("unchanged"));
+  }
+  // A good listing forgets the fault, so that its return is shown again.
+  ScanFacts good;
+  good.reportedError = "Invalid registry data type: \"A\"";
+  CHECK_EQ(DecideScan(good).reportedError, std::string());
 }
 
 TESTKIT_MAIN

@@ -69,8 +69,10 @@ std::string BadTypeBox(const std::string& valueName) {
 
 }  // namespace
 
-TEST_CASE("scan outcome over ports, files and the auto-execute box") {
-  enum Files { Both, NoExe, NoIni, Neither };
+TEST_CASE("the scan applies its outcome to every control and to the countdown's flags") {
+  // A row for each value of each applied property; the decision itself is tabled in
+  // ports_scan_outcome_test.
+  enum Files { Both, NoIni, Neither };
   struct Row {
     int ports;
     Files files;
@@ -84,33 +86,15 @@ TEST_CASE("scan outcome over ports, files and the auto-execute box") {
     bool hint;
   };
   const Row rows[] = {
-      // No port: Execute off, never armed, the check box keeps what it had.
+      // No port: the check box keeps what it had.
       {0, Both, false, true, kNoPorts, false, false, true, false},
-      {0, Both, true, false, kNoPorts, false, false, false, false},
-      {0, NoExe, false, false, kNoExe, false, false, false, false},
-      {0, NoExe, true, true, kNoExe, false, false, true, false},
-      {0, NoIni, false, true, kNoIni, false, false, true, false},
-      {0, NoIni, true, false, kNoIni, false, false, false, false},
-      {0, Neither, false, false, kNoExe, false, false, false, false},
-      {0, Neither, true, true, kNoExe, false, false, true, false},
-      // One port: armed with both files; Execute waits for the countdown when checked.
+      {0, Neither, true, false, kNoExe, false, false, false, false},
+      // One port: armed; Execute waits for the countdown when checked.
       {1, Both, false, false, "", true, true, true, false},
       {1, Both, true, false, "", false, true, true, false},
-      {1, NoExe, false, false, kNoExe, false, false, true, false},
-      {1, NoExe, true, false, kNoExe, false, false, true, false},
-      {1, NoIni, false, false, kNoIni, false, false, true, false},
-      {1, NoIni, true, false, kNoIni, false, false, true, false},
-      {1, Neither, false, false, kNoExe, false, false, true, false},
-      {1, Neither, true, false, kNoExe, false, false, true, false},
-      // Three ports: the user must choose, so Execute whatever the box, never armed.
+      // Three ports: the user must choose.
       {3, Both, false, true, "", true, false, false, true},
-      {3, Both, true, true, "", true, false, false, true},
-      {3, NoExe, false, true, kNoExe, false, false, false, false},
-      {3, NoExe, true, true, kNoExe, false, false, false, false},
-      {3, NoIni, false, true, kNoIni, false, false, false, false},
       {3, NoIni, true, true, kNoIni, false, false, false, false},
-      {3, Neither, false, true, kNoExe, false, false, false, false},
-      {3, Neither, true, true, kNoExe, false, false, false, false},
   };
   const Items portNames = {"COM7", "COM2", "COM11"};
   for (const Row& r : rows) {
@@ -119,8 +103,8 @@ TEST_CASE("scan outcome over ports, files and the auto-execute box") {
     ScanFixture f;
     const Items names(portNames.begin(), portNames.begin() + r.ports);
     f.SetPorts(names);
-    if (r.files == NoExe || r.files == Neither) f.os.DeleteFile(kExe);
-    if (r.files == NoIni || r.files == Neither) f.os.DeleteFile(kIni);
+    if (r.files == Neither) f.os.DeleteFile(kExe);
+    if (r.files != Both) f.os.DeleteFile(kIni);
     f.Create();
     f.w.chkAutoExucute.SetChecked(r.checked);
     f.w.chkAutoExucute.SetEnabled(r.chkBefore);
@@ -135,13 +119,13 @@ TEST_CASE("scan outcome over ports, files and the auto-execute box") {
     CHECK_EQ_AT(note, Access::AutoExecArmed(f.w), r.armed);
     CHECK_EQ_AT(note, f.w.chkAutoExucute.Enabled(), r.chkEnabled);
     CHECK_EQ_AT(note, f.w.lblManyPorts.Visible(), r.hint);
-    CHECK_EQ_AT(note, Access::FilesFound(f.w), r.files == Both);
     // The count and the box are refreshed whatever the files.
     CHECK_EQ_AT(note, Access::PortCount(f.w), r.ports);
     CHECK_EQ_AT(note, f.w.lblCount.Caption(), std::to_string(r.ports));
     CHECK_EQ_AT(note, ShowItems(f.w.cbbPorts.Items()), ShowItems(r.ports ? names : Items{kNoPortsItem}));
     CHECK_EQ_AT(note, f.w.cbbPorts.ItemIndex(), 0);
     CHECK_EQ_AT(note, f.w.cbbPorts.Text(), r.ports ? names[0] : kNoPortsItem);
+    CHECK_EQ_AT(note, f.w.lblPortDevice.Caption(), r.ports ? names[0] : std::string());
     CHECK_EQ_AT(note, f.w.chkAutoExucute.Checked(), r.checked);  // read, never written
   }
 }
@@ -165,33 +149,10 @@ TEST_CASE("the port box holds the comma text's pieces, each counted as a port") 
     f.SetPorts(r.registry);
     f.Create();
     CHECK_EQ_AT(r.what, ShowItems(f.w.cbbPorts.Items()), ShowItems(r.items));
-    CHECK_EQ_AT(r.what, Access::PortCount(f.w), static_cast<int>(r.items.size()));
+    CHECK_EQ_AT(r.what, f.w.lblCount.Caption(), std::to_string(r.items.size()));
     CHECK_EQ_AT(r.what, f.w.cbbPorts.ItemIndex(), 0);
     CHECK_EQ_AT(r.what, f.Blinking(), false);
   }
-}
-
-TEST_CASE("FillPortList replaces the items and leaves the selection to the scan") {
-  ScanFixture f;
-  f.SetPorts({"COM1", "COM2"});
-  f.Create();
-  f.w.cbbPorts.UserSelect(1);
-  f.SetPorts({"COM5"});
-  CHECK_EQ(Access::FillPortList(f.w), 1);
-  CHECK_EQ(ShowItems(f.w.cbbPorts.Items()), ShowItems({"COM5"}));
-  CHECK_EQ(f.w.cbbPorts.ItemIndex(), -1);
-  CHECK_EQ(f.w.cbbPorts.Text(), std::string());
-
-  // No ports: the placeholder entry, not counted.
-  f.SetPorts({});
-  CHECK_EQ(Access::FillPortList(f.w), 0);
-  CHECK_EQ(ShowItems(f.w.cbbPorts.Items()), ShowItems({"==  No ports =="}));
-
-  // An error leaves the box empty, the old items gone.
-  f.BreakRegistry("Bad");
-  CHECK_THROWS_WITH(Access::FillPortList(f.w), "Invalid registry data type: \"Bad\"");
-  CHECK(f.w.cbbPorts.Items().empty());
-  CHECK_EQ(f.os.openKeys, 0);
 }
 
 TEST_CASE("the blink flips every 350 ms and a later warning does not restart it") {
@@ -260,7 +221,6 @@ TEST_CASE("a cleared warning stops the blink and the hint comes one scan later")
   CHECK(!f.Blinking());
   CHECK(!f.w.lblNoSerial.Visible());
   CHECK(!f.w.lblManyPorts.Visible());
-  CHECK(Access::FilesFound(f.w));
   CHECK(f.w.btnrun.Enabled());
 
   // Nothing flips any more, and the following scan shows the hint.
@@ -348,9 +308,8 @@ TEST_CASE("the automatic scan runs every 2500 ms and keeps the user's pick") {
   // A port plugged in shows within one period.
   f.SetPorts({"COM1", "COM2", "COM3", "COM4"});
   f.app.Advance(2499);
-  CHECK_EQ(Access::PortCount(f.w), 3);
+  CHECK_EQ(f.w.lblCount.Caption(), std::string("3"));
   f.app.Advance(1);
-  CHECK_EQ(Access::PortCount(f.w), 4);
   CHECK_EQ(f.w.lblCount.Caption(), std::string("4"));
 }
 
@@ -400,7 +359,7 @@ TEST_CASE("a listing error empties the box and disables Execute") {
   CHECK(!Access::AutoExecArmed(f.w));
   CHECK_EQ(Access::PortCount(f.w), 0);
   CHECK_EQ(f.w.lblCount.Caption(), std::string("0"));
-  CHECK(Access::FilesFound(f.w));
+  CHECK_EQ(f.w.lblPortDevice.Caption(), std::string());
   CHECK(!f.Blinking());  // the warning line stays as it was: no file or port warning
   CHECK_EQ(f.os.openKeys, 0);
 

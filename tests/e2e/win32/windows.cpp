@@ -127,19 +127,24 @@ Rect ScreenRect(Window window) {
 int ComboCount(Window combo) { return static_cast<int>(Ask(combo, CB_GETCOUNT, 0, 0, "CB_GETCOUNT")); }
 
 namespace {
-// One pass over the list; empty when an item vanished while it was read.
+// One pass over the list; empty when an item vanished or changed while it was read.
 std::optional<std::vector<std::string>> ReadComboOnce(Window combo) {
+  // CB_GETLBTEXT copies the whole item, whatever the buffer's size, and the program may
+  // refill the list between our two messages, putting a longer item at the same place:
+  // the buffer holds far more than any item the tests list (a registry value name has
+  // at most 16,383 characters), and an item longer than its announced length counts as
+  // changed.
+  constexpr size_t kMostCharacters = 32768;
+  std::wstring buffer(kMostCharacters, L'\0');
   std::vector<std::string> items;
   int count = ComboCount(combo);
   for (int i = 0; i < count; ++i) {
     auto length = Ask(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0, "CB_GETLBTEXTLEN");
-    if (length == CB_ERR) return std::nullopt;
-    std::wstring buffer(static_cast<size_t>(length) + 1, L'\0');
+    if (length == CB_ERR || static_cast<size_t>(length) >= kMostCharacters) return std::nullopt;
     auto copied = Ask(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buffer.data()),
                       "CB_GETLBTEXT");
-    if (copied == CB_ERR) return std::nullopt;
-    buffer.resize(static_cast<size_t>(copied));
-    items.push_back(Narrow(buffer));
+    if (copied == CB_ERR || copied != length) return std::nullopt;
+    items.push_back(Narrow(buffer.substr(0, static_cast<size_t>(copied))));
   }
   if (ComboCount(combo) != count) return std::nullopt;
   return items;
