@@ -2,8 +2,8 @@
 // are also names of os::Platform methods. Left defined, `MessageBox` in a file that
 // sees them would silently declare or call `MessageBoxW` instead of the interface's
 // method. Every file includes <windows.h> through this one, so the macros are gone
-// whichever header comes first; the header check compiles each header after
-// platform.h and names the methods to keep it so. No header that defines one of the
+// whichever header comes first; the header check (cmake/header_check.cmake) fails for
+// a header after which one of them is still defined. No header that defines one of the
 // macros may be included after this one: <shellapi.h> is included here for that.
 #pragma once
 
