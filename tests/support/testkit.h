@@ -55,6 +55,12 @@ inline std::string Show(const std::string& v) {
 }
 inline std::string Show(const char* v) { return Show(std::string(v)); }
 inline std::string Show(bool v) { return v ? "true" : "false"; }
+// A list of texts (lines, names) as ["a", "b"], each shown as above.
+inline std::string Show(const std::vector<std::string>& v) {
+  std::string out = "[";
+  for (size_t i = 0; i < v.size(); ++i) out += (i ? ", " : "") + Show(v[i]);
+  return out + "]";
+}
 
 inline void Fail(const char* file, int line, const std::string& what) {
   ++Failures();

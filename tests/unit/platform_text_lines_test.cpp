@@ -9,12 +9,7 @@
 namespace {
 
 using Lines = std::vector<std::string>;
-
-std::string Show(const Lines& lines) {
-  std::string out = "[";
-  for (size_t i = 0; i < lines.size(); ++i) out += (i ? ", " : "") + testkit::Show(lines[i]);
-  return out + "]";
-}
+using testkit::Show;
 
 }  // namespace
 
