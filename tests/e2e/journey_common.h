@@ -26,6 +26,15 @@ inline const char kNoPortsWarning[] = "No serial ports detected!!!";
 // periods, so a change that needed a second scan fails.
 constexpr int kOneScanMs = 2500 + 2000;
 
+// The serial ports the registry lists, in this order and no other: Wine lists values by
+// name, so the devices are named \Device\Serial0, \Device\Serial1, ... and the port
+// numbers need not be sorted.
+inline void ListOnlyPorts(const std::vector<std::string>& portNames) {
+  ClearSerialPorts();
+  for (size_t i = 0; i < portNames.size(); ++i)
+    AddSerialPort("\\Device\\Serial" + std::to_string(i), portNames[i]);
+}
+
 inline std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

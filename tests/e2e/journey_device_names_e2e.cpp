@@ -10,10 +10,7 @@ TEST_CASE("each port says what device it is: beside it in the list and, for the 
   Session session("journey-device-names");
   const ServedProgram served("C:\\Ostrel Journey\\Names");
   served.Install("0");
-  ClearSerialPorts();
-  AddSerialPort("\\Device\\Serial0", "COM3");
-  AddSerialPort("\\Device\\Serial1", "COM7");
-  AddSerialPort("\\Device\\Serial2", "COM5");
+  ListOnlyPorts({"COM3", "COM7", "COM5"});
   PortDeviceEntry bluetooth = PlugBluetoothLink("COM3");
   PortDeviceEntry converter = PlugConverter("COM7", 1);
   Process& program = session.Start();

@@ -18,9 +18,7 @@ TEST_CASE("the converter used last, moved to another socket and COM number, is s
     // The first day: auto-execute off, the technician picks the converter.
     Session session("journey-known-converter-first");
     served.Install("0");
-    ClearSerialPorts();
-    AddSerialPort("\\Device\\Serial0", "COM3");
-    AddSerialPort("\\Device\\Serial1", "COM7");
+    ListOnlyPorts({"COM3", "COM7"});
     PortDeviceEntry converter = PlugConverter("COM7", 1);
     Process& program = session.Start();
     const Screen s = FindScreen(program);
@@ -42,9 +40,7 @@ TEST_CASE("the converter used last, moved to another socket and COM number, is s
   // auto-execute on for 3 seconds.
   Session session("journey-known-converter-moved");
   served.Install("3");
-  ClearSerialPorts();
-  AddSerialPort("\\Device\\Serial0", "COM3");
-  AddSerialPort("\\Device\\Serial1", "COM12");
+  ListOnlyPorts({"COM3", "COM12"});
   PortDeviceEntry converter = PlugConverter("COM12", 2);
   Process& program = session.Start();
   const Screen s = FindScreen(program);
@@ -70,10 +66,7 @@ TEST_CASE("two converters of the remembered model: neither is armed, the count h
   served.Install("3");
   WriteAll(ConverterMemoryFile(),
            std::string("vid=") + kConverterVid + "\r\npid=" + kConverterPid + "\r\nport=COM7\r\n");
-  ClearSerialPorts();
-  AddSerialPort("\\Device\\Serial0", "COM3");
-  AddSerialPort("\\Device\\Serial1", "COM5");
-  AddSerialPort("\\Device\\Serial2", "COM8");
+  ListOnlyPorts({"COM3", "COM5", "COM8"});
   PortDeviceEntry bluetooth = PlugBluetoothLink("COM3");
   PortDeviceEntry first = PlugConverter("COM5", 1);
   PortDeviceEntry second = PlugConverter("COM8", 2);

@@ -10,11 +10,7 @@ TEST_CASE("three ports: the hint, the auto-execute box disabled, the count held,
   Session session("journey-many-ports");
   const ServedProgram served("C:\\Ostrel Journey\\Many");
   served.Install("3");
-  ClearSerialPorts();
-  // Wine lists values by name: the names give the order, the numbers are not sorted.
-  AddSerialPort("\\Device\\Serial0", "COM4");
-  AddSerialPort("\\Device\\Serial1", "COM2");
-  AddSerialPort("\\Device\\Serial2", "COM9");
+  ListOnlyPorts({"COM4", "COM2", "COM9"});
   Process& program = session.Start();
   const Screen s = FindScreen(program);
 

@@ -9,8 +9,7 @@ TEST_CASE("a missing executable or INI file is named until the file appears, wit
   Session session("journey-missing-files");
   const ServedProgram served("C:\\Ostrel Journey\\Missing");
   served.Install("0");  // auto-execute off: only the warning and Execute decide
-  ClearSerialPorts();
-  AddSerialPort("\\Device\\Serial0", "COM3");
+  ListOnlyPorts({"COM3"});
 
   struct Case {
     std::string path;

@@ -9,10 +9,7 @@ TEST_CASE("the user's pick stays selected through scans for 6 s and Execute writ
   Session session("journey-pick-kept");
   const ServedProgram served("C:\\Ostrel Journey\\Pick");
   served.Install("0");
-  ClearSerialPorts();
-  AddSerialPort("\\Device\\Serial0", "COM4");
-  AddSerialPort("\\Device\\Serial1", "COM2");
-  AddSerialPort("\\Device\\Serial2", "COM9");
+  ListOnlyPorts({"COM4", "COM2", "COM9"});
   Process& program = session.Start();
   const Screen s = FindScreen(program);
   REQUIRE(ItemsBecome(s.ports, {"COM4", "COM2", "COM9"}));

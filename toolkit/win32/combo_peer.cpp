@@ -32,7 +32,7 @@ int TextWidth(HDC dc, const std::string& text) {
 
 void ComboPeer::Create(HWND parent, int id) {
   const auto& combo = Model();
-  DWORD style = CBS_DROPDOWNLIST | WS_VSCROLL | (Model().TabStop() ? WS_TABSTOP : 0);
+  DWORD style = CBS_DROPDOWNLIST | WS_VSCROLL | (combo.TabStop() ? WS_TABSTOP : 0);
   // Owner-drawn with its strings kept: the entries' text (what CB_GETLBTEXT and screen
   // readers give) stays the entry alone; the detail is only drawn.
   if (combo.ShowItemDetails()) style |= CBS_OWNERDRAWFIXED | CBS_HASSTRINGS;
