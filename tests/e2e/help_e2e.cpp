@@ -34,6 +34,16 @@ std::string ReadBytes(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// True once the file holds exactly `bytes`. The program replaces the files with no
+// sharing while the test waits, and a read of ours at that moment would make its
+// create fail: the size comes from the folder, which opens nothing, and the file is
+// read only once it has its new size, that is once the program has made it anew.
+bool Holds(const std::string& path, const std::string& bytes) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  return !error && size == bytes.size() && ReadBytes(path) == bytes;
+}
+
 // The shipped files, found beside this test's source in the source tree.
 std::string SourceFile(const std::string& relative) {
   std::string here = __FILE__;
@@ -100,7 +110,7 @@ TEST_CASE("F1 writes the page and the picture into the configuration folder; no 
   REQUIRE(WaitUntil([&] { return IsVisible(top); }));
 
   PostKey(top, vk::kF1);
-  CHECK(WaitUntil([&] { return ReadBytes(page) == shippedPage && ReadBytes(picture) == shippedPicture; }));
+  CHECK(WaitUntil([&] { return Holds(page, shippedPage) && Holds(picture, shippedPicture); }));
   CHECK_EQ(ReadBytes(page).size(), shippedPage.size());
   CHECK_EQ(ReadBytes(picture).size(), shippedPicture.size());
 
@@ -110,7 +120,7 @@ TEST_CASE("F1 writes the page and the picture into the configuration folder; no 
   CHECK_EQ(Text(top), std::string(kCaption));
   std::filesystem::remove(picture, ignored);
   PostKey(top, vk::kF1);  // no settings file yet, so the files are due again
-  CHECK(WaitUntil([&] { return ReadBytes(picture) == shippedPicture; }));
+  CHECK(WaitUntil([&] { return Holds(picture, shippedPicture); }));
   CHECK(!FindMessageBox(program.Id()));
   CHECK(program.Running());
 
@@ -157,9 +167,8 @@ TEST_CASE("a page left by the previous release is replaced on F1; one of this re
 
     PostKey(top, vk::kF1);
     if (c.replaced) {
-      CHECK_EQ_AT(c.name, WaitUntil([&] {
-                    return ReadBytes(page) == shippedPage && ReadBytes(picture) == shippedPicture;
-                  }),
+      CHECK_EQ_AT(c.name,
+                  WaitUntil([&] { return Holds(page, shippedPage) && Holds(picture, shippedPicture); }),
                   true);
     } else {
       // Nothing to wait for when nothing is written: a generous while, then the files
