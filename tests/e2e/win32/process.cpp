@@ -1,6 +1,7 @@
 // Starting and ending the program under test, waiting with a deadline, and paths.
 #include <windows.h>
 
+#include <iostream>
 #include <utility>
 
 #include "e2e/driver.h"
@@ -13,6 +14,7 @@ namespace {
 // Short enough that a wait ends soon after its condition holds, long enough not to
 // keep a core busy while the program under test works.
 constexpr DWORD kPollMs = 20;
+constexpr int kStartAttempts = 3;
 }  // namespace
 
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
@@ -66,9 +68,22 @@ Process Process::Start(const std::string& exe, const std::string& arguments,
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};
-  if (!CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      folder.empty() ? nullptr : folder.c_str(), &startup, &info))
-    ThrowWin32("CreateProcess of " + exe);
+  // Wine answers ERROR_INTERNAL_ERROR when the new process died inside Wine's own
+  // start-up, before it reported itself started: none of the program's code has run
+  // then (seen once in some hundreds of runs, on a loaded machine). Another attempt
+  // is a fresh start, so a few are allowed, each said on the output; any other
+  // failure, or this one every time, fails the test.
+  for (int attempt = 1;; ++attempt) {
+    if (CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                       folder.empty() ? nullptr : folder.c_str(), &startup, &info))
+      break;
+    const DWORD error = GetLastError();
+    if (error != ERROR_INTERNAL_ERROR || attempt == kStartAttempts)
+      ThrowWin32("CreateProcess of " + exe, error);
+    std::cout << "  CreateProcess of " << exe << " failed inside Wine's start-up (error "
+              << ERROR_INTERNAL_ERROR << "), attempt " << attempt << " of " << kStartAttempts
+              << "; starting it again" << std::endl;
+  }
   UniqueHandle thread(info.hThread);
   Process p;
   p.handle_ = info.hProcess;
