@@ -238,6 +238,8 @@ TEST_CASE(
     CHECK_EQ_AT(expected, box->text.find(expected), size_t{0});
     REQUIRE(Answer(*box, button::kOk));
   }
+  // The last box, hidden by the answer, counts until it is destroyed a moment later.
+  CHECK(WaitUntil([&] { return !Exists(box->window); }, 2000));
   // Each shown once: the fault that stays raises nothing more, and the window is there.
   CHECK_EQ(MostDialogsDuring(program, 2 * 2500 + 500), 0);
   CHECK(IsVisible(ShownWindow(program)));
