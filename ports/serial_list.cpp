@@ -38,6 +38,9 @@ std::string ReadPortName(os::RegistryKey& key, const std::string& name) {
   }
   std::string data;
   if (!key.QueryValueData(name, size, data)) {
+    // Gone between its size and its data, as when the converter is pulled out at that
+    // moment: the same as gone before its size was read, not an error to report.
+    if (!key.QueryValueInfo(name, type, size)) return std::string();
     throw std::runtime_error("Failed to get data for value \"" + name + "\"");
   }
   // The name ends at the first NUL: the terminator and whatever an embedded NUL hides

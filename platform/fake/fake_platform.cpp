@@ -314,14 +314,15 @@ class FakeRegistryKey : public RegistryKey {
     return true;
   }
   bool QueryValueData(const std::string& name, std::uint32_t size, std::string& data) override {
-    const FakePlatform::RegValue* v = Lookup(name);
+    FakePlatform::RegValue* v = Lookup(name);
+    if (v && v->vanishesAfterSize) v->vanishes = true;
     if (!v || v->vanishes || v->dataReadFails || v->data.size() > size) return false;
     data = v->data;
     return true;
   }
 
  private:
-  const FakePlatform::RegValue* Lookup(const std::string& name) const {
+  FakePlatform::RegValue* Lookup(const std::string& name) {
     for (auto& v : values_) {
       if (v.name == name) return &v;
     }

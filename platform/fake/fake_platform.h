@@ -35,9 +35,10 @@ class FakePlatform : public Platform {
   struct RegValue {
     std::string name;
     std::uint32_t type = reg::kSz;
-    std::string data;            // the raw bytes, terminating NUL included when wanted
-    bool vanishes = false;       // gone between listing and reading
-    bool dataReadFails = false;  // its size can be read, its data cannot
+    std::string data;                // the raw bytes, terminating NUL included when wanted
+    bool vanishes = false;           // gone between listing and reading
+    bool dataReadFails = false;      // its size can be read, its data cannot
+    bool vanishesAfterSize = false;  // gone once its size was read, before its data
   };
   struct ShellCall {
     std::string kind;  // "open" or "execute"

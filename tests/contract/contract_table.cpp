@@ -623,7 +623,13 @@ void RegistryVanished(Subject& s) {
   CHECK(!key->QueryValueInfo(first, type, size));
   std::string data;
   CHECK(!key->QueryValueData(first, 10, data));
-  CHECK(key->QueryValueInfo("\\Device\\Serial1", type, size));
+  // Pulled out between its size and its data: the data read fails, and a second size
+  // query tells that the value is gone rather than unreadable.
+  const std::string second = "\\Device\\Serial1";
+  REQUIRE(key->QueryValueInfo(second, type, size));
+  s.DeleteValue(second);
+  CHECK(!key->QueryValueData(second, size, data));
+  CHECK(!key->QueryValueInfo(second, type, size));
 }
 
 // --- devices ---

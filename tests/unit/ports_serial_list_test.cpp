@@ -100,6 +100,11 @@ TEST_CASE("each value is read by its type, size and NUL placement") {
     v.dataReadFails = true;
     return v;
   };
+  auto vanishedAfterSize = [&](std::uint32_t type, const std::string& data) {
+    FakePlatform::RegValue v = Raw(name, type, data);
+    v.vanishesAfterSize = true;
+    return v;
+  };
   const std::string badType = "Invalid registry data type: \"\\Device\\Serial7\"";
   const std::string noData = "Failed to get data for value \"\\Device\\Serial7\"";
   const Row rows[] = {
@@ -130,6 +135,9 @@ TEST_CASE("each value is read by its type, size and NUL placement") {
       // A failed size query counts as no data, whatever the type.
       {"vanished REG_SZ", vanished(reg::kSz, std::string("COM4\0", 5)), "", ""},
       {"vanished REG_DWORD", vanished(reg::kDword, "1234"), "", ""},
+      // Gone between the size and the data: the same, not "cannot be read".
+      {"REG_SZ vanished after its size", vanishedAfterSize(reg::kSz, std::string("COM4\0", 5)), "", ""},
+      {"REG_EXPAND_SZ vanished after its size", vanishedAfterSize(reg::kExpandSz, "COM4"), "", ""},
   };
   for (const Row& r : rows) {
     FakePlatform os;
