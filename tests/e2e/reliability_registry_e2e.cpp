@@ -128,7 +128,8 @@ TEST_CASE("each non-string type with data is reported once by name; removed, the
     CHECK_EQ_AT(row.what, box.has_value(), true);
     if (!box) continue;
     CHECK_EQ_AT(row.what, box->caption, std::string("Ostrel USB Loader"));
-    CHECK_EQ_AT(row.what, box->text.find("Invalid registry data type: \"\\Device\\Serial02\""), size_t{0});
+    const std::string expected = "Invalid registry data type: \"\\Device\\Serial02\"";
+    CHECK_EQ_AT(row.what, box->text.substr(0, expected.size()), expected);
     CHECK_EQ_AT(row.what, Items(s.ports).empty(), true);
     CHECK_EQ_AT(row.what, IsEnabled(s.run), false);
     CHECK_EQ_AT(row.what, CountDialogs(program.Id()), 1);
