@@ -70,7 +70,7 @@ Process Process::Start(const std::string& exe, const std::string& arguments,
   PROCESS_INFORMATION info{};
   // Wine answers ERROR_INTERNAL_ERROR when the new process died inside Wine's own
   // start-up, before it reported itself started: none of the program's code has run
-  // then (seen once in some hundreds of runs, on a loaded machine). Another attempt
+  // then (seen once in a CI run, among hundreds of starts). Another attempt
   // is a fresh start, so a few are allowed, each said on the output; any other
   // failure, or this one every time, fails the test.
   for (int attempt = 1;; ++attempt) {
