@@ -90,21 +90,17 @@ TEST_CASE("each value is read by its type, size and NUL placement") {
     std::string error;  // the error's message, when it does not
   };
   const std::string name = "\\Device\\Serial7";
-  auto vanished = [&](std::uint32_t type, const std::string& data) {
-    FakePlatform::RegValue v = Raw(name, type, data);
-    v.vanishes = true;
-    return v;
+  // Makes values of this name with one of the fake's read faults set.
+  auto withFault = [&](bool FakePlatform::RegValue::*fault) {
+    return [&name, fault](std::uint32_t type, const std::string& data) {
+      FakePlatform::RegValue v = Raw(name, type, data);
+      v.*fault = true;
+      return v;
+    };
   };
-  auto unreadable = [&](std::uint32_t type, const std::string& data) {
-    FakePlatform::RegValue v = Raw(name, type, data);
-    v.dataReadFails = true;
-    return v;
-  };
-  auto vanishedAfterSize = [&](std::uint32_t type, const std::string& data) {
-    FakePlatform::RegValue v = Raw(name, type, data);
-    v.vanishesAfterSize = true;
-    return v;
-  };
+  const auto vanished = withFault(&FakePlatform::RegValue::vanishes);
+  const auto unreadable = withFault(&FakePlatform::RegValue::dataReadFails);
+  const auto vanishedAfterSize = withFault(&FakePlatform::RegValue::vanishesAfterSize);
   const std::string badType = "Invalid registry data type: \"\\Device\\Serial7\"";
   const std::string noData = "Failed to get data for value \"\\Device\\Serial7\"";
   const Row rows[] = {
