@@ -90,10 +90,10 @@ TEST_CASE("a settings file in code page 1251 loads on a 1251 system, and is save
     CHECK(WaitUntil([&] { return Text(s.warning) == "No serial ports detected!!!"; }, 5000));
     CHECK(!FindMessageBox(program.Id()));
 
-    Click(s.check);
+    REQUIRE(ClickUntil(s.check, 1));
     const std::string saved = "VERSION=0.9.0.1\r\nEXE_FILE=" + kExe + "\r\nINI_FILE=" + kIni +
                               "\r\nCOM_TEXT=ser_port=COM\r\nCONFIGURATION=1\r\nTIMEOUT=5\r\n\r\n";
-    CHECK(WaitUntil([&] { return ReadBytes(settings) == saved; }, 5000));
+    CHECK_EQ(ReadBytes(settings), saved);
     Close(s.top);
     CHECK(program.WaitForExit());
   }

@@ -51,6 +51,17 @@ inline void WriteBytes(const std::string& path, const std::string& bytes) {
   if (!out.flush()) throw std::runtime_error("cannot write " + path);
 }
 
+// Clicks the check box and waits until it shows `state`. The program turns the box
+// and saves the settings while it handles that one click, and it answers our question
+// about the box only between messages: once the box shows the new state, the save is
+// over and the settings file can be read once. Reading the file over and over while
+// the program saves raced the save: a read of ours, open at the moment of the
+// program's replace, does not share deletion and so made the replace fail, with a box.
+inline bool ClickUntil(Window box, int state) {
+  Click(box);
+  return WaitUntil([&] { return CheckState(box) == state; }, 5000);
+}
+
 // How many new files of a one-step replace (named "<file>.<token>-<check>.ostrel-new")
 // lie beside `path`: after a replace, done or failed, none may be left.
 inline int ReplaceLeftovers(const std::string& path) {

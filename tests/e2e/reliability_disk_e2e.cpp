@@ -137,11 +137,10 @@ TEST_CASE("a settings save on a full disk reports the error and leaves config.tx
 
   // Room again: the next change saves.
   disk.Empty();
-  Click(check);
-  CHECK(WaitUntil([&] { return CheckState(check) == 0; }, 5000));
-  CHECK(WaitUntil([&] { return ReadBytes(folder + "\\config.txt") == Settings(ini, false); }, 5000));
-  Click(check);
-  CHECK(WaitUntil([&] { return ReadBytes(folder + "\\config.txt") == Settings(ini, true); }, 5000));
+  REQUIRE(ClickUntil(check, 0));
+  CHECK_EQ(ReadBytes(folder + "\\config.txt"), Settings(ini, false));
+  REQUIRE(ClickUntil(check, 1));
+  CHECK_EQ(ReadBytes(folder + "\\config.txt"), Settings(ini, true));
   CHECK(!FindMessageBox(program.Id()));
   Close(top);
   CHECK(program.WaitForExit());

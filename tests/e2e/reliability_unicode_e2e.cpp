@@ -59,10 +59,10 @@ TEST_CASE("a profile outside the ANSI code page: migration, load, save, help exp
 
   // Checking auto-execute saves at once, the paths in UTF-8; with one port and both
   // files the count then runs from 5 and Execute follows.
-  Click(check);
+  REQUIRE(ClickUntil(check, 1));
   const std::string saved = "VERSION=0.9.0.1\r\nEXE_FILE=" + kExe + "\r\nINI_FILE=" + kIni +
                             "\r\nCOM_TEXT=ser_port=COM\r\nCONFIGURATION=1\r\nTIMEOUT=5\r\n\r\n";
-  CHECK(WaitUntil([&] { return ReadBytes(kNewFolder + "\\config.txt") == saved; }, 5000));
+  CHECK_EQ(ReadBytes(kNewFolder + "\\config.txt"), saved);
   CHECK(!Exists(kNewFolder + "\\config-new.txt"));
 
   REQUIRE(program.WaitForExit(20000));
