@@ -61,7 +61,7 @@ second_port=COM12
 bluetooth_port=COM3
 echo "== Serial line: $first_port -> pseudo-terminal -> simulated device"
 ostrel_start_serial_line "$run/line"
-cp -a "$template" "$run/prefix"
+ostrel_copy_prefix "$template" "$run/prefix"
 mkdir -p "$run/home" "$run/tmp"
 export WINEPREFIX="$run/prefix" HOME="$run/home" TMPDIR="$run/tmp"
 # Before the prefix's server starts: Wine lists mapped ports only then.

@@ -26,7 +26,7 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
-cp -a "$template" "$run/prefix"
+ostrel_copy_prefix "$template" "$run/prefix"
 mkdir -p "$run/home" "$run/tmp"
 export WINEPREFIX="$run/prefix" HOME="$run/home" TMPDIR="$run/tmp"
 unset DISPLAY

@@ -1,7 +1,7 @@
 # Shared settings and helpers for every script that runs Wine; sourced, never run.
 # shellcheck shell=bash
 # Quiet, 64-bit Wine that never offers to install Mono or Gecko and never adds menu entries.
-export WINEDEBUG=-all
+export WINEDEBUG=${OSTREL_WINEDEBUG:--all}
 export WINEARCH=win64
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
@@ -12,6 +12,25 @@ ostrel_end_wineserver() {
   [ -d "$prefix" ] || return 0
   WINEPREFIX="$prefix" wineserver -k >/dev/null 2>&1 || true
   WINEPREFIX="$prefix" wineserver -w >/dev/null 2>&1 || true
+}
+
+# Makes DEST a prefix like TEMPLATE. The two system folders (system32 and winsxs: about
+# 670 MB of DLLs that nothing writes once the template is booted) become hard links into
+# the template, the rest (the registry, the user folders: about 25 MB) is copied. A full
+# copy for every test program cost about half a second of system time each and wrote some
+# 60 GB to the page cache in one test run. Where links cannot be made (another file
+# system), those folders are copied too.
+ostrel_copy_prefix() {
+  local template=$1 dest=$2 folder
+  local shared=(drive_c/windows/system32 drive_c/windows/winsxs)
+  mkdir -p "$dest" || return 1
+  tar -C "$template" "${shared[@]/#/--exclude=./}" -cf - . | tar -C "$dest" -xpf - || return 1
+  for folder in "${shared[@]}"; do
+    [ -e "$template/$folder" ] || continue
+    cp -al "$template/$folder" "$dest/$folder" 2>/dev/null && continue
+    rm -rf "${dest:?}/$folder"
+    cp -a "$template/$folder" "$dest/$folder" || return 1
+  done
 }
 
 # Starts an Xvfb on a free display and exports DISPLAY; its pid goes to OSTREL_XVFB_PID

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs one Windows program under Wine in a fresh copy of the template prefix, so that no
 # test sees what another left behind; returns the program's exit code. CMake uses it as
-# the emulator for every Windows test program.
+# the emulator for every Windows test program. The copy shares the template's system
+# folders as hard links (ostrel_copy_prefix): no test may write into C:\windows\system32
+# or C:\windows\winsxs.
 #
 # Usage: wine-run.sh [--template DIR] PROGRAM [ARGS...]
 # Environment:
@@ -9,6 +11,8 @@
 #                         with scripts/wine-prefix.sh DIR
 #   OSTREL_WINEPREFIX     run in this prefix as it is instead (no copy, server left alone)
 #   OSTREL_KEEP_PREFIX=1  keep the copy afterwards and say where it is
+#   OSTREL_WINEDEBUG      Wine's debug channels (WINEDEBUG; quiet, -all, unless set),
+#                         e.g. err+all to see why a program found no window or display
 #   OSTREL_SHARED_DISPLAY=1  use $DISPLAY (to watch a test on your screen; run one test at
 #                         a time). Otherwise every program gets an Xvfb of its own: Wine's
 #                         virtual desktops of tests running side by side on one display
@@ -62,7 +66,7 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 
 # A real copy, not hard links: programs and the server rewrite files of their prefix.
-cp -a "$template" "$prefix" || exit 1
+ostrel_copy_prefix "$template" "$prefix" || exit 1
 mkdir -p "$run/home" "$run/tmp"
 export WINEPREFIX="$prefix" HOME="$run/home" TMPDIR="$run/tmp" OSTREL_XVFB_PIDFILE="$run/xvfb.pid"
 own_display || exit 1
