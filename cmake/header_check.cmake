@@ -6,6 +6,12 @@
 # file that includes it after platform.h). No header changes with the target system, so
 # each is checked in one configuration: the native one checks the portable headers, the
 # Windows one those under a win32/ folder (each of which costs a parse of <windows.h>).
+# A second build of the same system (the Clang one beside GCC's) turns it off with
+# OSTREL_HEADER_CHECK=OFF: what a header includes does not change with the compiler.
+option(OSTREL_HEADER_CHECK "Compile every header alone (the header_check target)" ON)
+if(NOT OSTREL_HEADER_CHECK)
+  return()
+endif()
 file(GLOB_RECURSE OSTREL_HEADERS CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}
   ${CMAKE_SOURCE_DIR}/toolkit/*.h ${CMAKE_SOURCE_DIR}/platform/*.h ${CMAKE_SOURCE_DIR}/mainwindow/*.h
   ${CMAKE_SOURCE_DIR}/ports/*.h ${CMAKE_SOURCE_DIR}/settings/*.h ${CMAKE_SOURCE_DIR}/execute/*.h
