@@ -56,6 +56,16 @@ ostrel_start_xvfb() {
   [ -z "${OSTREL_XVFB_PIDFILE:-}" ] || echo "$OSTREL_XVFB_PID" >"$OSTREL_XVFB_PIDFILE"
 }
 
+# True while the process is an Xvfb that has not ended (an ended child not yet reaped
+# still has its name, so its state is read too).
+ostrel_xvfb_running() {
+  local stat
+  [ "$(cat "/proc/$1/comm" 2>/dev/null)" = Xvfb ] || return 1
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+  stat=${stat##*) }
+  [ "${stat%% *}" != Z ]
+}
+
 # Ends the Xvfb whose pid a file holds, if that process is still an Xvfb.
 ostrel_stop_xvfb_of() {
   local pid

@@ -65,11 +65,18 @@ trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-# A real copy, not hard links: programs and the server rewrite files of their prefix.
+# A copy of its own, but for the system folders, which nothing writes: programs and the
+# server rewrite the registry and the user folders of their prefix.
 ostrel_copy_prefix "$template" "$prefix" || exit 1
 mkdir -p "$run/home" "$run/tmp"
 export WINEPREFIX="$prefix" HOME="$run/home" TMPDIR="$run/tmp" OSTREL_XVFB_PIDFILE="$run/xvfb.pid"
 own_display || exit 1
 
 wine "$@" </dev/null
-exit $?
+rc=$?
+# A program that finds no window or display fails its cases all alike; say whether its
+# X server had gone, so that the log tells that from a fault on Wine's side.
+if [ $rc -ne 0 ] && [ -n "${OSTREL_XVFB_PID:-}" ] && ! ostrel_xvfb_running "$OSTREL_XVFB_PID"; then
+  echo "wine-run.sh: the X server of this program (display $DISPLAY) ended before the program did" >&2
+fi
+exit $rc
