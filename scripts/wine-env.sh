@@ -70,7 +70,7 @@ ostrel_xvfb_running() {
 ostrel_stop_xvfb_of() {
   local pid
   pid=$(cat "$1" 2>/dev/null) || return 0
-  [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = Xvfb ] && kill "$pid" 2>/dev/null
+  ostrel_xvfb_running "$pid" && kill "$pid" 2>/dev/null
   return 0
 }
 
