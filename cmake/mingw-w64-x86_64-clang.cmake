@@ -28,8 +28,13 @@ if(NOT IS_DIRECTORY "${OSTREL_MINGW_GCC_DIR}/include/c++")
                       "install g++-mingw-w64-x86-64")
 endif()
 set(OSTREL_MINGW_CXX_INCLUDE ${OSTREL_MINGW_GCC_DIR}/include/c++)
+# Unoptimised, Clang emits libstdc++'s inline type_info comparison as a function of its
+# own, and MinGW's libstdc++.a defines that function too: the link fails. libstdc++'s
+# switch for an out-of-line comparison makes every comparison a call to the library's
+# copy instead (the same comparison of names), so test programs build at -O0 with Clang
+# as with GCC (at -O1, each took 2.7 times as long to compile).
 set(CMAKE_CXX_FLAGS_INIT
-    "-isystem ${OSTREL_MINGW_CXX_INCLUDE} -isystem ${OSTREL_MINGW_CXX_INCLUDE}/${OSTREL_MINGW_TRIPLE}")
+    "-D__GXX_TYPEINFO_EQUALITY_INLINE=0 -isystem ${OSTREL_MINGW_CXX_INCLUDE} -isystem ${OSTREL_MINGW_CXX_INCLUDE}/${OSTREL_MINGW_TRIPLE}")
 # The MinGW assembler and linker (GNU ld: the size options of cmake/windows.cmake are
 # written for it), and the folder of libstdc++ and libgcc.
 set(OSTREL_MINGW_LINK_FLAGS "-B /usr/bin/${OSTREL_MINGW_TRIPLE}- -fuse-ld=bfd -L${OSTREL_MINGW_GCC_DIR}")
