@@ -12,6 +12,8 @@ file(GLOB WIN32_SOURCES CONFIGURE_DEPENDS
 add_library(ostrel_win32 STATIC ${WIN32_SOURCES})
 target_link_libraries(ostrel_win32 PUBLIC ostrel_core)
 target_compile_definitions(ostrel_win32 PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
+# <windows.h> as every file of the back-ends includes it: without the A/W macros.
+ostrel_precompile(ostrel_win32 ${OSTREL_PCH_LIBRARY} ${CMAKE_SOURCE_DIR}/platform/win32/windows_api.h)
 target_link_libraries(ostrel_win32 PUBLIC comctl32 comdlg32 shell32 shlwapi version advapi32 gdi32 user32 ole32 uxtheme setupapi)
 
 file(GLOB APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/*.cpp)

@@ -33,10 +33,30 @@ else
   find . -path ./build -prune -o -name '*.cpp' -print | sed 's|^\./||' | sort >"$work/sources"
 fi
 
-# One compile database with exactly one command per source file.
+# One compile database with exactly one command per source file. A build's precompiled
+# header is left out of the commands: clang-tidy reads each file with just the includes it
+# names (and starts before the builds have made those headers).
 python3 - "$root" "$work" "$@" <<'EOF'
-import json, os, sys
+import json, os, shlex, sys
 root, work, builds = sys.argv[1], sys.argv[2], sys.argv[3:]
+
+def without_pch(entry):
+    args = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
+    kept, i = [], 0
+    while i < len(args):
+        # CMake passes Clang its precompiled header as -Xclang -include-pch -Xclang FILE
+        # -Xclang -include -Xclang FILE.
+        if args[i] == "-Xclang" and i + 3 < len(args) and args[i + 1] in ("-include-pch", "-include") \
+                and args[i + 2] == "-Xclang" and "cmake_pch" in args[i + 3]:
+            i += 4
+            continue
+        kept.append(args[i])
+        i += 1
+    entry = dict(entry)
+    entry.pop("arguments", None)
+    entry["command"] = shlex.join(kept)
+    return entry
+
 wanted = [line.strip() for line in open(os.path.join(work, "sources")) if line.strip()]
 chosen = {}
 for build in builds:
@@ -45,7 +65,7 @@ for build in builds:
         sys.exit(f"tidy.sh: {path} is missing: configure that build first")
     for entry in json.load(open(path)):
         name = os.path.relpath(os.path.normpath(os.path.join(entry["directory"], entry["file"])), root)
-        chosen.setdefault(name, entry)
+        chosen.setdefault(name, without_pch(entry))
 missing = [name for name in wanted if name not in chosen]
 if missing:
     sys.exit("tidy.sh: no compile command for: " + " ".join(missing) +
