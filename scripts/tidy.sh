@@ -65,7 +65,8 @@ for build in builds:
         sys.exit(f"tidy.sh: {path} is missing: configure that build first")
     for entry in json.load(open(path)):
         name = os.path.relpath(os.path.normpath(os.path.join(entry["directory"], entry["file"])), root)
-        chosen.setdefault(name, without_pch(entry))
+        if name not in chosen:
+            chosen[name] = without_pch(entry)
 missing = [name for name in wanted if name not in chosen]
 if missing:
     sys.exit("tidy.sh: no compile command for: " + " ".join(missing) +
