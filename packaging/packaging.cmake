@@ -42,6 +42,7 @@ endif()
 
 if(BUILD_TESTING AND TARGET e2e_driver)
   add_executable(install_package_e2e ${CMAKE_SOURCE_DIR}/tests/e2e/install_package.cpp)
+  ostrel_test_build_options(install_package_e2e)
   target_link_libraries(install_package_e2e PRIVATE e2e_harness)
   add_dependencies(install_package_e2e packages)
   add_test(NAME e2e.install_package COMMAND install_package_e2e --app ${OSTREL_INSTALLER}

@@ -3,6 +3,7 @@
 # before it starts; and the program that drives the demonstration of scripts/run.sh.
 if(TARGET OstrelUSBLoader)
   add_executable(journey_serial ${CMAKE_SOURCE_DIR}/tests/e2e/journey_serial.cpp)
+  ostrel_test_build_options(journey_serial)
   target_link_libraries(journey_serial PRIVATE e2e_harness)
   add_dependencies(journey_serial OstrelUSBLoader e2e_served_standin)
   add_test(NAME e2e.journey_serial
@@ -13,4 +14,5 @@ endif()
 
 # Not a test: scripts/run.sh runs it to drive the demonstration and take its pictures.
 add_executable(e2e_demo_run ${CMAKE_CURRENT_LIST_DIR}/demo_run.cpp)
+ostrel_test_build_options(e2e_demo_run)
 target_link_libraries(e2e_demo_run PRIVATE e2e_driver)

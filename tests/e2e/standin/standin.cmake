@@ -3,6 +3,7 @@
 # INI file's port, and a program that holds a file open as an editor would.
 foreach(helper served_standin file_holder)
   add_executable(e2e_${helper} WIN32 ${CMAKE_CURRENT_LIST_DIR}/win32/${helper}.cpp)
+  ostrel_test_build_options(e2e_${helper})
   target_include_directories(e2e_${helper} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_definitions(e2e_${helper} PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
   target_link_libraries(e2e_${helper} PRIVATE shell32)
