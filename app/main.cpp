@@ -20,9 +20,11 @@ void LoadLibrariesFromSystemFolderOnly() {
   using SetDefaultDllDirectoriesFn = BOOL(WINAPI*)(DWORD);
   HMODULE kernel32 = ::GetModuleHandleW(L"kernel32.dll");
   if (!kernel32) return;
-  // A function pointer cast: GetProcAddress returns a generic one.
+  // A function pointer cast: GetProcAddress returns a generic one. It goes through
+  // void (*)(), the pointer type that compilers accept for any function without a
+  // warning; an object pointer (void*) is no place for a function's address.
   auto call = reinterpret_cast<SetDefaultDllDirectoriesFn>(
-      reinterpret_cast<void*>(::GetProcAddress(kernel32, "SetDefaultDllDirectories")));
+      reinterpret_cast<void (*)()>(::GetProcAddress(kernel32, "SetDefaultDllDirectories")));
   if (call) call(LOAD_LIBRARY_SEARCH_SYSTEM32);
 }
 

@@ -91,7 +91,7 @@ void TfrmOstrelLoader::chkAutoExucuteClick(tk::Control*) {
   if (cbbPorts.CanFocus()) {
     try {
       cbbPorts.SetFocus();
-    } catch (...) {
+    } catch (...) {  // NOLINT(bugprone-empty-catch)
       // Where the focus ends up is a nicety; it must not stop the switch itself.
     }
   }

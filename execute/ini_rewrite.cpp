@@ -31,7 +31,7 @@ bool SaveIni(os::Platform& platform, const std::string& iniPath, const std::stri
   } catch (const os::FileError&) {
     try {
       platform.OverwriteFileInPlace(iniPath, platform.ReadFile(backupPath));
-    } catch (const os::FileError&) {
+    } catch (const os::FileError&) {  // NOLINT(bugprone-empty-catch)
       // Nothing more can be done here; the caller tells the user, and the backups
       // hold the old file.
     }

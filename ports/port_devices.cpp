@@ -26,7 +26,7 @@ void TfrmOstrelLoader::RememberConverter() {
   try {
     EnsureConfigDir();
     settings::SaveConverterMemory(FPlatform, FConfigDir, FPortInfos[static_cast<size_t>(index)].identity);
-  } catch (...) {
+  } catch (...) {  // NOLINT(bugprone-empty-catch)
     // Without a configuration folder there is nowhere to remember it; the served
     // program runs all the same, and the next Execute tries again.
   }

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs what building and testing need on Debian 12 and is missing; silent when
 # everything is there already. Clang and clang-tidy are the second compiler and the
-# static analysis of every test run; OSTREL_WITH_CLANG=1 adds libFuzzer (for fuzzing).
+# static analysis of every test run (clang-tidy 22, from bookworm-security: scripts/tidy.sh
+# says why); OSTREL_WITH_CLANG=1 adds libFuzzer (for fuzzing).
 set -euo pipefail
 
 packages=(cmake ninja-build g++ wine64 wine fonts-wine xvfb g++-mingw-w64-x86-64
-  binutils-mingw-w64-x86-64 xdotool imagemagick socat x11-utils nsis clang clang-tidy)
+  binutils-mingw-w64-x86-64 xdotool imagemagick socat x11-utils nsis clang clang-tidy-22)
 # libFuzzer and the sanitizer runtimes are only a recommendation of clang on Debian 12.
 [ "${OSTREL_WITH_CLANG:-0}" = 1 ] && packages+=(libclang-rt-14-dev)
 # The help page is laid out by a real browser: headless Chromium driven by a Node script,

@@ -20,7 +20,9 @@ case ${1:-} in
   -j*) jobs=${1#-j}; shift ;;
 esac
 [ $# -gt 0 ] || { echo "usage: tidy.sh [-j N] BUILD_DIR..." >&2; exit 2; }
-tidy=${CLANG_TIDY:-clang-tidy}
+# Version 22 (Debian 12 has it from bookworm-security): from LLVM 21 on, clang-tidy
+# leaves the system's headers out of its checks, which made most of its time before.
+tidy=${CLANG_TIDY:-clang-tidy-22}
 command -v "$tidy" >/dev/null || { echo "tidy.sh: $tidy is missing (scripts/deps.sh installs it)" >&2; exit 1; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/ostrel-tidy.XXXXXX")
@@ -35,9 +37,12 @@ fi
 
 # One compile database with exactly one command per source file. A build's precompiled
 # header is left out of the commands: clang-tidy reads each file with just the includes it
-# names (and starts before the builds have made those headers).
+# names (and starts before the builds have made those headers). The fuzz targets include
+# libFuzzer's <fuzzer/FuzzedDataProvider.h>, which comes with the compiler that builds
+# them, in its own resource folder; clang-tidy has another, so it is given that header's
+# folder alone (the rest of the compiler's resource folder would clash with its own).
 python3 - "$root" "$work" "$@" <<'EOF'
-import json, os, shlex, sys
+import json, os, shlex, subprocess, sys
 root, work, builds = sys.argv[1], sys.argv[2], sys.argv[3:]
 
 def without_pch(entry):
@@ -52,9 +57,31 @@ def without_pch(entry):
             continue
         kept.append(args[i])
         i += 1
+    # Clang 22 reports libstdc++ 12's own call of a function that C++17 deprecates (the
+    # temporary buffer of std::stable_sort) at the code that sorts, and the builds'
+    # -Werror makes that a finding. The compilers of the builds still fail on a
+    # deprecated call of ours.
+    kept.append("-Wno-error=deprecated-declarations")
     entry = dict(entry)
     entry.pop("arguments", None)
     entry["command"] = shlex.join(kept)
+    return entry
+
+fuzzer_includes = {}
+def with_fuzzer_header(entry):
+    args = shlex.split(entry["command"])
+    if not any(arg.startswith("-fsanitize=") and "fuzzer" in arg for arg in args):
+        return entry
+    compiler = args[0]
+    if compiler not in fuzzer_includes:
+        resource = subprocess.run([compiler, "-print-resource-dir"], capture_output=True, text=True,
+                                  check=True).stdout.strip()
+        folder = os.path.join(work, f"fuzzer-include-{len(fuzzer_includes)}")
+        os.makedirs(folder)
+        os.symlink(os.path.join(resource, "include", "fuzzer"), os.path.join(folder, "fuzzer"))
+        fuzzer_includes[compiler] = folder
+    entry = dict(entry)
+    entry["command"] = shlex.join(args[:1] + ["-isystem", fuzzer_includes[compiler]] + args[1:])
     return entry
 
 wanted = [line.strip() for line in open(os.path.join(work, "sources")) if line.strip()]
@@ -66,7 +93,7 @@ for build in builds:
     for entry in json.load(open(path)):
         name = os.path.relpath(os.path.normpath(os.path.join(entry["directory"], entry["file"])), root)
         if name not in chosen:
-            chosen[name] = without_pch(entry)
+            chosen[name] = with_fuzzer_header(without_pch(entry))
 missing = [name for name in wanted if name not in chosen]
 if missing:
     sys.exit("tidy.sh: no compile command for: " + " ".join(missing) +

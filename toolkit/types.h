@@ -24,22 +24,22 @@ struct Colour {
   std::uint32_t rgb = 0;  // 0x00RRGGBB, used when sys is None
   SysColour sys = SysColour::None;
 
-  static Colour Rgb(int r, int g, int b) {
+  static constexpr Colour Rgb(int r, int g, int b) {
     return Colour{static_cast<std::uint32_t>((r << 16) | (g << 8) | b), SysColour::None};
   }
-  static Colour System(SysColour s) { return Colour{0, s}; }
+  static constexpr Colour System(SysColour s) { return Colour{0, s}; }
   bool operator==(const Colour& o) const { return sys == o.sys && (sys != SysColour::None || rgb == o.rgb); }
   bool operator!=(const Colour& o) const { return !(*this == o); }
 };
 
 namespace colours {
-inline const Colour kRed = Colour::Rgb(255, 0, 0);
-inline const Colour kGreen = Colour::Rgb(0, 128, 0);
-inline const Colour kBlue = Colour::Rgb(0, 0, 255);
-inline const Colour kBlack = Colour::Rgb(0, 0, 0);
-inline const Colour kWhite = Colour::Rgb(255, 255, 255);
-inline const Colour kBtnFace = Colour::System(SysColour::BtnFace);
-inline const Colour kWindowText = Colour::System(SysColour::WindowText);
+inline constexpr Colour kRed = Colour::Rgb(255, 0, 0);
+inline constexpr Colour kGreen = Colour::Rgb(0, 128, 0);
+inline constexpr Colour kBlue = Colour::Rgb(0, 0, 255);
+inline constexpr Colour kBlack = Colour::Rgb(0, 0, 0);
+inline constexpr Colour kWhite = Colour::Rgb(255, 255, 255);
+inline constexpr Colour kBtnFace = Colour::System(SysColour::BtnFace);
+inline constexpr Colour kWindowText = Colour::System(SysColour::WindowText);
 }  // namespace colours
 
 // Style bits; the hover effect adds and removes bold without touching the others.

@@ -7,7 +7,6 @@
 
 #include <cctype>
 #include <cstdio>
-#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -154,8 +153,8 @@ double CpuMs(long pid) {
   std::string field;
   long long user = 0, kernel = 0;
   for (int i = 3; i <= 15 && fields >> field; ++i) {
-    if (i == 14) user = std::atoll(field.c_str());
-    if (i == 15) kernel = std::atoll(field.c_str());
+    if (i == 14) user = std::stoll(field);
+    if (i == 15) kernel = std::stoll(field);
   }
   return static_cast<double>(user + kernel) * 10.0;
 }

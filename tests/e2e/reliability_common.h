@@ -174,7 +174,8 @@ inline std::optional<std::pair<int, std::string>> RunUnix(const std::string& scr
                                     ".part'\nmv '" + status + ".part' '" + status + "'\n");
   Process::Start("/bin/sh", body);
   if (!WaitUntil([&] { return Exists(WindowsPath(status)); }, timeoutMs)) return std::nullopt;
-  const int code = std::atoi(ReadBytes(WindowsPath(status)).c_str());
+  // A status that is not a number throws: the case fails rather than read it as 0.
+  const int code = std::stoi(ReadBytes(WindowsPath(status)));
   std::string printed = ReadBytes(WindowsPath(output));
   for (const std::string& file : {body, output, status}) fs::remove(P(WindowsPath(file)));
   return std::make_pair(code, printed);

@@ -69,7 +69,7 @@ class FullDisk {
   long FreeBytes() {
     const auto free = RunUnix("echo $(( $(stat -f -c '%a * %S' '" + mountPoint_ + "') ))");
     REQUIRE(free && free->first == 0);
-    return std::atol(free->second.c_str());
+    return std::stol(free->second);
   }
 
  private:

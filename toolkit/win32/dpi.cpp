@@ -13,8 +13,11 @@ namespace {
 template <typename Fn>
 Fn User32Call(const char* name) {
   HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
-  // A function pointer cast: GetProcAddress returns a generic one.
-  return user32 ? reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(user32, name))) : nullptr;
+  // A function pointer cast: GetProcAddress returns a generic one. It goes through
+  // void (*)(), the pointer type that compilers accept for any function without a
+  // warning; an object pointer (void*) is no place for a function's address.
+  return user32 ? reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(::GetProcAddress(user32, name)))
+                : nullptr;
 }
 
 using GetDpiForSystemFn = UINT(WINAPI*)();

@@ -98,6 +98,7 @@ void KeyWatches::Fire(KeyWatch* watch) {
 
 std::vector<KeyWatch*> KeyWatches::Watches() const {
   std::vector<KeyWatch*> order;
+  order.reserve(slots_.size());
   for (const auto& entry : slots_) order.push_back(entry.first);
   return order;
 }

@@ -88,7 +88,8 @@ template <typename ControlKind>
 class PeerOf : public WindowPeer {
  public:
   PeerOf(Win32Application& app, ControlKind& control) : WindowPeer(app, control), model_(control) {}
-  ControlKind& Model() const { return model_; }
+  // Hides WindowPeer::Model() on purpose: the same control, as its own kind.
+  ControlKind& Model() const { return model_; }  // NOLINT(bugprone-derived-method-shadowing-base-method)
 
  private:
   ControlKind& model_;

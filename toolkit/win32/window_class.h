@@ -24,7 +24,7 @@ LRESULT Guarded(Application& app, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
       result = body();
       done = true;
     });
-  } catch (...) {
+  } catch (...) {  // NOLINT(bugprone-empty-catch)
     // Only the error box itself failing gets here; there is nobody left to tell.
   }
   return done ? result : ::DefWindowProcW(hwnd, msg, wParam, lParam);

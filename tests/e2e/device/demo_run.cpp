@@ -151,7 +151,7 @@ int Run(const Arguments& args) {
   }
   const auto standin = static_cast<std::uint32_t>(std::stoul(LogValue(ReadAll(log), "pid")));
   std::optional<MessageBoxInfo> box;
-  if (WaitUntil([&] { return (box = FindMessageBox(standin)).has_value(); }, 10000)) {
+  if (WaitUntil([&] { return (box = FindMessageBox(standin)).has_value(); }, 10000) && box) {
     Shoot(args, "reply");
     if (args.interactive) {
       std::cout << "Close the served program's box to end." << std::endl;

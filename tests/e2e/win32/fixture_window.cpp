@@ -98,11 +98,15 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case kCmdF12:
           SetStatus(L"F12");
           return 0;
+        default:
+          break;
       }
       break;
     case WM_DESTROY:
       PostQuitMessage(gExitCode);
       return 0;
+    default:
+      break;
   }
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }

@@ -162,7 +162,7 @@ std::vector<std::string> ComboItems(Window combo) {
         return current && previous && *current == *previous;
       },
       5000);
-  if (!stable) throw std::runtime_error("the combo box's items kept changing while being read");
+  if (!stable || !current) throw std::runtime_error("the combo box's items kept changing while being read");
   return *current;
 }
 

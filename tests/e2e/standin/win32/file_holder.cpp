@@ -15,7 +15,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         CreateFileW(argv[2], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!marker) return 4;
   }
-  LocalFree(argv);
+  LocalFree(static_cast<HLOCAL>(argv));
   // The file stays held until the test ends this process.
   Sleep(INFINITE);
   return 0;
