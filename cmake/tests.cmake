@@ -1,23 +1,24 @@
-# Every tests/unit/*_test.cpp is one test program (label unit), built for both
-# configurations; the Windows build runs them under Wine through the emulator.
+# The unit tests of the portable code, tests/unit/*_test.cpp (label unit), are one
+# program, built for both configurations; the Windows build runs it under Wine through
+# the emulator. One program rather than one per file: under Wine each program costs about
+# a second of Wine's own start-up and shut-down, and each static link of the runtime
+# another second. `portable_unit_tests NAME` runs the cases whose name or file contains
+# NAME (`portable_unit_tests ports_scan_test`: that file's).
 if(WIN32 AND CMAKE_CROSSCOMPILING)
   include(${CMAKE_SOURCE_DIR}/cmake/wine.cmake)
 endif()
 file(GLOB UNIT_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*_test.cpp)
-foreach(src ${UNIT_TESTS})
-  get_filename_component(name ${src} NAME_WE)
-  add_executable(${name} ${src})
-  ostrel_test_build_options(${name})
-  add_dependencies(unit_tests ${name})
-  target_link_libraries(${name} PRIVATE ostrel_fake)
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-  ostrel_precompile(${name} REUSE ostrel_test_headers)
-  add_test(NAME unit.${name} COMMAND ${name})
-  set_tests_properties(unit.${name} PROPERTIES LABELS unit TIMEOUT 120)
-  if(WIN32)
-    set_tests_properties(unit.${name} PROPERTIES FIXTURES_REQUIRED wineprefix)
-  endif()
-endforeach()
+add_executable(portable_unit_tests ${CMAKE_SOURCE_DIR}/tests/unit/main.cpp ${UNIT_TESTS})
+ostrel_test_build_options(portable_unit_tests)
+add_dependencies(unit_tests portable_unit_tests)
+target_link_libraries(portable_unit_tests PRIVATE ostrel_fake)
+target_include_directories(portable_unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+ostrel_precompile(portable_unit_tests REUSE ostrel_test_headers)
+add_test(NAME unit.portable COMMAND portable_unit_tests)
+set_tests_properties(unit.portable PROPERTIES LABELS unit TIMEOUT 300)
+if(WIN32)
+  set_tests_properties(unit.portable PROPERTIES FIXTURES_REQUIRED wineprefix)
+endif()
 
 # The contract table runs against the fake natively and against win32 under Wine.
 if(EXISTS ${CMAKE_SOURCE_DIR}/tests/contract/contract_table.cpp)

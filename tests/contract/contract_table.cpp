@@ -785,7 +785,7 @@ const Row kContract[] = {
 // decide another's outcome.
 const bool kRegistered = [] {
   for (const Row& row : kContract) {
-    testkit::Register(row.name, [&row] {
+    testkit::Register(row.name, __FILE__, [&row] {
       auto subject = contract::NewSubject();
       row.check(*subject);
     });

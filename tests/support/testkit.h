@@ -12,6 +12,7 @@ namespace testkit {
 
 struct Case {
   const char* name;
+  const char* file;  // the test file that defines it, as __FILE__ names it
   std::function<void()> body;
 };
 
@@ -26,7 +27,9 @@ inline int& Failures() {
 }
 
 struct Register {
-  Register(const char* name, std::function<void()> body) { Registry().push_back({name, std::move(body)}); }
+  Register(const char* name, const char* file, std::function<void()> body) {
+    Registry().push_back({name, file, std::move(body)});
+  }
 };
 
 // Thrown by REQUIRE to end a case at its first failed precondition.
@@ -67,12 +70,15 @@ inline void Fail(const char* file, int line, const std::string& what) {
   std::cout << file << ":" << line << ": FAILED: " << what << std::endl;
 }
 
-// Runs every case (or those whose name contains argv[1]) and prints the closing line.
+// Runs every case, or those whose name or file contains argv[1] (one program holds the
+// cases of many files: "ports_scan_test" picks one file's), and prints the closing line.
 inline int RunAll(int argc, char** argv) {
   std::string filter = argc > 1 ? argv[1] : "";
   int passed = 0, failed = 0;
   for (auto& c : Registry()) {
-    if (!filter.empty() && std::string(c.name).find(filter) == std::string::npos) continue;
+    if (!filter.empty() && std::string(c.name).find(filter) == std::string::npos &&
+        std::string(c.file).find(filter) == std::string::npos)
+      continue;
     int before = Failures();
     try {
       c.body();
@@ -86,7 +92,7 @@ inline int RunAll(int argc, char** argv) {
       ++passed;
     } else {
       ++failed;
-      std::cout << "  in case: " << c.name << std::endl;
+      std::cout << "  in case: " << c.name << " (" << c.file << ")" << std::endl;
     }
   }
   std::cout << passed << " passed, " << failed << " failed" << std::endl;
@@ -97,9 +103,9 @@ inline int RunAll(int argc, char** argv) {
 
 #define TK_CAT2(a, b) a##b
 #define TK_CAT(a, b) TK_CAT2(a, b)
-#define TEST_CASE(name)                                                          \
-  static void TK_CAT(tk_case_, __LINE__)();                                      \
-  static testkit::Register TK_CAT(tk_reg_, __LINE__)(name, TK_CAT(tk_case_, __LINE__)); \
+#define TEST_CASE(name)                                                                           \
+  static void TK_CAT(tk_case_, __LINE__)();                                                       \
+  static testkit::Register TK_CAT(tk_reg_, __LINE__)(name, __FILE__, TK_CAT(tk_case_, __LINE__)); \
   static void TK_CAT(tk_case_, __LINE__)()
 
 #define CHECK(cond)                                         \

@@ -413,5 +413,3 @@ TEST_CASE("a firing whose Execute raises shows the window, reports the error and
   CHECK(!f.app.Terminated());
   CHECK(f.os.shellLog.empty());
 }
-
-TESTKIT_MAIN

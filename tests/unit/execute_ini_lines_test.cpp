@@ -125,5 +125,3 @@ TEST_CASE("the file-name part follows the last backslash, slash or colon") {
   };
   for (const Row& r : rows) CHECK_EQ_AT(r.path, ini::FileNamePart(r.path), std::string(r.name));
 }
-
-TESTKIT_MAIN

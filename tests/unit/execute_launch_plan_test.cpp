@@ -74,5 +74,3 @@ TEST_CASE("the question without a port line names the file, the prefix or its ab
   };
   for (const Row& r : rows) CHECK_EQ_AT(r.what, execute::NoPortLineQuestion(ini, r.prefix, "COM4"), r.text);
 }
-
-TESTKIT_MAIN

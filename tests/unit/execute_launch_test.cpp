@@ -265,5 +265,3 @@ TEST_CASE("the Execute action itself does nothing") {
   CHECK(!f.os.HasFile(kIni + ".bck"));
   CHECK(!f.app.Terminated());
 }
-
-TESTKIT_MAIN

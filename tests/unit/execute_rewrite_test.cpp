@@ -314,5 +314,3 @@ TEST_CASE("the new file's name never takes a user's file, and only our old lefto
   CHECK(!f.os.HasFile(ours));
   CHECK_EQ(f.os.FilesIn(kIniFolder).size(), kept.size() + 2);  // and the INI file and its backup
 }
-
-TESTKIT_MAIN

@@ -128,5 +128,3 @@ TEST_CASE("the one-pass rewrite on a few files as they come, and whether they ha
     CHECK_EQ_AT(r.note, found, r.found);
   }
 }
-
-TESTKIT_MAIN

@@ -114,5 +114,3 @@ TEST_CASE(
     CHECK_EQ_AT(b.name, f.w.cbbPorts.Focused(), true);
   }
 }
-
-TESTKIT_MAIN

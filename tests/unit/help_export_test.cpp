@@ -235,5 +235,3 @@ TEST_CASE("when nothing can open the page, nothing is reported and the window ca
   CHECK_EQ(f.os.boxes.size(), size_t{0});
   CHECK(f.os.HasFile(kPage));
 }
-
-TESTKIT_MAIN

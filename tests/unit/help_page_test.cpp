@@ -312,5 +312,3 @@ TEST_CASE("every element the page opens is closed, in order") {
   }
   CHECK_EQ(open.size(), size_t{0});
 }
-
-TESTKIT_MAIN

@@ -101,5 +101,3 @@ TEST_CASE("Ctrl+F12 opens the configuration folder as it is, even empty or missi
     CHECK_EQ_AT(r.name, f.os.boxes.size(), size_t{0});
   }
 }
-
-TESTKIT_MAIN

@@ -104,5 +104,3 @@ TEST_CASE("Cancel on the first of the two start-up faults ends the program witho
   CHECK(f.app.Killed());
   CHECK_EQ(f.os.boxes.size(), 1u);
 }
-
-TESTKIT_MAIN

@@ -152,5 +152,3 @@ TEST_CASE("the three timers: intervals and start states") {
   CHECK_EQ(f.w.tmr1sec.Interval(), 1000);
   CHECK(!f.w.tmr1sec.Enabled());
 }
-
-TESTKIT_MAIN

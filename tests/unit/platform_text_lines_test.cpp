@@ -37,5 +37,3 @@ TEST_CASE("lines are cut at CR LF, lone CR and lone LF, with no empty last line"
   };
   for (const Row& r : rows) CHECK_EQ_AT(r.note, Show(text::SplitLines(r.bytes)), Show(r.lines));
 }
-
-TESTKIT_MAIN

@@ -79,5 +79,3 @@ TEST_CASE("names without special characters come back from the box exactly") {
   const Items names = {"COM7", "COM1", "COM12", "COM1"};
   CHECK_EQ(ShowItems(ports::SplitCommaText(ports::JoinCommaText(names))), ShowItems(names));
 }
-
-TESTKIT_MAIN

@@ -353,5 +353,3 @@ TEST_CASE("a memory of a port name alone preselects that port but never arms") {
   CHECK(!f.app.Terminated());
   CHECK(f.os.shellLog.empty());
 }
-
-TESTKIT_MAIN

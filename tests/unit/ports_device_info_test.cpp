@@ -256,5 +256,3 @@ TEST_CASE("only a device memory may arm the countdown among several ports") {
   };
   for (const Row& r : rows) CHECK_EQ_AT(r.what, ports::CanArm(r.remembered), r.arms);
 }
-
-TESTKIT_MAIN

@@ -323,5 +323,3 @@ TEST_CASE("a listing error empties the box and stops everything; it is shown onc
   good.reportedError = "Invalid registry data type: \"A\"";
   CHECK_EQ(DecideScan(good).reportedError, std::string());
 }
-
-TESTKIT_MAIN

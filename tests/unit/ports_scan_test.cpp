@@ -469,5 +469,3 @@ TEST_CASE("Cancel on the listing error box ends the program") {
   f.app.Advance(2500);
   CHECK(f.app.Killed());
 }
-
-TESTKIT_MAIN

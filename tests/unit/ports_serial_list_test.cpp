@@ -161,5 +161,3 @@ TEST_CASE("an error ends the listing at the bad value, with the key closed") {
   CHECK_THROWS_WITH(ports::ListSerialPorts(os), "Invalid registry data type: \"First\"");
   CHECK_EQ(os.openKeys, 0);
 }
-
-TESTKIT_MAIN

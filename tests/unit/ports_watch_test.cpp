@@ -248,5 +248,3 @@ TEST_CASE("a watch without a key or without a handler, or gone, runs nothing") {
   CHECK_EQ(app.SignalKeyChange("SOFTWARE\\B\\"), 0);
   CHECK_EQ(calls, 2);
 }
-
-TESTKIT_MAIN

@@ -166,5 +166,3 @@ TEST_CASE("with no folder known, nothing is read from or written to the drive ro
   CHECK_EQ(f.os.Contents(rootCfg), std::string("TIMEOUT=4\r\nEXE_FILE=D:\\stranger.exe\r\n"));
   CHECK(!f.os.HasFile("\\config-new.txt"));
 }
-
-TESTKIT_MAIN

@@ -212,5 +212,3 @@ TEST_CASE("a memory that cannot be read is no memory, without a box or an error"
     CHECK_EQ_AT(r.what, os.boxes.size(), 0u);
   }
 }
-
-TESTKIT_MAIN

@@ -419,5 +419,3 @@ TEST_CASE("a write that stops at any byte never leaves config.txt partial") {
     }
   }
 }
-
-TESTKIT_MAIN

@@ -232,5 +232,3 @@ TEST_CASE("UTF-8 test: well-formed text passes, ANSI bytes and malformed sequenc
   };
   for (const Row& r : rows) CHECK_EQ_AT(r.name, settings::IsValidUtf8(r.bytes), r.valid);
 }
-
-TESTKIT_MAIN

@@ -339,5 +339,3 @@ TEST_CASE("focus needs a visible, enabled control of a focusable kind") {
   CHECK(!cmb.CanFocus());
   CHECK_THROWS_WITH(cmb.SetFocus(), "Cannot focus a disabled or invisible window");
 }
-
-TESTKIT_MAIN
