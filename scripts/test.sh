@@ -12,6 +12,9 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 started=$SECONDS
 
+# Each step's heading says how far into the run it starts, so a slow step shows in the log.
+step() { echo "== [$((SECONDS - started)) s] $*"; }
+
 bash scripts/deps.sh
 source scripts/wine-env.sh
 jobs=$(nproc)
@@ -58,7 +61,7 @@ HOME="$run/home" TMPDIR="$run/tmp" scripts/wine-prefix.sh "$OSTREL_WINE_TEMPLATE
 template_pid=$!
 
 # The configurations are the presets of CMakePresets.json (build/<preset>).
-echo "== Configuring build/native, build/windows, build/native-clang, build/windows-clang, build/fuzz"
+step "Configuring build/native, build/windows, build/native-clang, build/windows-clang, build/fuzz"
 for preset in native windows native-clang windows-clang; do
   cmake --preset "$preset" >/dev/null
 done
@@ -67,11 +70,11 @@ bash scripts/fuzz.sh --configure
 # clang-tidy needs only the compile commands, and its work is the largest of the run: it
 # starts now, at a lower priority, and fills what the builds and the Wine tests (which
 # mostly wait on windows and timers) leave of the processors.
-echo "== clang-tidy on every source file, in the background (log: build/tidy.log)"
+step "clang-tidy on every source file, in the background (log: build/tidy.log)"
 nice -n 10 bash scripts/tidy.sh -j "$jobs" build/native-clang build/windows-clang build/fuzz >build/tidy.log 2>&1 &
 tidy_pid=$!
 
-echo "== Building with GCC (native: build/native, Windows: build/windows)"
+step "Building with GCC (native: build/native, Windows: build/windows)"
 cmake --build build/native -j "$jobs"
 cmake --build build/windows -j "$jobs"
 
@@ -79,21 +82,21 @@ cmake --build build/windows -j "$jobs"
 # GNU ld says "duplicate section ... has different size" for every type name that both
 # Clang's objects and GCC's libstdc++ define (the same text, laid out differently): not
 # a fault, and not one that ld lets be turned off, so those lines are left out.
-echo "== Building with Clang (native: build/native-clang, Windows: build/windows-clang)"
+step "Building with Clang (native: build/native-clang, Windows: build/windows-clang)"
 cmake --build build/native-clang -j "$jobs"
 cmake --build build/windows-clang -j "$jobs" --target unit_tests execute_e2e 2>&1 |
   { grep -v -E "duplicate section .* has different size" || true; }
 
 failed=()
-echo "== Native tests (GCC; Clang under AddressSanitizer and UBSan)"
+step "Native tests (GCC; Clang under AddressSanitizer and UBSan)"
 ctest --test-dir build/native --output-on-failure --no-tests=error -j "$jobs" || failed+=(native)
 ctest --test-dir build/native-clang -L 'unit|contract' --output-on-failure --no-tests=error -j "$jobs" ||
   failed+=(native-clang)
 
-echo "== Fuzzing the settings file, the comma text, the INI lines and the converter memory (build/fuzz)"
+step "Fuzzing the settings file, the comma text, the INI lines and the converter memory (build/fuzz)"
 bash scripts/fuzz.sh || failed+=(fuzz)
 
-echo "== Windows tests under Wine"
+step "Windows tests under Wine"
 template_ok=0
 wait "$template_pid" && template_ok=1
 template_pid=""
@@ -108,11 +111,11 @@ export HOME="$run/home" TMPDIR="$run/tmp"
 ctest --test-dir build/windows --output-on-failure --no-tests=error -j "$jobs" || failed+=(windows)
 # The packages carry the GCC exe: the shipped exe's checks (its size goal) are not the
 # Clang exe's.
-echo "== Windows tests of the Clang build under Wine: unit tests, start-up and Execute"
+step "Windows tests of the Clang build under Wine: unit tests, start-up and Execute"
 ctest --test-dir build/windows-clang -R '^(unit\.|e2e\.execute_e2e$)' -E '^unit\.shipped_exe$' --output-on-failure \
   --no-tests=error -j "$jobs" || failed+=(windows-clang)
 
-echo "== clang-tidy"
+step "clang-tidy"
 tidy_ok=0
 wait "$tidy_pid" && tidy_ok=1
 tidy_pid=""
