@@ -23,6 +23,18 @@ if(APP_SOURCES)
   target_link_libraries(OstrelUSBLoader PRIVATE ostrel_win32)
 endif()
 
+# The owner of the precompiled header that the Windows test programs and the end-to-end
+# driver share: built like them (test options, the win32 definitions), from a source
+# with nothing in it.
+if(BUILD_TESTING AND OSTREL_PCH_USED)
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/win32_test_headers.cpp
+       CONTENT "// Only carries the Windows test programs' precompiled header.\n")
+  add_library(ostrel_win32_test_headers STATIC ${CMAKE_BINARY_DIR}/generated/win32_test_headers.cpp)
+  ostrel_test_build_options(ostrel_win32_test_headers)
+  target_link_libraries(ostrel_win32_test_headers PRIVATE ostrel_win32)
+  ostrel_precompile(ostrel_win32_test_headers ${OSTREL_PCH_WIN32_TESTS})
+endif()
+
 # Windows-only tests of the win32 back-end: each tests/win32/*_test.cpp is a program
 # that drives real windows (so it needs a display) and carries the program's
 # resources, so glyphs, icon, manifest and version are those of the real exe.
@@ -32,6 +44,7 @@ if(BUILD_TESTING)
     get_filename_component(name ${src} NAME_WE)
     add_executable(${name} ${src} ${APP_RESOURCES})
     ostrel_test_build_options(${name})
+    ostrel_precompile(${name} REUSE ostrel_win32_test_headers)
     add_dependencies(unit_tests ${name})
     if(MSVC)
       target_link_options(${name} PRIVATE /MANIFEST:NO)

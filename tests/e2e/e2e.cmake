@@ -5,6 +5,7 @@ file(GLOB E2E_DRIVER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/win
 list(REMOVE_ITEM E2E_DRIVER_SOURCES ${CMAKE_SOURCE_DIR}/tests/e2e/win32/fixture_window.cpp)
 add_library(e2e_driver STATIC ${E2E_DRIVER_SOURCES})
 ostrel_test_build_options(e2e_driver)
+ostrel_precompile(e2e_driver REUSE ostrel_win32_test_headers)
 target_include_directories(e2e_driver PUBLIC ${CMAKE_SOURCE_DIR}/tests)
 target_compile_definitions(e2e_driver PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
 target_link_libraries(e2e_driver PUBLIC user32 gdi32 advapi32 setupapi)
@@ -25,12 +26,14 @@ file(MAKE_DIRECTORY ${E2E_ARTIFACTS})
 # compile of it costs seconds with the Windows headers, and there are two dozen tests).
 add_library(e2e_harness STATIC ${CMAKE_SOURCE_DIR}/tests/e2e/harness.cpp)
 ostrel_test_build_options(e2e_harness)
+ostrel_precompile(e2e_harness REUSE ostrel_win32_test_headers)
 target_link_libraries(e2e_harness PUBLIC e2e_driver)
 
 # One test program; APP is the program it drives.
 function(ostrel_add_e2e name source app)
   add_executable(${name} ${source})
   ostrel_test_build_options(${name})
+  ostrel_precompile(${name} REUSE ostrel_win32_test_headers)
   target_link_libraries(${name} PRIVATE e2e_harness)
   add_dependencies(${name} ${app})
   add_test(NAME e2e.${name} COMMAND ${name} --app $<TARGET_FILE:${app}> --artifacts ${E2E_ARTIFACTS})
