@@ -26,12 +26,14 @@ mkdir -p "$run/home" "$run/tmp"
 export OSTREL_WINE_TEMPLATE="$run/template"
 template_pid=""
 tidy_pid=""
+fuzz_pid=""
 
 cleanup() {
   local status=$?
   set +e
   [ -n "$template_pid" ] && kill "$template_pid" 2>/dev/null
   [ -n "$tidy_pid" ] && kill "$tidy_pid" 2>/dev/null
+  [ -n "$fuzz_pid" ] && kill "$fuzz_pid" 2>/dev/null
   for prefix in "$run"/template "$run"/template.new.*/prefix "$run"/tmp/ostrel-wine.*/prefix; do
     ostrel_end_wineserver "$prefix"
   done
@@ -87,14 +89,18 @@ cmake --build build/native-clang -j "$jobs"
 cmake --build build/windows-clang -j "$jobs" --target unit_tests execute_e2e 2>&1 |
   { grep -v -E "duplicate section .* has different size" || true; }
 
+# The fuzzers run one process at a time and need nothing else: in the background at a
+# lower priority, a fixed number of inputs each (about the work of 20 s each on an idle
+# core), they fill what the Wine tests leave of the processors.
+step "Fuzzing the settings file, the comma text, the INI lines and the converter memory, in the background (log: build/fuzz.log)"
+nice -n 10 bash scripts/fuzz.sh --runs 120000 >build/fuzz.log 2>&1 &
+fuzz_pid=$!
+
 failed=()
 step "Native tests (GCC; Clang under AddressSanitizer and UBSan)"
 ctest --test-dir build/native --output-on-failure --no-tests=error -j "$jobs" || failed+=(native)
 ctest --test-dir build/native-clang -L 'unit|contract' --output-on-failure --no-tests=error -j "$jobs" ||
   failed+=(native-clang)
-
-step "Fuzzing the settings file, the comma text, the INI lines and the converter memory (build/fuzz)"
-bash scripts/fuzz.sh || failed+=(fuzz)
 
 step "Windows tests under Wine"
 template_ok=0
@@ -114,6 +120,13 @@ ctest --test-dir build/windows --output-on-failure --no-tests=error -j "$jobs" |
 step "Windows tests of the Clang build under Wine: unit tests, start-up and Execute"
 ctest --test-dir build/windows-clang -R '^(unit\.|e2e\.execute_e2e$)' -E '^unit\.shipped_exe$' --output-on-failure \
   --no-tests=error -j "$jobs" || failed+=(windows-clang)
+
+step "Fuzzing"
+fuzz_ok=0
+wait "$fuzz_pid" && fuzz_ok=1
+fuzz_pid=""
+cat build/fuzz.log
+[ $fuzz_ok = 1 ] || failed+=(fuzz)
 
 step "clang-tidy"
 tidy_ok=0
