@@ -1,6 +1,6 @@
 // The Windows services the logic uses, behind one interface: shell, folders, the own
 // version, file and folder tests and operations, whole-file reads and writes, the
-// serial-port registry key, the Ports-class devices and the message box. Paths are
+// serial-port registry key, the Ports-class and USB devices and the message box. Paths are
 // UTF-8; file contents are bytes and never converted.
 #pragma once
 
@@ -51,6 +51,19 @@ struct PortDevice {
   std::vector<std::string> hardwareIds;  // SPDRP_HARDWAREID, in order
   std::string friendlyName;              // SPDRP_FRIENDLYNAME, may be empty
   std::string deviceDesc;                // SPDRP_DEVICEDESC, may be empty
+  std::uint32_t problemCode = 0;         // Windows' problem code: 0 works, 28 no driver, ...
+};
+
+// One present device enumerated by USB, of any class: what tells a serial converter
+// that Windows gives no working port (no driver, a driver that refused it, disabled).
+struct UsbDevice {
+  std::string instanceId;                  // "USB\VID_1A86&PID_7523\5&2B3C4D5E&0&2"
+  std::vector<std::string> hardwareIds;    // SPDRP_HARDWAREID, in order
+  std::vector<std::string> compatibleIds;  // SPDRP_COMPATIBLEIDS, in order
+  std::string friendlyName;                // SPDRP_FRIENDLYNAME, may be empty
+  std::string deviceDesc;                  // SPDRP_DEVICEDESC, may be empty
+  std::uint32_t problemCode = 0;           // 0 when it has none or it cannot be read
+  bool portsClass = false;                 // of the Ports class (then ListPortDevices has it)
 };
 
 // One open registry key, read-only; closed when released.
@@ -161,6 +174,9 @@ class Platform {
   // throws. Replaces what `devices` held; on failure it is left empty. A device whose
   // key or PortName cannot be read is kept with an empty port name.
   virtual bool ListPortDevices(std::vector<PortDevice>& devices) = 0;
+  // The present devices enumerated by USB, of every class; false when SetupAPI
+  // failed. Never throws; `devices` as for ListPortDevices.
+  virtual bool ListUsbDevices(std::vector<UsbDevice>& devices) = 0;
 
   // --- text ---
   // Text in the ANSI code page (as older releases wrote their settings) as UTF-8.

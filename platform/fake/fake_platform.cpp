@@ -340,6 +340,25 @@ bool FakePlatform::ListPortDevices(std::vector<PortDevice>& list) {
   return true;
 }
 
+bool FakePlatform::ListUsbDevices(std::vector<UsbDevice>& list) {
+  ++usbListings;
+  list.clear();
+  if (usbDevicesFail) return false;
+  list = usbDevices;
+  for (const PortDevice& port : devices) {
+    if (port.instanceId.size() < 4 || port.instanceId.compare(0, 4, "USB\\") != 0) continue;
+    UsbDevice entry;
+    entry.instanceId = port.instanceId;
+    entry.hardwareIds = port.hardwareIds;
+    entry.friendlyName = port.friendlyName;
+    entry.deviceDesc = port.deviceDesc;
+    entry.problemCode = port.problemCode;
+    entry.portsClass = true;
+    list.push_back(std::move(entry));
+  }
+  return true;
+}
+
 std::unique_ptr<RegistryKey> FakePlatform::OpenLocalMachineKey(const std::string& subKey) {
   openedKeys.push_back(subKey);
   // Windows matches key names case-blind and ignores a trailing backslash.

@@ -84,6 +84,12 @@ class FakePlatform : public Platform {
   std::vector<PortDevice> devices;
   bool devicesFail = false;
   int deviceListings = 0;  // every ListPortDevices call, failed ones included
+  // USB-enumerated devices of other classes. The USB listing gives these and, as
+  // Windows does, every entry of `devices` whose instance id begins with "USB\" (a
+  // Ports-class device). usbDevicesFail makes it fail.
+  std::vector<UsbDevice> usbDevices;
+  bool usbDevicesFail = false;
+  int usbListings = 0;  // every ListUsbDevices call, failed ones included
   std::vector<ShellCall> shellLog;
   bool shellResult = true;
   // What a failing shell call gives as its reason.
@@ -119,6 +125,7 @@ class FakePlatform : public Platform {
   void WriteFileDated(const std::string& path, const std::string& bytes, std::int64_t modified) override;
   std::unique_ptr<RegistryKey> OpenLocalMachineKey(const std::string& subKey) override;
   bool ListPortDevices(std::vector<PortDevice>& list) override;
+  bool ListUsbDevices(std::vector<UsbDevice>& list) override;
   int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
   // Reads the bytes as Windows-1252 (the code page of the tests' fixtures).
   std::string AnsiToUtf8(const std::string& bytes) override;

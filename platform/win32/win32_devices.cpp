@@ -1,5 +1,6 @@
-// The Ports-class devices through SetupAPI: instance id, hardware ids, names and the
-// COM name their device key holds.
+// The Ports-class and the USB-enumerated devices through SetupAPI: instance id, hardware
+// and compatible ids, names, Windows' problem code and the COM name a port's device key
+// holds.
 #include "platform/win32/handle.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_platform.h"
@@ -8,9 +9,11 @@
 #include <initguid.h>
 
 #include <devguid.h>
+#include <devpkey.h>
 #include <setupapi.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <vector>
@@ -93,36 +96,71 @@ std::string PortName(HDEVINFO list, SP_DEVINFO_DATA& device) {
   return win32::Narrow(std::wstring(text.data()));  // up to the first NUL, stored or added
 }
 
-}  // namespace
+// Windows' problem code (28: no driver, 10: could not start, 22: disabled), 0 when the
+// device has none or it cannot be read: a code we cannot read names nothing.
+std::uint32_t ProblemCode(HDEVINFO list, SP_DEVINFO_DATA& device) {
+  DEVPROPTYPE type = 0;
+  ULONG code = 0;
+  DWORD size = 0;
+  if (!::SetupDiGetDevicePropertyW(list, &device, &DEVPKEY_Device_ProblemCode, &type,
+                                   reinterpret_cast<BYTE*>(&code), sizeof code, &size, 0) ||
+      type != DEVPROP_TYPE_UINT32 || size != sizeof code) {
+    return 0;
+  }
+  return code;
+}
 
-bool Win32Platform::ListPortDevices(std::vector<PortDevice>& devices) {
+// One entry per device of the listing SetupDiGetClassDevsW gives for these arguments,
+// in order, with what both kinds of entry hold; `more` adds its own. False, leaving no
+// entry, when the listing or a step of it failed, or a property claimed an absurd size
+// (out of memory): the caller then shows what it can without devices.
+template <typename Entry, typename More>
+bool ListDevices(std::vector<Entry>& devices, const GUID* classGuid, const wchar_t* enumerator, DWORD flags,
+                 More more) {
   devices.clear();
   try {
-    DeviceList list(::SetupDiGetClassDevsW(&GUID_DEVCLASS_PORTS, nullptr, nullptr, DIGCF_PRESENT));
+    DeviceList list(::SetupDiGetClassDevsW(classGuid, enumerator, nullptr, flags));
     if (!list) return false;
     for (DWORD index = 0;; ++index) {
       SP_DEVINFO_DATA device = {};
       device.cbSize = sizeof device;
       if (!::SetupDiEnumDeviceInfo(list.Get(), index, &device)) {
-        if (::GetLastError() == ERROR_NO_MORE_ITEMS) break;
+        if (::GetLastError() == ERROR_NO_MORE_ITEMS) return true;
         devices.clear();
         return false;
       }
-      PortDevice entry;
+      Entry entry;
       entry.instanceId = InstanceId(list.Get(), device);
       entry.hardwareIds = PropertyStrings(list.Get(), device, SPDRP_HARDWAREID);
       entry.friendlyName = PropertyText(list.Get(), device, SPDRP_FRIENDLYNAME);
       entry.deviceDesc = PropertyText(list.Get(), device, SPDRP_DEVICEDESC);
-      entry.portName = PortName(list.Get(), device);
+      entry.problemCode = ProblemCode(list.Get(), device);
+      more(list.Get(), device, entry);
       devices.push_back(std::move(entry));
     }
-    return true;
   } catch (const std::exception&) {
-    // Out of memory for a property claiming an absurd size: the caller shows the ports
-    // without names rather than an error.
     devices.clear();
     return false;
   }
+}
+
+}  // namespace
+
+bool Win32Platform::ListPortDevices(std::vector<PortDevice>& devices) {
+  return ListDevices(devices, &GUID_DEVCLASS_PORTS, nullptr, DIGCF_PRESENT,
+                     [](HDEVINFO list, SP_DEVINFO_DATA& device, PortDevice& entry) {
+                       entry.portName = PortName(list, device);
+                     });
+}
+
+bool Win32Platform::ListUsbDevices(std::vector<UsbDevice>& devices) {
+  // Every class: a converter without its driver is in no class of its own yet
+  // ("Other devices"), and one whose driver refused it may still be a Ports device.
+  return ListDevices(devices, nullptr, L"USB", DIGCF_ALLCLASSES | DIGCF_PRESENT,
+                     [](HDEVINFO list, SP_DEVINFO_DATA& device, UsbDevice& entry) {
+                       entry.compatibleIds = PropertyStrings(list, device, SPDRP_COMPATIBLEIDS);
+                       entry.portsClass = ::IsEqualGUID(device.ClassGuid, GUID_DEVCLASS_PORTS) != 0;
+                     });
 }
 
 }  // namespace os

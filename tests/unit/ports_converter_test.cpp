@@ -103,6 +103,7 @@ TEST_CASE("a scan keeps the user's pick while it is listed, else selects by the 
   const std::string ch7 = "COM7: USB-SERIAL CH340";
   const std::string ch12 = "COM12: USB-SERIAL CH340";
   const std::string usedLast = ", the converter used last";
+  const std::string notUsedLast = ", not the converter used last; Execute uses it anyway";
   const Scenario scenarios[] = {
       {"pick still listed",
        "",
@@ -132,7 +133,8 @@ TEST_CASE("a scan keeps the user's pick while it is listed, else selects by the 
       {"pick gone, then the converter comes: chosen by the rules again",
        kCh340Memory,
        {{{"COM3", "COM5"}, "COM5", "COM5", "COM5"},
-        {{"COM3"}, "", "COM3", bt},
+        // Alone, the Bluetooth port is not taken for the converter.
+        {{"COM3"}, "", "COM3", bt + notUsedLast},
         {{"COM3", "COM12"}, "", "COM12", ch12 + usedLast}}},
       {"remembered converter absent",
        kCh340Memory,
