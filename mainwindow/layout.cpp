@@ -47,6 +47,7 @@ TfrmOstrelLoader::TfrmOstrelLoader(tk::Application& app, os::Platform& platform)
       pnl2(&pnl3, "pnl2"),
       pnl1(&pnl3, "pnl1"),
       lblPortDevice(&pnl3, "lblPortDevice"),
+      lblConverterProblem(this, "lblConverterProblem"),
       memoHelp(this, "memoHelp"),
       img1(this, "img1"),
       btOpenConfigDir(this, "btOpenConfigDir"),
@@ -62,6 +63,7 @@ TfrmOstrelLoader::TfrmOstrelLoader(tk::Application& app, os::Platform& platform)
       tmrNoSerial(*this, "tmrNoSerial", 350, false),
       tmrAutoScan(*this, "tmrAutoScan", 2500, true),
       tmr1sec(*this, "tmr1sec", 1000, false),
+      tmrDeviceChange(*this, "tmrDeviceChange", 250, false),
       FPlatform(platform) {
   using tk::Alignment;
   using tk::Rect;
@@ -210,6 +212,17 @@ TfrmOstrelLoader::TfrmOstrelLoader(tk::Application& app, os::Platform& platform)
   lblPortDevice.SetCentreVertically(true);
   lblPortDevice.SetAlignment(Alignment::Right);
 
+  // Below pnl3, so that no control moves when it shows: the window grows instead.
+  // Dark red on the face colour reads at 7:1; plain, since it may take four lines.
+  lblConverterProblem.SetBounds(Rect{2, 535 - 2 - 34, 521, 34});
+  lblConverterProblem.SetAlign(tk::Align::Bottom);
+  lblConverterProblem.SetAutoSize(false);
+  lblConverterProblem.SetCentreVertically(true);
+  tk::Font problem;
+  problem.colour = tk::Colour::Rgb(176, 0, 0);
+  lblConverterProblem.SetFont(problem);
+  lblConverterProblem.Hide();
+
   memoHelp.SetBounds(Rect{2, 336, 153, 129});
   memoHelp.WordWrap = false;
   memoHelp.Lines = text::SplitLines(resources::HelpPage());
@@ -230,9 +243,11 @@ TfrmOstrelLoader::TfrmOstrelLoader(tk::Application& app, os::Platform& platform)
   tmrNoSerial.OnTimer = [this](tk::Control* s) { tmrNoSerialTimer(s); };
   tmrAutoScan.OnTimer = [this](tk::Control* s) { tmrAutoScanTimer(s); };
   tmr1sec.OnTimer = [this](tk::Control* s) { tmr1secTimer(s); };
+  tmrDeviceChange.OnTimer = [this](tk::Control* s) { tmrDeviceChangeTimer(s); };
   WatchPorts();
 
   OnCreate = [this](tk::Control* s) { FormCreate(s); };
   OnActivate = [this](tk::Control* s) { FormActivate(s); };
+  OnDeviceChange = [this](tk::Control* s) { FormDeviceChange(s); };
   OnMouseMove = [this](tk::Control* s, int x, int y) { FormMouseMove(s, x, y); };
 }

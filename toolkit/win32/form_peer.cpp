@@ -1,8 +1,10 @@
 // The form's top-level window: a fixed frame around a client area of the model's
 // size, centred when first shown; activation, mouse, cursor, accelerators, timers
-// and the children's notifications are handled here.
+// and the children's notifications, and the system's word that devices came or went,
+// are handled here.
 #include "toolkit/win32/form_peer.h"
 
+#include <dbt.h>
 #include <windowsx.h>
 
 #include <stdexcept>
@@ -190,6 +192,11 @@ LRESULT FormPeer::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       ::FillRect(reinterpret_cast<HDC>(wParam), &rc, App().Gdi().BrushFor(BackgroundOf(Model())));
       return 1;
     }
+    case WM_DEVICECHANGE:
+      // Windows sends every top-level window this for each device added or removed,
+      // without saying which: the form looks again itself.
+      if (wParam == DBT_DEVNODES_CHANGED) Model().UserDeviceChange();
+      return TRUE;
     case WM_DPICHANGED:
       OnDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       return 0;
