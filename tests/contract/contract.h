@@ -58,7 +58,12 @@ class Subject {
   // --- devices ---
   // Makes a present Ports-class device as described (an empty port name: no PortName
   // value in its key), until the token is released.
+  // With a problem code, as Windows gives one that its driver refused or disabled.
   virtual std::shared_ptr<void> AddPortDevice(const os::PortDevice& device) = 0;
+  // Makes a present device of no driver's class (Windows' "Other devices"), enumerated
+  // by USB, with its ids, names and problem code (portsClass is not read), until the
+  // token is released.
+  virtual std::shared_ptr<void> AddUsbDevice(const os::UsbDevice& device) = 0;
 
   // --- the rest ---
   virtual void SetEnv(const std::string& name, const std::string& value) = 0;

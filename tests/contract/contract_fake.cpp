@@ -80,6 +80,17 @@ class FakeSubject : public contract::Subject {
     });
   }
 
+  std::shared_ptr<void> AddUsbDevice(const os::UsbDevice& device) override {
+    fake_.usbDevices.push_back(device);
+    fake_.usbDevices.back().portsClass = false;
+    const std::string id = device.instanceId;
+    return std::shared_ptr<void>(nullptr, [this, id](void*) {
+      auto& list = fake_.usbDevices;
+      list.erase(std::remove_if(list.begin(), list.end(), [&](auto& d) { return d.instanceId == id; }),
+                 list.end());
+    });
+  }
+
   void SetEnv(const std::string& name, const std::string& value) override { fake_.env[name] = value; }
   std::array<std::uint16_t, 4> ExpectedVersion() override {
     const std::array<std::uint16_t, 4> v = {3, 14, 159, 26535};

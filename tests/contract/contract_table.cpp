@@ -636,9 +636,9 @@ void RegistryVanished(Subject& s) {
 
 // The listed device of this instance id; nothing when it is not listed. Other devices
 // (the machine's own) may be listed too.
-std::optional<os::PortDevice> Listed(const std::vector<os::PortDevice>& devices,
-                                     const std::string& instanceId) {
-  for (const os::PortDevice& d : devices) {
+template <typename Device>
+std::optional<Device> Listed(const std::vector<Device>& devices, const std::string& instanceId) {
+  for (const Device& d : devices) {
     if (Upper(d.instanceId) == Upper(instanceId)) return d;
   }
   return std::nullopt;
@@ -705,6 +705,73 @@ void DevicesGone(Subject& s) {
   const std::optional<os::PortDevice> still = Listed(got, kept.instanceId);
   CHECK(still.has_value());
   if (still) CHECK_EQ(still->portName, "COM74");
+}
+
+// A converter without its driver, one whose driver refused it, and one that works: what
+// each listing holds of them, with the problem codes.
+void UsbDevicesListed(Subject& s) {
+  os::UsbDevice driverless;
+  driverless.instanceId = "USB\\VID_1A86&PID_7523\\5&2B3C4D5E&0&2";
+  driverless.hardwareIds = {"USB\\VID_1A86&PID_7523&REV_0264", "USB\\VID_1A86&PID_7523"};
+  driverless.compatibleIds = {"USB\\Class_FF&SubClass_01&Prot_02", "USB\\Class_FF"};
+  driverless.deviceDesc = "USB2.0-Serial";
+  driverless.problemCode = 28;
+  os::PortDevice refused{"COM76",
+                         "USB\\VID_067B&PID_2303\\6&1F2E3D4C&0&3",
+                         {"USB\\VID_067B&PID_2303&REV_0300"},
+                         "Prolific USB-to-Serial Comm Port (COM76)",
+                         "Prolific USB-to-Serial Comm Port"};
+  refused.problemCode = 10;
+  const os::PortDevice working{
+      "COM77", "FTDIBUS\\VID_0403+PID_6001+A50285BIA\\0000", {}, "USB Serial Port (COM77)", ""};
+  auto tokens = {s.AddUsbDevice(driverless), s.AddPortDevice(refused), s.AddPortDevice(working)};
+
+  std::vector<os::UsbDevice> usb = {os::UsbDevice{}};
+  usb.front().instanceId = "stale";
+  REQUIRE(s.Services().ListUsbDevices(usb));
+  CHECK(!Listed(usb, "stale"));
+  const auto d = Listed(usb, driverless.instanceId);
+  REQUIRE(d.has_value());
+  CHECK_EQ(d->hardwareIds, driverless.hardwareIds);
+  CHECK_EQ(d->compatibleIds, driverless.compatibleIds);
+  CHECK_EQ(d->friendlyName, std::string());
+  CHECK_EQ(d->deviceDesc, driverless.deviceDesc);
+  CHECK_EQ(d->problemCode, 28u);
+  CHECK(!d->portsClass);
+  // The Ports-class converter is enumerated by USB too, and says so; the FTDI port is
+  // enumerated by its driver's bus, not by USB.
+  const auto r = Listed(usb, refused.instanceId);
+  REQUIRE(r.has_value());
+  CHECK(r->portsClass);
+  CHECK_EQ(r->problemCode, 10u);
+  CHECK(!Listed(usb, working.instanceId));
+
+  // The Ports listing gives the codes as well, and has no device of another class.
+  std::vector<os::PortDevice> ports;
+  REQUIRE(s.Services().ListPortDevices(ports));
+  const auto rp = Listed(ports, refused.instanceId);
+  REQUIRE(rp.has_value());
+  CHECK_EQ(rp->problemCode, 10u);
+  CHECK_EQ(rp->portName, std::string("COM76"));
+  const auto wp = Listed(ports, working.instanceId);
+  REQUIRE(wp.has_value());
+  CHECK_EQ(wp->problemCode, 0u);
+  CHECK(!Listed(ports, driverless.instanceId));
+}
+
+void UsbDeviceGone(Subject& s) {
+  os::UsbDevice pulled;
+  pulled.instanceId = "USB\\VID_10C4&PID_EA60\\0001";
+  pulled.hardwareIds = {"USB\\VID_10C4&PID_EA60"};
+  pulled.problemCode = 22;
+  auto token = s.AddUsbDevice(pulled);
+  std::vector<os::UsbDevice> usb;
+  REQUIRE(s.Services().ListUsbDevices(usb));
+  REQUIRE(Listed(usb, pulled.instanceId).has_value());
+  CHECK_EQ(Listed(usb, pulled.instanceId)->problemCode, 22u);
+  token.reset();
+  REQUIRE(s.Services().ListUsbDevices(usb));
+  CHECK(!Listed(usb, pulled.instanceId));
 }
 
 // --- shell, environment, version, text ---
@@ -774,6 +841,9 @@ const Row kContract[] = {
     {"registry value removed after listing is gone", RegistryVanished},
     {"Ports-class devices are listed with their ids, names and port", DevicesListed},
     {"a device no longer present is not listed", DevicesGone},
+    {"USB-enumerated devices of every class are listed with their ids, names and problem codes",
+     UsbDevicesListed},
+    {"a USB device no longer present is not listed", UsbDeviceGone},
     {"shell open of an empty target opens nothing", ShellOpenNothing},
     {"environment variables read back", Environment},
     {"local application-data folder has no trailing backslash", LocalAppData},

@@ -249,8 +249,26 @@ class Win32Subject : public contract::Subject {
   }
 
   std::shared_ptr<void> AddPortDevice(const os::PortDevice& device) override {
-    return std::make_shared<e2e::PortDeviceEntry>(e2e::CreatePortDevice(
-        device.instanceId, device.hardwareIds, device.friendlyName, device.deviceDesc, device.portName));
+    e2e::DeviceSpec spec;
+    spec.instanceId = device.instanceId;
+    spec.hardwareIds = device.hardwareIds;
+    spec.friendlyName = device.friendlyName;
+    spec.deviceDesc = device.deviceDesc;
+    spec.portName = device.portName;
+    spec.problemCode = device.problemCode;
+    return std::make_shared<e2e::PortDeviceEntry>(e2e::CreateDevice(spec));
+  }
+
+  std::shared_ptr<void> AddUsbDevice(const os::UsbDevice& device) override {
+    e2e::DeviceSpec spec;
+    spec.portsClass = false;
+    spec.instanceId = device.instanceId;
+    spec.hardwareIds = device.hardwareIds;
+    spec.compatibleIds = device.compatibleIds;
+    spec.friendlyName = device.friendlyName;
+    spec.deviceDesc = device.deviceDesc;
+    spec.problemCode = device.problemCode;
+    return std::make_shared<e2e::PortDeviceEntry>(e2e::CreateDevice(spec));
   }
 
   void SetEnv(const std::string& name, const std::string& value) override {
