@@ -112,17 +112,12 @@ std::vector<std::string> PortBoxItems(const std::vector<std::string>& ports) {
 }
 
 std::string SelectionText(const std::string& port, const std::string& description, LastUse use) {
+  // The label has room for three short lines: the warning takes the device's place,
+  // which the open list still shows beside the port.
+  if (use == LastUse::NotConverter) return port + ": not the converter used last; Execute uses it anyway";
   std::string text = description.empty() ? port : port + ": " + description;
-  switch (use) {
-    case LastUse::Converter:
-      return text + ", the converter used last";
-    case LastUse::Port:
-      return text + ", the port used last";
-    case LastUse::NotConverter:
-      return text + ", not the converter used last; Execute uses it anyway";
-    case LastUse::None:
-      break;
-  }
+  if (use == LastUse::Converter) text += ", the converter used last";
+  if (use == LastUse::Port) text += ", the port used last";
   return text;
 }
 

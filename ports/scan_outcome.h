@@ -66,9 +66,9 @@ enum class LastUse {
   NotConverter,  // the one port listed is a known device, and not the remembered one
 };
 
-// "COM7: USB-SERIAL CH340", with ", the converter used last", ", the port used last"
-// or ", not the converter used last; Execute uses it anyway"; the name alone when the
-// port has no device entry.
+// "COM7: USB-SERIAL CH340", with ", the converter used last" or ", the port used last";
+// the name alone when the port has no device entry; "COM3: not the converter used last;
+// Execute uses it anyway" in place of the device for a lone other device.
 std::string SelectionText(const std::string& port, const std::string& description, LastUse use);
 
 }  // namespace ports

@@ -121,13 +121,14 @@ void RunScanFigures(int samples) {
   constexpr int kBatch = 50;  // scans per sample: one scan is near the clock's grain
   for (int ports : {1, 8, 64}) {
     SetPorts(ports);
-    for (int i = 0; i < kBatch; ++i) w.actEnumerateExecute(nullptr);  // warm caches
+    // The 2.5 s scan, which finds the list unchanged and looks at no device.
+    for (int i = 0; i < kBatch; ++i) w.tmrAutoScanTimer(nullptr);  // warm caches
     if (w.cbbPorts.Items().size() != static_cast<size_t>(ports)) Note("!! the scan did not list every port");
     std::vector<double> program, floor;
     // Interleaved, so that a slow moment of the machine hits both alike.
     for (int s = 0; s < samples; ++s) {
       double t0 = NowMs();
-      for (int i = 0; i < kBatch; ++i) w.actEnumerateExecute(nullptr);
+      for (int i = 0; i < kBatch; ++i) w.tmrAutoScanTimer(nullptr);
       program.push_back((NowMs() - t0) * 1000.0 / kBatch);
       t0 = NowMs();
       for (int i = 0; i < kBatch; ++i) BareScan(wideExe, wideIni);
@@ -138,9 +139,9 @@ void RunScanFigures(int samples) {
   }
 
   SetPorts(8);
-  for (int i = 0; i < 1000; ++i) w.actEnumerateExecute(nullptr);
+  for (int i = 0; i < 1000; ++i) w.tmrAutoScanTimer(nullptr);
   const Memory before = MemoryNow();
-  for (int i = 0; i < 10000; ++i) w.actEnumerateExecute(nullptr);
+  for (int i = 0; i < 10000; ++i) w.tmrAutoScanTimer(nullptr);
   const Memory after = MemoryNow();
   Row("working set before 10,000 scans", before.workingSetKb, 0, "KB", "-", 1);
   Row("working set after 10,000 scans", after.workingSetKb, before.workingSetKb, "KB", "no growth", 1);

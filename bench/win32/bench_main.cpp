@@ -53,7 +53,10 @@ int wmain(int argc, wchar_t** argv) {
     if (wanted(L"ini")) bench::RunIniFigures(quick ? 5 : 21);
     if (wanted(L"startup")) bench::RunStartupFigures(program, empty, quick ? 5 : 31);
     if (wanted(L"reaction")) bench::RunReactionFigures(program, quick ? 5 : 21);
-    if (wanted(L"devices")) bench::RunDeviceFigures(quick ? 9 : 31);
+    if (wanted(L"devices")) {
+      bench::RunDeviceFigures(quick ? 9 : 31);
+      bench::RunLookFigures(quick ? 5 : 15);
+    }
     bench::ClearPorts();
   } catch (const std::exception& error) {
     std::printf("benchmark failed: %s\n", error.what());

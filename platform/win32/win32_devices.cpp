@@ -9,7 +9,6 @@
 #include <initguid.h>
 
 #include <devguid.h>
-#include <devpkey.h>
 #include <setupapi.h>
 
 #include <algorithm>
@@ -96,14 +95,19 @@ std::string PortName(HDEVINFO list, SP_DEVINFO_DATA& device) {
   return win32::Narrow(std::wstring(text.data()));  // up to the first NUL, stored or added
 }
 
+// DEVPKEY_Device_ProblemCode, written out: <devpkey.h> after <initguid.h> would define
+// every one of its hundreds of keys in the exe.
+constexpr DEVPROPKEY kProblemCodeKey = {
+    {0x4340a6c5, 0x93fa, 0x4706, {0x97, 0x2c, 0x7b, 0x64, 0x80, 0x08, 0xa5, 0xa7}}, 3};
+
 // Windows' problem code (28: no driver, 10: could not start, 22: disabled), 0 when the
 // device has none or it cannot be read: a code we cannot read names nothing.
 std::uint32_t ProblemCode(HDEVINFO list, SP_DEVINFO_DATA& device) {
   DEVPROPTYPE type = 0;
   ULONG code = 0;
   DWORD size = 0;
-  if (!::SetupDiGetDevicePropertyW(list, &device, &DEVPKEY_Device_ProblemCode, &type,
-                                   reinterpret_cast<BYTE*>(&code), sizeof code, &size, 0) ||
+  if (!::SetupDiGetDevicePropertyW(list, &device, &kProblemCodeKey, &type, reinterpret_cast<BYTE*>(&code),
+                                   sizeof code, &size, 0) ||
       type != DEVPROP_TYPE_UINT32 || size != sizeof code) {
     return 0;
   }

@@ -90,7 +90,7 @@ TEST_CASE("a scan keeps the user's pick while it is listed, else selects by the 
   const std::string ch7 = "COM7: USB-SERIAL CH340";
   const std::string ch12 = "COM12: USB-SERIAL CH340";
   const std::string usedLast = ", the converter used last";
-  const std::string notUsedLast = ", not the converter used last; Execute uses it anyway";
+  const std::string notUsedLast = "COM3: not the converter used last; Execute uses it anyway";
   const Scenario scenarios[] = {
       {"pick still listed",
        "",
@@ -121,7 +121,7 @@ TEST_CASE("a scan keeps the user's pick while it is listed, else selects by the 
        kCh340Memory,
        {{{"COM3", "COM5"}, "COM5", "COM5", "COM5"},
         // Alone, the Bluetooth port is not taken for the converter.
-        {{"COM3"}, "", "COM3", bt + notUsedLast},
+        {{"COM3"}, "", "COM3", notUsedLast},
         {{"COM3", "COM12"}, "", "COM12", ch12 + usedLast}}},
       {"remembered converter absent",
        kCh340Memory,
