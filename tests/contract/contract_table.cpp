@@ -724,7 +724,8 @@ void UsbDevicesListed(Subject& s) {
   refused.problemCode = 10;
   const os::PortDevice working{
       "COM77", "FTDIBUS\\VID_0403+PID_6001+A50285BIA\\0000", {}, "USB Serial Port (COM77)", ""};
-  auto tokens = {s.AddUsbDevice(driverless), s.AddPortDevice(refused), s.AddPortDevice(working)};
+  const std::vector<std::shared_ptr<void>> made = {s.AddUsbDevice(driverless), s.AddPortDevice(refused),
+                                                   s.AddPortDevice(working)};
 
   std::vector<os::UsbDevice> usb = {os::UsbDevice{}};
   usb.front().instanceId = "stale";

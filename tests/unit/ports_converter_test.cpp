@@ -203,7 +203,7 @@ TEST_CASE("devices are looked at on start-up, F5, the rescan button, a new list 
 
   // A port plugged in: one look, for the new list; none for the scans after it.
   f.Plug({"COM3", "COM7", "COM9"});
-  f.app.Advance(2500 * 3);
+  f.app.Advance(std::uint64_t{2500} * 3);
   CHECK_EQ(looks(), 3);
   CHECK_EQ(f.w.cbbPorts.ItemDetails().at(2), std::string("USB Serial Port"));
   // No port is a new list too: a converter may be there without its port.
@@ -221,7 +221,7 @@ TEST_CASE("devices are looked at on start-up, F5, the rescan button, a new list 
   CHECK_EQ(looks(), 4);
   f.app.Advance(150);
   CHECK_EQ(looks(), 5);
-  f.app.Advance(2500 * 2);
+  f.app.Advance(std::uint64_t{2500} * 2);
   CHECK_EQ(looks(), 5);
 }
 

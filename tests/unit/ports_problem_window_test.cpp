@@ -19,6 +19,7 @@ const std::string kDriverless =
     "USB2.0-Serial: plugged in, but no driver is installed for it (code 28)" + kSeeHelp;
 const std::string kRefused =
     "Prolific USB-to-Serial Comm Port: plugged in, but its driver could not start it (code 10)" + kSeeHelp;
+const std::string kBoth = kRefused + "\n" + kDriverless;
 
 os::UsbDevice DriverlessCh340(const std::string& socket = "2") {
   os::UsbDevice d;
@@ -124,7 +125,7 @@ TEST_CASE("several converters without a port: two said, more counted, the strip'
 
   f.os.usbDevices = {DriverlessCh340()};
   f.w.btnReload.UserClick();
-  CHECK_EQ(f.w.lblConverterProblem.Caption(), kRefused + "\n" + kDriverless);
+  CHECK_EQ(f.w.lblConverterProblem.Caption(), kBoth);
   const int two = f.w.ClientHeight() - height;
   CHECK(two > one);
 
@@ -188,6 +189,6 @@ TEST_CASE("a failing device listing says nothing of converters, raises no box an
     // Working again: the next look finds them.
     f.os.devicesFail = f.os.usbDevicesFail = false;
     f.w.UserShortcut({tk::keys::kF5, false});
-    CHECK_EQ_AT(r.what, f.w.lblConverterProblem.Caption(), kRefused + "\n" + kDriverless);
+    CHECK_EQ_AT(r.what, f.w.lblConverterProblem.Caption(), kBoth);
   }
 }
