@@ -15,6 +15,7 @@
 
 #include "e2e/driver.h"
 #include "e2e/harness.h"
+#include "ostrel_version.h"
 #include "support/testkit.h"
 
 using namespace e2e;
@@ -139,7 +140,7 @@ TEST_CASE("a page left by the previous release is replaced on F1; one of this re
   };
   const Case cases[] = {
       {"settings saved by 0.9.0.0", "0.9.0.0", true},
-      {"settings saved by this release", "0.9.0.1", false},
+      {"settings saved by this release", OSTREL_VERSION_TEXT, false},
   };
   const std::string folder = ConfigFolder();
   const std::string page = folder + "\\index.html";
