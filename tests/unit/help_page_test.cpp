@@ -8,6 +8,7 @@
 
 #include "execute/launch_plan.h"
 #include "mainwindow/credit.h"
+#include "ostrel_version.h"
 #include "platform/platform.h"
 #include "resources/embedded.h"
 #include "support/testkit.h"
@@ -367,6 +368,8 @@ TEST_CASE("the version history lists every release newest first, each with its c
     found.push_back((*it)[1]);
   }
   const std::vector<std::string> expected = {
+      // The newest entry is this release, by the number the version resource carries.
+      std::string("v ") + OSTREL_VERSION_TEXT + " - 17/12/26",
       "v 0.9 - 28/9/13",
       "v 0.8 - 9/9/13",
       "v 0.7 - 2/9/13",
