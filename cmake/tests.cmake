@@ -11,7 +11,7 @@ file(GLOB UNIT_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*_test.cpp
 add_executable(portable_unit_tests ${CMAKE_SOURCE_DIR}/tests/unit/main.cpp ${UNIT_TESTS})
 ostrel_test_build_options(portable_unit_tests)
 add_dependencies(unit_tests portable_unit_tests)
-target_link_libraries(portable_unit_tests PRIVATE ostrel_fake)
+target_link_libraries(portable_unit_tests PRIVATE ostrel_fake ostrel_version)
 target_include_directories(portable_unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 ostrel_precompile(portable_unit_tests ${OSTREL_PCH_TESTS})
 add_test(NAME unit.portable COMMAND portable_unit_tests)

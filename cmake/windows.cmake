@@ -18,6 +18,11 @@ target_link_libraries(ostrel_win32 PUBLIC comctl32 comdlg32 shell32 shlwapi vers
 
 file(GLOB APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/*.cpp)
 file(GLOB APP_RESOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*.rc)
+# The version resource and the manifest come from the project's version
+# (cmake/version.cmake), in every target that carries the program's resources.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/resources/app.rc PROPERTIES
+  INCLUDE_DIRECTORIES ${OSTREL_GENERATED}
+  OBJECT_DEPENDS "${OSTREL_GENERATED}/ostrel_version.h;${OSTREL_GENERATED}/OstrelUSBLoader.manifest")
 if(APP_SOURCES)
   add_executable(OstrelUSBLoader WIN32 ${APP_SOURCES} ${APP_RESOURCES})
   target_link_libraries(OstrelUSBLoader PRIVATE ostrel_win32)
@@ -49,7 +54,7 @@ if(BUILD_TESTING)
     if(MSVC)
       target_link_options(${name} PRIVATE /MANIFEST:NO)
     endif()
-    target_link_libraries(${name} PRIVATE ostrel_win32 ostrel_fake)
+    target_link_libraries(${name} PRIVATE ostrel_win32 ostrel_fake ostrel_version)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     add_test(NAME unit.${name} COMMAND ${name})
     set_tests_properties(unit.${name} PROPERTIES LABELS unit TIMEOUT 120 FIXTURES_REQUIRED wineprefix)

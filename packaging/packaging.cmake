@@ -11,6 +11,11 @@ set(OSTREL_PACKAGE_NAME OstrelUSBLoader-${PROJECT_VERSION})
 set(OSTREL_INSTALLER ${OSTREL_DIST}/${OSTREL_PACKAGE_NAME}-setup.exe)
 set(OSTREL_PORTABLE ${OSTREL_DIST}/${OSTREL_PACKAGE_NAME}-portable.zip)
 set(OSTREL_STAGE ${CMAKE_BINARY_DIR}/package-stage)
+# The portable package's text names the release it comes with (the project's version).
+set(OSTREL_PORTABLE_TITLE "Ostrel USB Loader ${PROJECT_VERSION} - portable")
+string(REGEX REPLACE "." "=" OSTREL_PORTABLE_RULE "${OSTREL_PORTABLE_TITLE}")
+set(OSTREL_PORTABLE_README ${OSTREL_GENERATED}/README-portable.txt)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/README-portable.txt ${OSTREL_PORTABLE_README} @ONLY)
 
 # The exe ships as the link wrote it: a Release link keeps no symbols (cmake/windows.cmake),
 # so the file the benchmark measures is byte for byte the one in both packages. Stripping
@@ -20,15 +25,15 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${OSTREL_STAGE}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${OSTREL_STAGE} ${OSTREL_DIST}
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:OstrelUSBLoader> ${OSTREL_STAGE}/OstrelUSBLoader.exe
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/packaging/README-portable.txt ${OSTREL_STAGE}/README.txt
-  COMMAND ${OSTREL_MAKENSIS} -V2 -DEXE=${OSTREL_STAGE}/OstrelUSBLoader.exe -DOUTFILE=${OSTREL_INSTALLER}
+  COMMAND ${CMAKE_COMMAND} -E copy ${OSTREL_PORTABLE_README} ${OSTREL_STAGE}/README.txt
+  COMMAND ${OSTREL_MAKENSIS} -V2 -DVERSION=${PROJECT_VERSION} -DEXE=${OSTREL_STAGE}/OstrelUSBLoader.exe -DOUTFILE=${OSTREL_INSTALLER}
           -DICON=${CMAKE_SOURCE_DIR}/resources/icon/ostrel.ico
           ${CMAKE_SOURCE_DIR}/packaging/installer.nsi
   COMMAND ${CMAKE_COMMAND} -E rm -f ${OSTREL_PORTABLE}
   COMMAND ${CMAKE_COMMAND} -E chdir ${OSTREL_STAGE} ${CMAKE_COMMAND} -E tar cf ${OSTREL_PORTABLE} --format=zip
           OstrelUSBLoader.exe README.txt
   DEPENDS OstrelUSBLoader ${CMAKE_SOURCE_DIR}/packaging/installer.nsi
-          ${CMAKE_SOURCE_DIR}/packaging/README-portable.txt ${CMAKE_SOURCE_DIR}/resources/icon/ostrel.ico
+          ${OSTREL_PORTABLE_README} ${CMAKE_SOURCE_DIR}/resources/icon/ostrel.ico
   COMMENT "Packaging: installer and portable zip"
   VERBATIM)
 add_custom_target(packages ALL DEPENDS ${OSTREL_INSTALLER} ${OSTREL_PORTABLE})

@@ -84,8 +84,11 @@ timeout=3
 [ $interactive = 1 ] && timeout=0
 config="$local_app_data/Ostrel USB Loader"
 mkdir -p "$config"
-printf 'VERSION=0.9.0.1\r\nEXE_FILE=C:\\Ostrel\\ostrel.exe\r\nINI_FILE=C:\\Ostrel\\ostrel.ini\r\nCOM_TEXT=ser_port=COM\r\nCONFIGURATION=1\r\nTIMEOUT=%s\r\n\r\n' \
-  "$timeout" >"$config/config.txt"
+# Saved by this release, as the build wrote its version.
+version=$(sed -n 's/^#define OSTREL_VERSION_TEXT "\(.*\)"$/\1/p' build/windows/generated/ostrel_version.h)
+[ -n "$version" ] || { echo "run.sh: the build wrote no version header" >&2; exit 1; }
+printf 'VERSION=%s\r\nEXE_FILE=C:\\Ostrel\\ostrel.exe\r\nINI_FILE=C:\\Ostrel\\ostrel.ini\r\nCOM_TEXT=ser_port=COM\r\nCONFIGURATION=1\r\nTIMEOUT=%s\r\n\r\n' \
+  "$version" "$timeout" >"$config/config.txt"
 port_line() { grep -a '^ser_port=' "$served/ostrel.ini" | tr -d '\r'; }
 
 linger=0

@@ -27,7 +27,8 @@ file(MAKE_DIRECTORY ${E2E_ARTIFACTS})
 add_library(e2e_harness STATIC ${CMAKE_SOURCE_DIR}/tests/e2e/harness.cpp)
 ostrel_test_build_options(e2e_harness)
 ostrel_precompile(e2e_harness REUSE ostrel_win32_test_headers)
-target_link_libraries(e2e_harness PUBLIC e2e_driver)
+# Every test program may compare what it sees with the project's version.
+target_link_libraries(e2e_harness PUBLIC e2e_driver ostrel_version)
 
 # One test program; APP is the program it drives.
 function(ostrel_add_e2e name source app)

@@ -15,6 +15,7 @@
 
 #include "e2e/driver.h"
 #include "e2e/harness.h"
+#include "ostrel_version.h"
 #include "support/testkit.h"
 
 using namespace e2e;
@@ -129,9 +130,11 @@ TEST_CASE("F1 writes the page and the picture into the configuration folder; no 
   CHECK_EQ(program.ExitCode(), 0u);
 }
 
-TEST_CASE("a page left by the previous release is replaced on F1; one of this release is kept") {
-  // 0.9.0.0 shipped the page whose headings vanished in wide windows; the settings file
-  // it saved names it, and that is what tells this release to write its own page.
+TEST_CASE("a page left by an earlier release is replaced on F1; one of this release is kept") {
+  // 0.9.0.0 shipped the page whose headings vanished in wide windows, and 0.9.0.1's page
+  // knows nothing of a converter plugged in without a working port. The settings file an
+  // earlier release saved names it, and that is what tells this release to write its
+  // own page.
   struct Case {
     const char* name;
     const char* settingsVersion;
@@ -139,7 +142,8 @@ TEST_CASE("a page left by the previous release is replaced on F1; one of this re
   };
   const Case cases[] = {
       {"settings saved by 0.9.0.0", "0.9.0.0", true},
-      {"settings saved by this release", "0.9.0.1", false},
+      {"settings saved by 0.9.0.1", "0.9.0.1", true},
+      {"settings saved by this release", OSTREL_VERSION_TEXT, false},
   };
   const std::string folder = ConfigFolder();
   const std::string page = folder + "\\index.html";
