@@ -1,6 +1,7 @@
 // The shipped help page: plain ASCII, its head and style sheet, its sections in order,
 // what it says of the window's messages and boxes, its links and version history, and
 // tags that all close.
+#include <cstdint>
 #include <map>
 #include <regex>
 #include <string>
@@ -10,6 +11,7 @@
 #include "mainwindow/credit.h"
 #include "ostrel_version.h"
 #include "platform/platform.h"
+#include "ports/port_problems.h"
 #include "resources/embedded.h"
 #include "support/testkit.h"
 
@@ -293,19 +295,24 @@ TEST_CASE("the driver section explains each message of a converter without a wor
   const std::string section = Section("<h3>Installing device drivers for serial ports</h3>");
   REQUIRE(!section.empty());
   // The message as the window words it after the converter's name, and the advice its
-  // item must give.
+  // item must give; the page writes the fourth with "N" for the code.
+  auto said = [](std::uint32_t code) {
+    std::string text = ports::ProblemText({"X", code, ""}).substr(3);
+    if (code == 43) text.replace(text.find("43"), 2, "N");
+    return text;
+  };
   struct Row {
     std::string message;
     std::vector<std::string> advice;
   };
   const std::vector<Row> rows = {
-      {"plugged in, but no driver is installed for it (code 28)", {"Install the driver of the chip's maker"}},
-      {"plugged in, but its driver could not start it (code 10)",
+      {said(28), {"Install the driver of the chip's maker"}},
+      {said(10),
        {"counterfeit or discontinued chips", "PL2303", "an older driver of that maker",
         "a genuine converter"}},
-      {"plugged in, but it is disabled in Device Manager (code 22)", {"enable it in Device Manager"}},
-      {"plugged in, but Windows reports a problem with it (code N)", {"Device Manager shows the problem"}},
-      {"plugged in, but its driver gives it no COM port", {"FTDI", "Advanced tab, tick \"Load VCP\""}},
+      {said(22), {"enable it in Device Manager"}},
+      {said(43), {"Device Manager shows the problem"}},
+      {said(0), {"FTDI", "Advanced tab, tick \"Load VCP\""}},
   };
   const std::vector<std::string> items = Items(section);
   for (const Row& row : rows) {
