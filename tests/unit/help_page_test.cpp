@@ -12,6 +12,7 @@
 #include "ostrel_version.h"
 #include "platform/platform.h"
 #include "ports/port_problems.h"
+#include "ports/scan_outcome.h"
 #include "resources/embedded.h"
 #include "support/testkit.h"
 
@@ -344,11 +345,13 @@ TEST_CASE("the page quotes the labels and the boxes of Execute as the program wo
   CHECK(Holds(boxes, "<b>INI file cannot be saved!!!</b>"));
 
   const std::string remembered = Section("<h3>The converter used last</h3>");
-  for (const char* label :
-       {"\"COM12: USB-SERIAL CH340, the converter used last\"", "\"the port used last\"",
-        "\"COM3: Standard Serial over Bluetooth link, not the converter used last; Execute "
-        "uses it anyway\"",
-        "converter.txt"}) {
+  using ports::LastUse;
+  for (const std::string& label :
+       {"\"" + ports::SelectionText("COM12", "USB-SERIAL CH340", LastUse::Converter) + "\"",
+        std::string("\"the port used last\""),
+        "\"" + ports::SelectionText("COM3", "Standard Serial over Bluetooth link", LastUse::NotConverter) +
+            "\"",
+        std::string("converter.txt")}) {
     CHECK_EQ_AT(label, Holds(remembered, label), true);
   }
 }
