@@ -33,6 +33,6 @@ void TfrmOstrelLoader::actHelpExecute(tk::Control*) {
     // would only lose quality.
     FPlatform.WriteFile(settings::ConfigFile(FConfigDir, "h.jpg"), img1.PictureData);
   }
-  // Without a browser nothing opens; the page is still there for the user to find.
-  FPlatform.ShellOpen(page);
+  // Without a browser Windows asks which program to use; the page is there either way.
+  FPlatform.ShellOpen(page, os::ShellPrompts::kSystem);
 }

@@ -68,6 +68,11 @@ class RegistryKey {
   virtual bool QueryValueData(const std::string& name, std::uint32_t size, std::string& data) = 0;
 };
 
+// Who tells the user when the shell cannot open something: the shell itself, with its
+// own prompt ("how do you want to open this?", its error box), or the caller, with the
+// reason ShellResult gives.
+enum class ShellPrompts { kSystem, kCaller };
+
 // What the shell said to a request to open or start something: whether it did, and
 // when not, why, in the system's own words.
 struct ShellResult {
@@ -82,10 +87,12 @@ class Platform {
 
   // --- shell ---
   // Opens a file, folder, console document or mailto: link with its associated
-  // program; an empty target opens nothing. Neither call shows a box of the system's
-  // own when it fails: the result says why, and the caller decides what to tell.
-  virtual ShellResult ShellOpen(const std::string& target) = 0;
-  // Starts `file` with `parameters` (default verb, no working folder, shown normally).
+  // program; an empty target opens nothing. With kSystem the shell shows its own
+  // prompt when it cannot open the target; with kCaller it shows nothing, the result
+  // says why, and the caller decides what to tell.
+  virtual ShellResult ShellOpen(const std::string& target, ShellPrompts prompts) = 0;
+  // Starts `file` with `parameters` (default verb, no working folder, shown normally),
+  // showing nothing of the system's own when it fails, as ShellOpen with kCaller.
   virtual ShellResult ShellExecute(const std::string& file, const std::string& parameters) = 0;
 
   // --- folders, environment, version ---

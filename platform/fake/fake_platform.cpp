@@ -72,15 +72,15 @@ std::vector<std::string> FakePlatform::FilesIn(const std::string& folder) {
   return out;
 }
 
-ShellResult FakePlatform::ShellOpen(const std::string& target) {
-  shellLog.push_back({"open", target, ""});
+ShellResult FakePlatform::ShellOpen(const std::string& target, ShellPrompts prompts) {
+  shellLog.push_back({"open", target, "", prompts});
   if (target.empty()) return {false, "Nothing to open."};
   if (!shellResult) return {false, shellFailure};
   return {true, ""};
 }
 
 ShellResult FakePlatform::ShellExecute(const std::string& file, const std::string& parameters) {
-  shellLog.push_back({"execute", file, parameters});
+  shellLog.push_back({"execute", file, parameters, ShellPrompts::kCaller});
   if (!shellResult) return {false, shellFailure};
   return {true, ""};
 }

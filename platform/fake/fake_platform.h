@@ -44,8 +44,9 @@ class FakePlatform : public Platform {
     std::string kind;  // "open" or "execute"
     std::string target;
     std::string parameters;
+    ShellPrompts prompts = ShellPrompts::kCaller;  // who would tell the user of a failure
     bool operator==(const ShellCall& o) const {
-      return kind == o.kind && target == o.target && parameters == o.parameters;
+      return kind == o.kind && target == o.target && parameters == o.parameters && prompts == o.prompts;
     }
   };
   struct Box {
@@ -97,7 +98,7 @@ class FakePlatform : public Platform {
   std::int64_t clock = 1000;  // modification times come from here
 
   // --- Platform ---
-  ShellResult ShellOpen(const std::string& target) override;
+  ShellResult ShellOpen(const std::string& target, ShellPrompts prompts) override;
   ShellResult ShellExecute(const std::string& file, const std::string& parameters) override;
   bool LocalAppDataFolder(std::string& path) override;
   bool GetEnv(const std::string& name, std::string& value) override;

@@ -11,7 +11,7 @@ namespace os {
 // win32_registry.cpp and win32_devices.cpp.
 class Win32Platform : public Platform {
  public:
-  ShellResult ShellOpen(const std::string& target) override;
+  ShellResult ShellOpen(const std::string& target, ShellPrompts prompts) override;
   ShellResult ShellExecute(const std::string& file, const std::string& parameters) override;
   bool LocalAppDataFolder(std::string& path) override;
   bool GetEnv(const std::string& name, std::string& value) override;

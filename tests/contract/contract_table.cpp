@@ -709,7 +709,10 @@ void DevicesGone(Subject& s) {
 
 // --- shell, environment, version, text ---
 
-void ShellOpenNothing(Subject& s) { CHECK(!s.Services().ShellOpen("")); }
+void ShellOpenNothing(Subject& s) {
+  CHECK(!s.Services().ShellOpen("", os::ShellPrompts::kSystem));
+  CHECK(!s.Services().ShellOpen("", os::ShellPrompts::kCaller));
+}
 
 void Environment(Subject& s) {
   auto& p = s.Services();
