@@ -14,10 +14,17 @@
 
 namespace os {
 
-// A failure of a file or folder operation; the message names the file.
+// A failure of a file or folder operation; the message names the file. Held() says
+// that another program had the file open (a virus scanner, an indexer, a sync
+// client, an editor): the kind of failure that waiting may cure.
 class FileError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit FileError(const std::string& message, bool held = false)
+      : std::runtime_error(message), held_(held) {}
+  bool Held() const { return held_; }
+
+ private:
+  bool held_;
 };
 
 // "Unable to open file "C:\x\y.ini"" and the like.
@@ -106,6 +113,12 @@ class Platform {
                               std::uint16_t& build) = 0;
 
   // --- file system ---
+  // The writes (WriteFile, WriteFileDated, ReplaceFileAtomically,
+  // OverwriteFileInPlace) throw a FileError that is Held() when Windows said the file
+  // is in use: a sharing or lock violation, a file mapped by another program, or
+  // access denied to a file that exists and is not read-only (what a rename over a
+  // file open elsewhere gives). A read-only file, a missing folder, a folder that
+  // refuses new entries and a full disk are never Held().
   virtual bool FileExists(const std::string& path) = 0;    // a file, not a folder
   virtual bool FolderExists(const std::string& path) = 0;  // a folder only
   // Creates one level; throws FileError "Unable to create folder "%s"".
@@ -157,6 +170,12 @@ class Platform {
   // ReadFileDated): with both, a file read once is copied exactly, time included.
   // A time that cannot be set leaves the right bytes with today's time, no error.
   virtual void WriteFileDated(const std::string& path, const std::string& bytes, std::int64_t modified) = 0;
+
+  // --- waiting for a file another program holds ---
+  // Waits `ms` milliseconds on the calling thread with the wait cursor showing; the
+  // cursor stays until EndHeldFileWait puts the one from before back.
+  virtual void PauseForHeldFile(unsigned ms) = 0;
+  virtual void EndHeldFileWait() = 0;
 
   // --- registry ---
   // Opens HKEY_LOCAL_MACHINE\<subKey> read-only; nullptr when it cannot be opened.

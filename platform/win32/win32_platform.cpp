@@ -1,6 +1,6 @@
 // The Windows services that are one call each: shell open and execute, the local
-// application-data folder, environment variables, the own file version, ANSI text
-// and the message box.
+// application-data folder, environment variables, the own file version, ANSI text,
+// the message box and the wait for a held file.
 #include "platform/win32/win32_platform.h"
 
 #include <vector>
@@ -141,6 +141,23 @@ bool Win32Platform::OwnFileVersion(std::uint16_t& major, std::uint16_t& minor, s
 }
 
 std::string Win32Platform::AnsiToUtf8(const std::string& bytes) { return win32::AnsiCodePageToUtf8(bytes); }
+
+void Win32Platform::PauseForHeldFile(unsigned ms) {
+  // Set at every pause: the window's messages wait meanwhile, so nothing else would
+  // ask for the cursor before the wait is over.
+  HCURSOR before = ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
+  if (!waiting_) {
+    waiting_ = true;
+    cursorBeforeWait_ = before;
+  }
+  ::Sleep(ms);
+}
+
+void Win32Platform::EndHeldFileWait() {
+  if (!waiting_) return;
+  waiting_ = false;
+  ::SetCursor(static_cast<HCURSOR>(cursorBeforeWait_));
+}
 
 int Win32Platform::MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
   const std::wstring wideText = win32::Widen(text);
