@@ -260,6 +260,7 @@ bool FakePlatform::ReplaceFileInOneStep(const std::string& path, const std::stri
   target = Find(path);
   target->bytes = written.bytes;
   target->mtime = written.mtime;
+  target->heldSharingAll = false;  // the holder keeps the old file; the name is the new one's
   return true;
 }
 
@@ -285,6 +286,7 @@ void FakePlatform::ReplaceFileAtomically(const std::string& path, const std::str
   File& f = files_[Key(path)];
   f.bytes = temp.bytes;
   f.mtime = temp.mtime;
+  f.heldSharingAll = false;  // as above
 }
 
 class FakeRegistryKey : public RegistryKey {
