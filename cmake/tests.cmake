@@ -31,6 +31,8 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/tests/contract/contract_table.cpp)
     ostrel_precompile(contract_win32_test REUSE ostrel_win32_test_headers)
     target_link_libraries(contract_win32_test PRIVATE ostrel_win32 ostrel_fake e2e_driver)
     target_include_directories(contract_win32_test PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    # Its rows about files another program holds start the holder helper.
+    add_dependencies(contract_win32_test e2e_file_holder)
     add_test(NAME contract.win32 COMMAND contract_win32_test)
     set_tests_properties(contract.win32 PROPERTIES LABELS contract TIMEOUT 300 FIXTURES_REQUIRED wineprefix)
   else()

@@ -14,10 +14,17 @@
 
 namespace os {
 
-// A failure of a file or folder operation; the message names the file.
+// A failure of a file or folder operation; the message names the file. Held() says
+// that another program had the file open (a virus scanner, an indexer, a sync
+// client, an editor): the kind of failure that waiting may cure.
 class FileError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit FileError(const std::string& message, bool held = false)
+      : std::runtime_error(message), held_(held) {}
+  bool Held() const { return held_; }
+
+ private:
+  bool held_;
 };
 
 // "Unable to open file "C:\x\y.ini"" and the like.
@@ -81,6 +88,11 @@ class RegistryKey {
   virtual bool QueryValueData(const std::string& name, std::uint32_t size, std::string& data) = 0;
 };
 
+// Who tells the user when the shell cannot open something: the shell itself, with its
+// own prompt ("how do you want to open this?", its error box), or the caller, with the
+// reason ShellResult gives.
+enum class ShellPrompts { kSystem, kCaller };
+
 // What the shell said to a request to open or start something: whether it did, and
 // when not, why, in the system's own words.
 struct ShellResult {
@@ -95,10 +107,12 @@ class Platform {
 
   // --- shell ---
   // Opens a file, folder, console document or mailto: link with its associated
-  // program; an empty target opens nothing. Neither call shows a box of the system's
-  // own when it fails: the result says why, and the caller decides what to tell.
-  virtual ShellResult ShellOpen(const std::string& target) = 0;
-  // Starts `file` with `parameters` (default verb, no working folder, shown normally).
+  // program; an empty target opens nothing. With kSystem the shell shows its own
+  // prompt when it cannot open the target; with kCaller it shows nothing, the result
+  // says why, and the caller decides what to tell.
+  virtual ShellResult ShellOpen(const std::string& target, ShellPrompts prompts) = 0;
+  // Starts `file` with `parameters` (default verb, no working folder, shown normally),
+  // showing nothing of the system's own when it fails, as ShellOpen with kCaller.
   virtual ShellResult ShellExecute(const std::string& file, const std::string& parameters) = 0;
 
   // --- folders, environment, version ---
@@ -112,6 +126,12 @@ class Platform {
                               std::uint16_t& build) = 0;
 
   // --- file system ---
+  // The writes (WriteFile, WriteFileDated, ReplaceFileAtomically,
+  // OverwriteFileInPlace) throw a FileError that is Held() when Windows said the file
+  // is in use: a sharing or lock violation, a file mapped by another program, or
+  // access denied to a file that exists and is not read-only (what a rename over a
+  // file open elsewhere gives). A read-only file, a missing folder, a folder that
+  // refuses new entries and a full disk are never Held().
   virtual bool FileExists(const std::string& path) = 0;    // a file, not a folder
   virtual bool FolderExists(const std::string& path) = 0;  // a folder only
   // Creates one level; throws FileError "Unable to create folder "%s"".
@@ -163,6 +183,12 @@ class Platform {
   // ReadFileDated): with both, a file read once is copied exactly, time included.
   // A time that cannot be set leaves the right bytes with today's time, no error.
   virtual void WriteFileDated(const std::string& path, const std::string& bytes, std::int64_t modified) = 0;
+
+  // --- waiting for a file another program holds ---
+  // Waits `ms` milliseconds on the calling thread with the wait cursor showing; the
+  // cursor stays until EndHeldFileWait puts the one from before back.
+  virtual void PauseForHeldFile(unsigned ms) = 0;
+  virtual void EndHeldFileWait() = 0;
 
   // --- registry ---
   // Opens HKEY_LOCAL_MACHINE\<subKey> read-only; nullptr when it cannot be opened.

@@ -18,6 +18,33 @@ using win32::FindHandle;
 using win32::Narrow;
 using win32::Widen;
 
+// Whether Windows' answer to an open, a write or a rename of `file` says that another
+// program has it open, so that the same call may succeed in a moment. Access denied
+// is what a rename over a file that another program holds gives, also under Wine; on
+// a read-only file, a folder or a missing file it is a refusal that lasts.
+bool HeldError(DWORD error, const std::wstring& file) {
+  switch (error) {
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_USER_MAPPED_FILE:
+      return true;
+    case ERROR_ACCESS_DENIED: {
+      const DWORD attributes = ::GetFileAttributesW(file.c_str());
+      return attributes != INVALID_FILE_ATTRIBUTES &&
+             (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) == 0;
+    }
+    default:
+      return false;
+  }
+}
+
+// The error of a call that just failed on `file`, naming `name`: the last error is
+// read first, before anything else can change it.
+FileError Failure(const char* what, const std::string& name, const std::wstring& file) {
+  const DWORD error = ::GetLastError();
+  return FileError(Quoted(what, name), HeldError(error, file));
+}
+
 // Large blocks: under Wine every ReadFile and WriteFile is a round trip to the
 // server, and with 4 KB blocks a copy of a large INI file cost several times what
 // the system's own copy does.
@@ -47,7 +74,11 @@ bool WriteAll(HANDLE file, const char* data, size_t size) {
   while (size > 0) {
     const DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
     DWORD written = 0;
-    if (!::WriteFile(file, data, chunk, &written, nullptr) || written != chunk) return false;
+    if (!::WriteFile(file, data, chunk, &written, nullptr)) return false;
+    if (written != chunk) {
+      ::SetLastError(ERROR_DISK_FULL);  // the call said nothing; the caller reads the error
+      return false;
+    }
     data += written;
     size -= written;
   }
@@ -150,6 +181,59 @@ FileHandle CreateNewBeside(const std::string& path, std::wstring& created) {
   return FileHandle();
 }
 
+// The rename with POSIX semantics (Windows 10 1607 and later, on NTFS): the target's
+// name is the new file's at once, while a program that had the old file open sharing
+// deletion (a scanner, an indexer) keeps reading the old one. The class and the
+// record as FileRenameInfoEx takes them, declared here because Debian's MinGW headers
+// keep them behind a version number the program is not built for.
+constexpr auto kFileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+constexpr DWORD kRenameReplaceIfExists = 0x1;
+constexpr DWORD kRenamePosixSemantics = 0x2;
+struct RenameInfoEx {
+  DWORD flags;
+  HANDLE rootDirectory;
+  DWORD fileNameLength;  // in bytes, without the terminating NUL
+  WCHAR fileName[1];
+};
+
+// What a system or volume without the POSIX rename answers (older Windows, FAT32,
+// some network volumes; Wine 8 gives ERROR_INVALID_PARAMETER). The kernel's "invalid
+// information class" reaches Win32 as ERROR_INVALID_PARAMETER too.
+bool PosixRenameUnsupported(DWORD error) {
+  return error == ERROR_INVALID_PARAMETER || error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED;
+}
+
+bool PosixRename(const std::wstring& from, const std::wstring& to) {
+  FileHandle file(::CreateFileW(from.c_str(), DELETE | SYNCHRONIZE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return false;
+  std::vector<BYTE> record(sizeof(RenameInfoEx) + to.size() * sizeof(WCHAR));
+  auto* info = reinterpret_cast<RenameInfoEx*>(record.data());
+  info->flags = kRenameReplaceIfExists | kRenamePosixSemantics;
+  info->rootDirectory = nullptr;
+  info->fileNameLength = static_cast<DWORD>(to.size() * sizeof(WCHAR));
+  std::memcpy(info->fileName, to.c_str(), (to.size() + 1) * sizeof(WCHAR));
+  return ::SetFileInformationByHandle(file.Get(), kFileRenameInfoEx, info,
+                                      static_cast<DWORD>(record.size())) != FALSE;
+}
+
+// Puts `from` in place of `to` in one rename: the POSIX one where the system and the
+// volume have it, else the classic one, which a program holding `to` open refuses
+// even when it shares deletion. On failure the last error is the rename's. A test
+// may take the POSIX rename away to run the fallback where Windows has both.
+bool RenameOver(const std::wstring& from, const std::wstring& to, bool posixAllowed) {
+  if (posixAllowed) {
+    if (PosixRename(from, to)) return true;
+    const DWORD error = ::GetLastError();
+    if (!PosixRenameUnsupported(error)) {
+      ::SetLastError(error);
+      return false;
+    }
+  }
+  return ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+}
+
 // Opened for replacing: write and delete access while sharing everything ourselves,
 // so a program that holds the file and denies either makes it fail.
 bool CanReplace(const std::wstring& target) {
@@ -222,17 +306,19 @@ std::string Win32Platform::ReadFileDated(const std::string& path, std::int64_t& 
 }
 
 void Win32Platform::WriteFile(const std::string& path, const std::string& bytes) {
-  FileHandle out = CreateForWriting(Widen(path));
-  if (!out) throw FileError(Quoted("Unable to create file", path));
+  const std::wstring target = Widen(path);
+  FileHandle out = CreateForWriting(target);
+  if (!out) throw Failure("Unable to create file", path, target);
   if (!WriteAll(out.Get(), bytes.data(), bytes.size()))
-    throw FileError(Quoted("Unable to write to file", path));
+    throw Failure("Unable to write to file", path, target);
 }
 
 void Win32Platform::WriteFileDated(const std::string& path, const std::string& bytes, std::int64_t modified) {
-  FileHandle out = CreateForWriting(Widen(path));
-  if (!out) throw FileError(Quoted("Unable to create file", path));
+  const std::wstring target = Widen(path);
+  FileHandle out = CreateForWriting(target);
+  if (!out) throw Failure("Unable to create file", path, target);
   if (!WriteAll(out.Get(), bytes.data(), bytes.size()))
-    throw FileError(Quoted("Unable to write to file", path));
+    throw Failure("Unable to write to file", path, target);
   // After the last write, which would otherwise stamp the time again.
   const FILETIME written = ToFileTime(modified);
   ::SetFileTime(out.Get(), nullptr, nullptr, &written);
@@ -249,7 +335,7 @@ void Win32Platform::OverwriteFileInPlace(const std::string& path, const std::str
   FileHandle file(::CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) throw FileError(Quoted("Unable to open file", path));
+  if (!file) throw Failure("Unable to open file", path, target);
   const auto fail = [&] { throw FileError(Quoted("Unable to write to file", path)); };
   if (!WriteAll(file.Get(), bytes.data(), bytes.size()) || !::SetEndOfFile(file.Get()) ||
       !::FlushFileBuffers(file.Get()))
@@ -287,35 +373,36 @@ void Win32Platform::ReplaceFileAtomically(const std::string& path, const std::st
     FileHandle probe(::CreateFileW(target.c_str(), GENERIC_WRITE | DELETE,
                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!probe) throw FileError(Quoted("Unable to replace file", path));
+    if (!probe) throw Failure("Unable to replace file", path, target);
   }
 
   // From here on every failure removes the temporary file.
-  auto fail = [&](const char* what, const std::string& name) {
+  auto fail = [&](const char* what, const std::string& name, const std::wstring& file) {
+    const FileError error = Failure(what, name, file);
     ::DeleteFileW(temp.c_str());
-    throw FileError(Quoted(what, name));
+    throw error;
   };
 
   {
     FileHandle out = CreateForWriting(temp);
-    if (!out) fail("Unable to create file", tempPath);
+    if (!out) fail("Unable to create file", tempPath, temp);
     // The data must be on disk before the rename makes it the file of record, or a
     // power cut could leave a renamed but empty file.
     if (!WriteAll(out.Get(), bytes.data(), bytes.size()) || !::FlushFileBuffers(out.Get())) {
+      const FileError error = Failure("Unable to write to file", tempPath, temp);
       out.Reset();
-      fail("Unable to write to file", tempPath);
+      ::DeleteFileW(temp.c_str());
+      throw error;
     }
   }
 
   // One rename puts the new file in place, so that the target is the old file or the
-  // new one at every moment, also when the process dies. ReplaceFileW is no such step
+  // new one at every moment, also when the process dies (RenameOver). ReplaceFileW is no such step
   // under Wine: it moves the target aside and then the new file in, and a process
   // killed in between left no file at all. What it would keep of the replaced file
   // is given to the new one first.
   if (targetExists) CarryOver(target, temp, attributes);
-  if (!::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    fail("Unable to replace file", path);
-  }
+  if (!RenameOver(temp, target, posixRename_)) fail("Unable to replace file", path, target);
 }
 
 bool Win32Platform::ReplaceFileInOneStep(const std::string& path, const std::string& bytes) {
@@ -339,7 +426,7 @@ bool Win32Platform::ReplaceFileInOneStep(const std::string& path, const std::str
   CarryOver(target, temp, attributes);
   // One rename, as above. A refusal here (the file was taken by another program since
   // the probe) leaves the old file, and the new one goes.
-  if (!::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (!RenameOver(temp, target, posixRename_)) {
     ::DeleteFileW(temp.c_str());
     return false;
   }

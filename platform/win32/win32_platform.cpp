@@ -1,6 +1,6 @@
 // The Windows services that are one call each: shell open and execute, the local
-// application-data folder, environment variables, the own file version, ANSI text
-// and the message box.
+// application-data folder, environment variables, the own file version, ANSI text,
+// the message box and the wait for a held file.
 #include "platform/win32/win32_platform.h"
 
 #include <vector>
@@ -37,14 +37,16 @@ DWORD ErrorOfShellCode(HINSTANCE code) {
   }
 }
 
-// The shell's start with the default or given verb, shown normally. Without
-// SEE_MASK_FLAG_NO_UI the shell shows a box of its own on failure before we could
-// tell the user in ours; SEE_MASK_NOASYNC because a successful start ends this
-// program at once, and the shell must be done with the request by then.
-ShellResult ShellStart(const wchar_t* verb, const std::wstring& file, const wchar_t* parameters) {
+// The shell's start with the default or given verb, shown normally. With the caller
+// reporting, SEE_MASK_FLAG_NO_UI, or the shell would show a box of its own before we
+// could tell the user in ours; without it the shell offers its own help (choosing a
+// program, its error box). SEE_MASK_NOASYNC because a successful start of the served
+// program ends this program at once, and the shell must be done with the request by then.
+ShellResult ShellStart(const wchar_t* verb, const std::wstring& file, const wchar_t* parameters,
+                       ShellPrompts prompts) {
   SHELLEXECUTEINFOW info{};
   info.cbSize = sizeof info;
-  info.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
+  info.fMask = SEE_MASK_NOASYNC | (prompts == ShellPrompts::kCaller ? SEE_MASK_FLAG_NO_UI : 0);
   info.lpVerb = verb;
   info.lpFile = file.c_str();
   info.lpParameters = parameters;
@@ -71,14 +73,14 @@ std::wstring OwnModulePath() {
 
 }  // namespace
 
-ShellResult Win32Platform::ShellOpen(const std::string& target) {
+ShellResult Win32Platform::ShellOpen(const std::string& target, ShellPrompts prompts) {
   if (target.empty()) return {false, "Nothing to open."};
-  return ShellStart(L"open", win32::Widen(target), nullptr);
+  return ShellStart(L"open", win32::Widen(target), nullptr, prompts);
 }
 
 ShellResult Win32Platform::ShellExecute(const std::string& file, const std::string& parameters) {
   const std::wstring wideParams = win32::Widen(parameters);
-  return ShellStart(nullptr, win32::Widen(file), wideParams.c_str());
+  return ShellStart(nullptr, win32::Widen(file), wideParams.c_str(), ShellPrompts::kCaller);
 }
 
 bool Win32Platform::LocalAppDataFolder(std::string& path) {
@@ -139,6 +141,23 @@ bool Win32Platform::OwnFileVersion(std::uint16_t& major, std::uint16_t& minor, s
 }
 
 std::string Win32Platform::AnsiToUtf8(const std::string& bytes) { return win32::AnsiCodePageToUtf8(bytes); }
+
+void Win32Platform::PauseForHeldFile(unsigned ms) {
+  // Set at every pause: the window's messages wait meanwhile, so nothing else would
+  // ask for the cursor before the wait is over.
+  HCURSOR before = ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
+  if (!waiting_) {
+    waiting_ = true;
+    cursorBeforeWait_ = before;
+  }
+  ::Sleep(ms);
+}
+
+void Win32Platform::EndHeldFileWait() {
+  if (!waiting_) return;
+  waiting_ = false;
+  ::SetCursor(static_cast<HCURSOR>(cursorBeforeWait_));
+}
 
 int Win32Platform::MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
   const std::wstring wideText = win32::Widen(text);

@@ -6,12 +6,13 @@
 
 namespace os {
 
-// Stateless: every call opens and closes what it needs. The methods are defined in
-// win32_platform.cpp (shell, folders, version, text, box), win32_files.cpp,
-// win32_registry.cpp and win32_devices.cpp.
+// Every call opens and closes what it needs; what is kept is the cursor to give back
+// after a wait for a held file, and whether the POSIX rename may be used. The methods are defined in
+// win32_platform.cpp (shell, folders, version, text, box, waiting), win32_files.cpp, win32_registry.cpp and
+// win32_devices.cpp.
 class Win32Platform : public Platform {
  public:
-  ShellResult ShellOpen(const std::string& target) override;
+  ShellResult ShellOpen(const std::string& target, ShellPrompts prompts) override;
   ShellResult ShellExecute(const std::string& file, const std::string& parameters) override;
   bool LocalAppDataFolder(std::string& path) override;
   bool GetEnv(const std::string& name, std::string& value) override;
@@ -36,6 +37,17 @@ class Win32Platform : public Platform {
   bool ListUsbDevices(std::vector<UsbDevice>& devices) override;
   std::string AnsiToUtf8(const std::string& bytes) override;
   int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
+  void PauseForHeldFile(unsigned ms) override;
+  void EndHeldFileWait() override;
+
+  // For tests on a system that has the POSIX rename: the one-step replaces then use
+  // only the classic rename, the path older systems and other volumes take.
+  void UseClassicRenameOnly() { posixRename_ = false; }
+
+ private:
+  bool posixRename_ = true;
+  void* cursorBeforeWait_ = nullptr;  // an HCURSOR; this header does without <windows.h>
+  bool waiting_ = false;
 };
 
 }  // namespace os

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "contract/contract.h"
+#include "platform/held_files.h"
 #include "support/testkit.h"
 
 namespace {
@@ -481,6 +482,126 @@ void WriteInPlace(Subject& s) {
   CHECK(!s.FileBytes(root + "\\missing.ini"));
 }
 
+// --- files another program holds ---
+
+// One call's outcome as a word: "done", "held" (a FileError that waiting may cure) or
+// "refused" (any other FileError, or false).
+std::string OutcomeOf(const std::function<bool()>& call) {
+  try {
+    return call() ? "done" : "refused";
+  } catch (const FileError& e) {
+    return e.Held() ? "held" : "refused";
+  }
+}
+
+void WhatHoldsGive(Subject& s) {
+  using Sharing = Subject::Sharing;
+  const std::string root = s.Root();
+  auto& p = s.Services();
+  struct Op {
+    const char* name;
+    std::function<bool(const std::string&)> call;
+  };
+  const Op ops[] = {
+      {"write", [&](const std::string& f) { return p.WriteFile(f, "new"), true; }},
+      {"write in place", [&](const std::string& f) { return p.OverwriteFileInPlace(f, "new"), true; }},
+      {"replace", [&](const std::string& f) { return p.ReplaceFileAtomically(f, f + ".new", "new"), true; }},
+      {"one-step replace", [&](const std::string& f) { return p.ReplaceFileInOneStep(f, "new"); }},
+      {"delete", [&](const std::string& f) { return p.DeleteFile(f); }},
+  };
+  // A holder that shares deletion lets only the POSIX rename replace the file; where
+  // the system has it, the services use it unless told not to.
+  const bool posix = s.PosixRenameHere();
+  struct Case {
+    const char* name;
+    Sharing sharing;
+    bool classicOnly;
+    const char* want[5];  // per op; nullptr: not asked (a delete that Windows defers)
+  } cases[] = {
+      {"no sharing", Sharing::kNone, false, {"held", "held", "held", "refused", "refused"}},
+      {"reading shared", Sharing::kRead, false, {"held", "held", "held", "refused", "refused"}},
+      {"reading and writing shared",
+       Sharing::kReadWrite,
+       false,
+       {"held", "done", "held", "refused", "refused"}},
+      {"everything shared",
+       Sharing::kAll,
+       false,
+       {"held", "done", posix ? "done" : "held", posix ? "done" : "refused", nullptr}},
+      {"everything shared, classic rename",
+       Sharing::kAll,
+       true,
+       {"held", "done", "held", "refused", nullptr}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    if (c.classicOnly) s.UseClassicRenameOnly();
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < std::size(ops); ++i) {
+      files.push_back(root + "\\h" + std::to_string(n) + "-" + std::to_string(i) + ".txt");
+      s.MakeFile(files.back(), "old");
+    }
+    ++n;
+    std::vector<std::string> got(std::size(ops));
+    {
+      auto hold = s.HoldElsewhere(files, c.sharing, 0);
+      for (std::size_t i = 0; i < std::size(ops); ++i) {
+        if (c.want[i]) got[i] = OutcomeOf([&] { return ops[i].call(files[i]); });
+      }
+    }
+    for (std::size_t i = 0; i < std::size(ops); ++i) {
+      if (!c.want[i]) continue;
+      const std::string note = std::string(c.name) + ", " + ops[i].name;
+      CHECK_EQ_AT(note, got[i], std::string(c.want[i]));
+      const bool deleted = got[i] == "done" && std::string(ops[i].name) == "delete";
+      CHECK_EQ_AT(note, s.FileBytes(files[i]).value_or("<none>"),
+                  deleted            ? "<none>"
+                  : got[i] == "done" ? "new"
+                                     : "old");
+      CHECK_EQ_AT(note, s.FileBytes(files[i] + ".new").has_value(), false);
+    }
+  }
+}
+
+void HeldForAMoment(Subject& s) {
+  const std::string root = s.Root();
+  auto& p = s.Services();
+  const std::string path = root + "\\config.txt", temp = root + "\\config-new.txt";
+  s.MakeFile(path, "old");
+  {
+    // A scanner's hold: reading and writing shared, not deletion, let go soon.
+    auto hold = s.HoldElsewhere({path}, Subject::Sharing::kReadWrite, 800);
+    const auto replace = [&] { p.ReplaceFileAtomically(path, temp, "new"); };
+    CHECK_EQ(OutcomeOf([&] { return replace(), true; }), "held");  // held when the wait begins
+    os::RetryWhileHeld(p, replace);
+  }
+  CHECK_EQ(s.FileBytes(path).value_or("<none>"), "new");
+  CHECK(s.FileNames(root) == Sorted({"config.txt"}));
+  CHECK(!s.WaitCursorShown());
+  {
+    // An editor's hold, kept past the wait: the error after the last attempt is held.
+    auto hold = s.HoldElsewhere({path}, Subject::Sharing::kRead, 0);
+    CHECK_EQ(OutcomeOf([&] {
+               os::RetryWhileHeld(p, [&] { p.WriteFile(path, "newer"); });
+               return true;
+             }),
+             "held");
+    CHECK(!s.WaitCursorShown());
+  }
+  CHECK_EQ(s.FileBytes(path).value_or("<none>"), "new");
+}
+
+void WaitCursor(Subject& s) {
+  auto& p = s.Services();
+  CHECK(!s.WaitCursorShown());
+  p.PauseForHeldFile(1);
+  CHECK(s.WaitCursorShown());
+  p.PauseForHeldFile(1);
+  CHECK(s.WaitCursorShown());
+  p.EndHeldFileWait();
+  CHECK(!s.WaitCursorShown());
+}
+
 void LeftoversOfKilledRuns(Subject& s) {
   const std::string root = s.Root();
   auto& p = s.Services();
@@ -777,7 +898,10 @@ void UsbDeviceGone(Subject& s) {
 
 // --- shell, environment, version, text ---
 
-void ShellOpenNothing(Subject& s) { CHECK(!s.Services().ShellOpen("")); }
+void ShellOpenNothing(Subject& s) {
+  CHECK(!s.Services().ShellOpen("", os::ShellPrompts::kSystem));
+  CHECK(!s.Services().ShellOpen("", os::ShellPrompts::kCaller));
+}
 
 void Environment(Subject& s) {
   auto& p = s.Services();
@@ -835,6 +959,9 @@ const Row kContract[] = {
     {"one-step replace refused touches nothing and leaves no new file", OneStepReplaceRefuses},
     {"write in place where the replace is refused, and back from the backup", WriteInPlace},
     {"one-step replace removes only its own old leftovers", LeftoversOfKilledRuns},
+    {"each sharing of another program's hold gives writes, replaces and deletes their answer", WhatHoldsGive},
+    {"a file held a moment is written once let go; held on, the error says so", HeldForAMoment},
+    {"the wait for a held file shows the wait cursor and gives the old one back", WaitCursor},
     {"a dated read and write copy bytes and time", DatedReadAndWrite},
     {"registry keys open read-only and are never created", RegistryOpen},
     {"registry value names enumerate in full", RegistryNames},

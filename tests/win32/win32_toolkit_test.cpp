@@ -635,7 +635,22 @@ TEST_CASE("an error in a handler reaches the error box and the program goes on")
   CHECK(f.form.check.Checked());
 }
 
-TEST_CASE("Run shows the form centred, activates it and returns once terminated; the windows go") {
+namespace {
+
+// Wine 8 keeps the monitor's work area at the whole screen whatever SPI_SETWORKAREA
+// says, so only the choice of area is seen here; the centring on a smaller one is
+// the toolkit's own arithmetic, tested natively.
+RECT PrimaryWorkArea() {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  ::GetMonitorInfoW(::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &info);
+  return info.rcWork;
+}
+
+}  // namespace
+
+TEST_CASE(
+    "Run shows the form centred on the work area, activates it and returns once terminated; the windows go") {
   tk::win32::Win32Application app;
   TestForm form(app);
   RECT atActivation{};
@@ -653,8 +668,9 @@ TEST_CASE("Run shows the form centred, activates it and returns once terminated;
   CHECK_EQ(activations, 1);
   const int width = atActivation.right - atActivation.left;
   const int height = atActivation.bottom - atActivation.top;
-  CHECK_EQ(atActivation.left, static_cast<LONG>((::GetSystemMetrics(SM_CXSCREEN) - width) / 2));
-  CHECK_EQ(atActivation.top, static_cast<LONG>((::GetSystemMetrics(SM_CYSCREEN) - height) / 2));
+  const RECT work = PrimaryWorkArea();
+  CHECK_EQ(atActivation.left, work.left + (work.right - work.left - width) / 2);
+  CHECK_EQ(atActivation.top, work.top + (work.bottom - work.top - height) / 2);
   CHECK(app.WindowOf(form) == nullptr);
   CHECK(app.WindowOf(form.button) == nullptr);
 }
