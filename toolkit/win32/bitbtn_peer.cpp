@@ -76,7 +76,7 @@ bool BitBtnPeer::OnDrawItem(const DRAWITEMSTRUCT& item) {
 
   const GlyphImages& glyph = App().Gdi().Glyphs(button.GlyphImage(), Dpi());
   const int glyphSize = glyph.list ? glyph.size : 0;
-  const std::wstring caption = os::win32::Widen(button.Caption());
+  const os::win32::WideString caption = os::win32::Widen(button.Caption());
   SelectGuard font(dc, App().Gdi().FontFor(button.GetFont(), Dpi()));
   SIZE text{};
   if (!caption.empty()) ::GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &text);

@@ -21,9 +21,9 @@ namespace {
 constexpr size_t kFileBufferChars = 32768;
 }  // namespace
 
-std::wstring FilterList(const std::string& filter) {
-  if (filter.empty()) return std::wstring();
-  std::wstring list = os::win32::Widen(filter);
+os::win32::WideString FilterList(const std::string& filter) {
+  if (filter.empty()) return os::win32::WideString();
+  os::win32::WideString list = os::win32::Widen(filter);
   for (wchar_t& c : list) {
     if (c == L'|') c = L'\0';
   }
@@ -33,10 +33,10 @@ std::wstring FilterList(const std::string& filter) {
 }
 
 bool Win32Application::ExecuteOpenDialog(Form& owner, OpenDialog& dialog) {
-  const std::wstring filter = FilterList(dialog.Filter);
-  const std::wstring title = os::win32::Widen(dialog.Title);
+  const os::win32::WideString filter = FilterList(dialog.Filter);
+  const os::win32::WideString title = os::win32::Widen(dialog.Title);
   // The starting file name in, the chosen one out; a longer start is cut.
-  const std::wstring start = os::win32::Widen(dialog.FileName);
+  const os::win32::WideString start = os::win32::Widen(dialog.FileName);
   std::vector<wchar_t> file(kFileBufferChars, L'\0');
   std::copy_n(start.begin(), std::min(start.size(), file.size() - 1), file.begin());
 
