@@ -9,7 +9,6 @@
 #include "platform/win32/windows_api.h"
 // After <windows.h>: it needs its types.
 #include <commctrl.h>
-#include <objbase.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -18,6 +17,7 @@
 #include <cwctype>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -164,7 +164,7 @@ enum Phase {
 
 const char* const kPhaseNames[kPhaseCount] = {"process start to entry point",
                                               "DLL loading",
-                                              "entry: controls, COM",
+                                              "entry: common controls",
                                               "window description",
                                               "window and control creation",
                                               "configuration folder",
@@ -182,17 +182,38 @@ double FirstCall(const TimedPlatform& platform, const char* name, double from, d
   return otherwise;
 }
 
+// The windows made while the form is created, each with when it was begun: the time
+// to the next one is what that window cost, its peer's work after it included.
+struct Created {
+  double at;
+  std::string className;
+};
+std::vector<Created>* g_created = nullptr;
+
+LRESULT CALLBACK NoteCreation(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_CREATEWND && g_created) {
+    wchar_t name[80] = L"";
+    const int n = ::GetClassNameW(reinterpret_cast<HWND>(wParam), name, 80);
+    std::string text = os::win32::Narrow(name, static_cast<size_t>(std::max(n, 0)));
+    // Versioned classes of the common controls read "6.0...!Button".
+    text = text.substr(text.find('!') + 1);
+    g_created->push_back({NowMs(), text});
+  }
+  return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+using PerClass = std::map<std::string, double>;  // ms per window class, one start
+
 // One start of the program's window here, phase by phase. The DLLs are loaded already
 // and the window classes registered after the first sample, as in every start but a
 // machine's very first.
-Sample TimeProgramHere() {
+Sample TimeProgramHere(PerClass* perClass = nullptr) {
   Sample s(kPhaseCount, 0.0);
   const double t0 = NowMs();
   INITCOMMONCONTROLSEX controls{};
   controls.dwSize = sizeof controls;
   controls.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
   ::InitCommonControlsEx(&controls);
-  const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   {
     os::Win32Platform real;
     TimedPlatform platform(real);
@@ -200,9 +221,14 @@ Sample TimeProgramHere() {
     app.SetTitle("Ostrel USB Loader");
     const double t1 = NowMs();
     auto window = std::make_unique<TfrmOstrelLoader>(app, platform);
+    std::vector<Created> created;
+    g_created = &created;
+    HHOOK hook = ::SetWindowsHookExW(WH_CBT, NoteCreation, nullptr, ::GetCurrentThreadId());
     const double t2 = NowMs();
     app.CreateForm(*window);
     const double t3 = NowMs();
+    if (hook) ::UnhookWindowsHookEx(hook);
+    g_created = nullptr;
     window->Show();
     app.ProcessMessages();
     ::UpdateWindow(app.WindowOf(*window));
@@ -217,6 +243,13 @@ Sample TimeProgramHere() {
       if (c.start >= scan && c.end <= version && std::string(c.name) == "ListPortDevices")
         lookup += c.end - c.start;
     }
+    if (perClass) {
+      for (size_t k = 0; k < created.size(); ++k) {
+        const double next = k + 1 < created.size() ? created[k + 1].at : folder;
+        if (created[k].at < folder) (*perClass)[created[k].className] += std::max(0.0, next - created[k].at);
+      }
+      if (!created.empty()) (*perClass)["(before the first window)"] += created.front().at - t2;
+    }
     s[kEntryWork] = t1 - t0;
     s[kDescription] = t2 - t1;
     s[kCreation] = folder - t2;
@@ -228,7 +261,6 @@ Sample TimeProgramHere() {
     window->Hide();
     app.ProcessMessages();
   }
-  if (SUCCEEDED(com)) ::CoUninitialize();
   return s;
 }
 
@@ -379,16 +411,19 @@ void RunStartupPhaseFigures(const std::wstring& programExe, const std::wstring& 
   TimeNewProcess(emptyExe, extra, report);
   std::vector<Sample> program, floor;
   std::vector<std::vector<double>> perDll(extra.size());
+  std::map<std::string, std::vector<double>> creation;  // per window class, ms per start
   for (int i = 0; i < samples; ++i) {
     // By turns first, so that neither always runs on a machine the other has warmed.
     Sample p, f;
+    PerClass classes;
     if (i % 2 == 0) {
-      p = TimeProgramHere();
+      p = TimeProgramHere(&classes);
       f = TimeEmptyHere();
     } else {
       f = TimeEmptyHere();
-      p = TimeProgramHere();
+      p = TimeProgramHere(&classes);
     }
+    for (const auto& c : classes) creation[c.first].push_back(c.second);
     const NewProcess bare = TimeNewProcess(emptyExe, {}, report);
     const NewProcess loading = TimeNewProcess(emptyExe, extra, report);
     p[kEntry] = f[kEntry] = bare.wallMs;
@@ -419,6 +454,14 @@ void RunStartupPhaseFigures(const std::wstring& programExe, const std::wstring& 
   }
   Row("phases added up", programSum, floorSum, "ms", "-", samples);
   Note("DLL loading, each in the program's order (median ms):" + dllList);
+  std::string classList;
+  for (const auto& c : creation) {
+    char ms[32];
+    std::snprintf(ms, sizeof ms, " %.2f;", Median(c.second));
+    classList += " " + c.first + ms;
+  }
+  Note("window and control creation by window class (median ms per start, all windows of the class):" +
+       classList);
   Note(
       "entry point and DLLs: new processes of the empty window (the same for both, the DLLs loaded at its "
       "entry); "

@@ -1,10 +1,12 @@
-// The Windows services that are one call each: shell open and execute, the local
-// application-data folder, environment variables, the own file version, ANSI text
-// and the message box.
+// The Windows services that are one call each: shell open and execute (in the COM
+// apartment the first of them enters), the local application-data folder, environment
+// variables, the own file version, ANSI text and the message box.
 #include "platform/win32/win32_platform.h"
 
+#include <memory>
 #include <vector>
 
+#include "platform/win32/com_apartment.h"
 #include "platform/win32/system_message.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/windows_api.h"
@@ -71,13 +73,22 @@ win32::WideString OwnModulePath() {
 
 }  // namespace
 
+Win32Platform::Win32Platform() = default;
+Win32Platform::~Win32Platform() = default;
+
+void Win32Platform::EnterComApartment() {
+  if (!com_) com_ = std::make_unique<win32::ComApartment>();
+}
+
 ShellResult Win32Platform::ShellOpen(const std::string& target) {
   if (target.empty()) return {false, "Nothing to open."};
+  EnterComApartment();
   return ShellStart(L"open", win32::Widen(target), nullptr);
 }
 
 ShellResult Win32Platform::ShellExecute(const std::string& file, const std::string& parameters) {
   const win32::WideString wideParams = win32::Widen(parameters);
+  EnterComApartment();
   return ShellStart(nullptr, win32::Widen(file), wideParams.c_str());
 }
 

@@ -2,15 +2,27 @@
 // texts converted to UTF-16 at this boundary, file contents passed through as bytes.
 #pragma once
 
+#include <memory>
+
 #include "platform/platform.h"
 
 namespace os {
 
-// Stateless: every call opens and closes what it needs. The methods are defined in
-// win32_platform.cpp (shell, folders, version, text, box), win32_files.cpp,
-// win32_registry.cpp and win32_devices.cpp.
+namespace win32 {
+class ComApartment;
+}  // namespace win32
+
+// Every call opens and closes what it needs; the one state is the COM apartment that
+// the first shell call enters. The methods are defined in win32_platform.cpp (shell,
+// folders, version, text, box), win32_files.cpp, win32_registry.cpp and
+// win32_devices.cpp.
 class Win32Platform : public Platform {
  public:
+  Win32Platform();
+  ~Win32Platform() override;
+  Win32Platform(const Win32Platform&) = delete;
+  Win32Platform& operator=(const Win32Platform&) = delete;
+
   ShellResult ShellOpen(const std::string& target) override;
   ShellResult ShellExecute(const std::string& file, const std::string& parameters) override;
   bool LocalAppDataFolder(std::string& path) override;
@@ -35,6 +47,11 @@ class Win32Platform : public Platform {
   bool ListPortDevices(std::vector<PortDevice>& devices) override;
   std::string AnsiToUtf8(const std::string& bytes) override;
   int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
+
+ private:
+  void EnterComApartment();
+
+  std::unique_ptr<win32::ComApartment> com_;  // from the first shell call on
 };
 
 }  // namespace os

@@ -1,5 +1,5 @@
 // The open-file dialog: GetOpenFileNameW with the program's title, filter, options
-// and starting file name.
+// and starting file name, from comdlg32 loaded on the first browse.
 #include "toolkit/win32/open_dialog.h"
 
 #include "platform/win32/windows_api.h"
@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/win32/wide.h"
@@ -50,7 +51,10 @@ bool Win32Application::ExecuteOpenDialog(Form& owner, OpenDialog& dialog) {
   ofn.lpstrTitle = title.empty() ? nullptr : title.c_str();
   // The program's one choice; everything else is the dialog's default.
   ofn.Flags = (dialog.Options & OpenDialog::kFileMustExist) ? OFN_FILEMUSTEXIST : 0;
-  if (!::GetOpenFileNameW(&ofn)) return false;
+  using GetOpenFileNameFn = BOOL(WINAPI*)(OPENFILENAMEW*);
+  const auto getOpenFileName = commonDialogs_.Function<GetOpenFileNameFn>("GetOpenFileNameW");
+  if (!getOpenFileName) throw std::runtime_error("The file dialog is not available on this system.");
+  if (!getOpenFileName(&ofn)) return false;
   dialog.FileName = os::win32::Narrow(file.data(), wcslen(file.data()));
   return true;
 }
