@@ -132,6 +132,18 @@ bool ComboPeer::OnDrawItem(const DRAWITEMSTRUCT& item) {
 
 void ComboPeer::SyncOwn(Prop prop) {
   const auto& combo = Model();
+  // Right after creation the list is empty and nothing is drawn: the entries' sync
+  // fills it, selects and fits the open list's width, once for all.
+  if (Creating()) {
+    if (prop == Prop::Items) {
+      FillItems();
+      ::SendMessageW(hwnd_, CB_SETCURSEL, static_cast<WPARAM>(combo.ItemIndex()), 0);
+      FitDroppedWidth();
+    } else if (prop == Prop::Font || prop == Prop::Bounds) {
+      FitSelectionHeight();
+    }
+    return;
+  }
   switch (prop) {
     case Prop::Items:
       FillItems();

@@ -72,7 +72,9 @@ void LabelPeer::SyncOwn(Prop prop) {
     ::SetWindowLongPtrW(hwnd_, GWL_STYLE, style | static_cast<LONG_PTR>(AlignmentStyle()));
     ::InvalidateRect(hwnd_, nullptr, TRUE);
   }
-  // An auto-sized label keeps the edge its alignment points at.
+  // An auto-sized label keeps the edge its alignment points at. Right after creation
+  // the bounds' own sync, which comes after font and caption, measures it once.
+  if (Creating()) return;
   if (prop == Prop::Caption || prop == Prop::Font || prop == Prop::Alignment) ApplyBounds();
 }
 

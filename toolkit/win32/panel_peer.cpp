@@ -26,6 +26,7 @@ void PanelPeer::Create(HWND parent, int id) {
 }
 
 void PanelPeer::SyncOwn(Prop prop) {
+  if (Creating()) return;  // not drawn yet: its first paint shows every property
   switch (prop) {
     case Prop::Caption:
     case Prop::Bevel:
