@@ -24,8 +24,11 @@ const wchar_t* NextWord(wchar_t*& cursor) {
   return word;
 }
 
-bool LoadDllsIfAsked(wchar_t* commandLine) {
+bool LoadDllsIfAsked() {
+  static wchar_t commandLine[32768];
+  std::wcsncpy(commandLine, ::GetCommandLineW(), 32767);
   wchar_t* cursor = commandLine;
+  NextWord(cursor);  // the program's own path
   const wchar_t* option = NextWord(cursor);
   if (!option || std::wcscmp(option, L"--load-dlls") != 0) return false;
   const wchar_t* report = NextWord(cursor);
@@ -61,8 +64,8 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
-  if (LoadDllsIfAsked(commandLine)) return 0;
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  if (LoadDllsIfAsked()) return 0;
   WNDCLASSW windowClass{};
   windowClass.lpfnWndProc = WindowProc;
   windowClass.hInstance = instance;
