@@ -14,7 +14,9 @@ target_link_libraries(ostrel_win32 PUBLIC ostrel_core)
 target_compile_definitions(ostrel_win32 PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
 # <windows.h> as every file of the back-ends includes it: without the A/W macros.
 ostrel_precompile(ostrel_win32 ${OSTREL_PCH_LIBRARY} ${CMAKE_SOURCE_DIR}/platform/win32/windows_api.h)
-target_link_libraries(ostrel_win32 PUBLIC comctl32 comdlg32 shell32 shlwapi version advapi32 gdi32 user32 ole32 uxtheme setupapi)
+# comdlg32 and ole32 are not among them: the open dialog and COM load theirs on first
+# use (platform/win32/system_library.h), so that start-up does not pay for them.
+target_link_libraries(ostrel_win32 PUBLIC comctl32 shell32 shlwapi version advapi32 gdi32 user32 uxtheme setupapi)
 
 file(GLOB APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/*.cpp)
 file(GLOB APP_RESOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*.rc)

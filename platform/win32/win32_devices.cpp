@@ -50,7 +50,7 @@ std::vector<std::string> PropertyStrings(HDEVINFO list, SP_DEVINFO_DATA& device,
   if (!PropertyBytes(list, device, property, type, bytes)) return strings;
   if (type != REG_SZ && type != REG_MULTI_SZ && type != REG_EXPAND_SZ) return strings;
   const size_t units = bytes.size() / sizeof(wchar_t);
-  std::wstring all(units, L'\0');
+  win32::WideString all(units, L'\0');
   std::memcpy(&all[0], bytes.data(), units * sizeof(wchar_t));
   for (size_t at = 0; at < all.size();) {
     const size_t end = std::min(all.find(L'\0', at), all.size());
@@ -73,7 +73,7 @@ std::string InstanceId(HDEVINFO list, SP_DEVINFO_DATA& device) {
   if (chars == 0) return std::string();
   std::vector<wchar_t> id(chars + 1, L'\0');
   if (!::SetupDiGetDeviceInstanceIdW(list, &device, id.data(), chars + 1, nullptr)) return std::string();
-  return win32::Narrow(std::wstring(id.data()));
+  return win32::Narrow(win32::WideString(id.data()));
 }
 
 // The device key's PortName; empty when the key or the value cannot be read.
@@ -92,7 +92,7 @@ std::string PortName(HDEVINFO list, SP_DEVINFO_DATA& device) {
                          &size) != ERROR_SUCCESS) {
     return std::string();
   }
-  return win32::Narrow(std::wstring(text.data()));  // up to the first NUL, stored or added
+  return win32::Narrow(win32::WideString(text.data()));  // up to the first NUL, stored or added
 }
 
 // DEVPKEY_Device_ProblemCode, written out: <devpkey.h> after <initguid.h> would define

@@ -22,7 +22,7 @@ using win32::Widen;
 // program has it open, so that the same call may succeed in a moment. Access denied
 // is what a rename over a file that another program holds gives, also under Wine; on
 // a read-only file, a folder or a missing file it is a refusal that lasts.
-bool HeldError(DWORD error, const std::wstring& file) {
+bool HeldError(DWORD error, const win32::WideString& file) {
   switch (error) {
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
@@ -40,7 +40,7 @@ bool HeldError(DWORD error, const std::wstring& file) {
 
 // The error of a call that just failed on `file`, naming `name`: the last error is
 // read first, before anything else can change it.
-FileError Failure(const char* what, const std::string& name, const std::wstring& file) {
+FileError Failure(const char* what, const std::string& name, const win32::WideString& file) {
   const DWORD error = ::GetLastError();
   return FileError(Quoted(what, name), HeldError(error, file));
 }
@@ -50,20 +50,20 @@ FileError Failure(const char* what, const std::string& name, const std::wstring&
 // the system's own copy does.
 constexpr DWORD kCopyBlock = 1u << 20;
 
-DWORD Attributes(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()); }
+DWORD Attributes(const win32::WideString& path) { return ::GetFileAttributesW(path.c_str()); }
 
 bool IsFile(DWORD attributes) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 // For reading: others may read along but not write, so what we read is one version.
-FileHandle OpenForReading(const std::wstring& path) {
+FileHandle OpenForReading(const win32::WideString& path) {
   return FileHandle(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
 }
 
 // Creates or truncates, with no sharing while we write it.
-FileHandle CreateForWriting(const std::wstring& path) {
+FileHandle CreateForWriting(const win32::WideString& path) {
   return FileHandle(
       ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
@@ -88,7 +88,7 @@ bool WriteAll(HANDLE file, const char* data, size_t size) {
 // Gives a replacement what the file it replaces carries beyond its bytes: the
 // attributes a user may set and the access rules. A replacement that cannot take
 // them is still the right text, so a failure here is no reason to refuse.
-void CarryOver(const std::wstring& replaced, const std::wstring& replacement, DWORD attributes) {
+void CarryOver(const win32::WideString& replaced, const win32::WideString& replacement, DWORD attributes) {
   constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
                           FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
   if ((attributes & kKept) != 0) ::SetFileAttributesW(replacement.c_str(), attributes & kKept);
@@ -168,7 +168,7 @@ std::uint32_t NextToken() {
 
 // Creates the new file under a name no file has yet: CREATE_NEW fails on any existing
 // file, and the next try takes another name. Stays invalid when the folder refuses.
-FileHandle CreateNewBeside(const std::string& path, std::wstring& created) {
+FileHandle CreateNewBeside(const std::string& path, win32::WideString& created) {
   for (int attempt = 0; attempt < 16; ++attempt) {
     created = Widen(ReplaceTempName(path, NextToken()));
     FileHandle out(::CreateFileW(created.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
@@ -203,7 +203,7 @@ bool PosixRenameUnsupported(DWORD error) {
   return error == ERROR_INVALID_PARAMETER || error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED;
 }
 
-bool PosixRename(const std::wstring& from, const std::wstring& to) {
+bool PosixRename(const win32::WideString& from, const win32::WideString& to) {
   FileHandle file(::CreateFileW(from.c_str(), DELETE | SYNCHRONIZE,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -222,7 +222,7 @@ bool PosixRename(const std::wstring& from, const std::wstring& to) {
 // volume have it, else the classic one, which a program holding `to` open refuses
 // even when it shares deletion. On failure the last error is the rename's. A test
 // may take the POSIX rename away to run the fallback where Windows has both.
-bool RenameOver(const std::wstring& from, const std::wstring& to, bool posixAllowed) {
+bool RenameOver(const win32::WideString& from, const win32::WideString& to, bool posixAllowed) {
   if (posixAllowed) {
     if (PosixRename(from, to)) return true;
     const DWORD error = ::GetLastError();
@@ -236,7 +236,7 @@ bool RenameOver(const std::wstring& from, const std::wstring& to, bool posixAllo
 
 // Opened for replacing: write and delete access while sharing everything ourselves,
 // so a program that holds the file and denies either makes it fail.
-bool CanReplace(const std::wstring& target) {
+bool CanReplace(const win32::WideString& target) {
   FileHandle probe(::CreateFileW(target.c_str(), GENERIC_WRITE | DELETE,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -306,7 +306,7 @@ std::string Win32Platform::ReadFileDated(const std::string& path, std::int64_t& 
 }
 
 void Win32Platform::WriteFile(const std::string& path, const std::string& bytes) {
-  const std::wstring target = Widen(path);
+  const win32::WideString target = Widen(path);
   FileHandle out = CreateForWriting(target);
   if (!out) throw Failure("Unable to create file", path, target);
   if (!WriteAll(out.Get(), bytes.data(), bytes.size()))
@@ -314,7 +314,7 @@ void Win32Platform::WriteFile(const std::string& path, const std::string& bytes)
 }
 
 void Win32Platform::WriteFileDated(const std::string& path, const std::string& bytes, std::int64_t modified) {
-  const std::wstring target = Widen(path);
+  const win32::WideString target = Widen(path);
   FileHandle out = CreateForWriting(target);
   if (!out) throw Failure("Unable to create file", path, target);
   if (!WriteAll(out.Get(), bytes.data(), bytes.size()))
@@ -325,7 +325,7 @@ void Win32Platform::WriteFileDated(const std::string& path, const std::string& b
 }
 
 void Win32Platform::OverwriteFileInPlace(const std::string& path, const std::string& bytes) {
-  const std::wstring target = Widen(path);
+  const win32::WideString target = Widen(path);
   // Read-only is checked by hand because Wine running as root lets writes through it.
   const DWORD attributes = Attributes(target);
   if (!IsFile(attributes) || (attributes & FILE_ATTRIBUTE_READONLY) != 0)
@@ -356,8 +356,8 @@ void Win32Platform::OverwriteFileInPlace(const std::string& path, const std::str
 
 void Win32Platform::ReplaceFileAtomically(const std::string& path, const std::string& tempPath,
                                           const std::string& bytes) {
-  const std::wstring target = Widen(path);
-  const std::wstring temp = Widen(tempPath);
+  const win32::WideString target = Widen(path);
+  const win32::WideString temp = Widen(tempPath);
 
   // First make sure the target can be replaced at all, so that a refusal touches
   // nothing. Read-only is checked by hand because Wine running as root lets writes
@@ -377,7 +377,7 @@ void Win32Platform::ReplaceFileAtomically(const std::string& path, const std::st
   }
 
   // From here on every failure removes the temporary file.
-  auto fail = [&](const char* what, const std::string& name, const std::wstring& file) {
+  auto fail = [&](const char* what, const std::string& name, const win32::WideString& file) {
     const FileError error = Failure(what, name, file);
     ::DeleteFileW(temp.c_str());
     throw error;
@@ -406,13 +406,13 @@ void Win32Platform::ReplaceFileAtomically(const std::string& path, const std::st
 }
 
 bool Win32Platform::ReplaceFileInOneStep(const std::string& path, const std::string& bytes) {
-  const std::wstring target = Widen(path);
+  const win32::WideString target = Widen(path);
   const DWORD attributes = Attributes(target);
   // Read-only by hand, as above; and only an existing file is replaced here.
   if (!IsFile(attributes) || (attributes & FILE_ATTRIBUTE_READONLY) != 0 || !CanReplace(target)) return false;
   RemoveOurLeftovers(path);
 
-  std::wstring temp;
+  win32::WideString temp;
   {
     FileHandle out = CreateNewBeside(path, temp);
     if (!out) return false;

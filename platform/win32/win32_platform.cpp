@@ -1,10 +1,13 @@
-// The Windows services that are one call each: shell open and execute, the local
-// application-data folder, environment variables, the own file version, ANSI text,
-// the message box and the wait for a held file.
+// The Windows services that are one call each: shell open and execute (in the COM
+// apartment the first of them enters), the local application-data folder, environment
+// variables, the own file version, ANSI text, the message box and the wait for a held
+// file.
 #include "platform/win32/win32_platform.h"
 
+#include <memory>
 #include <vector>
 
+#include "platform/win32/com_apartment.h"
 #include "platform/win32/system_message.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/windows_api.h"
@@ -42,7 +45,7 @@ DWORD ErrorOfShellCode(HINSTANCE code) {
 // could tell the user in ours; without it the shell offers its own help (choosing a
 // program, its error box). SEE_MASK_NOASYNC because a successful start of the served
 // program ends this program at once, and the shell must be done with the request by then.
-ShellResult ShellStart(const wchar_t* verb, const std::wstring& file, const wchar_t* parameters,
+ShellResult ShellStart(const wchar_t* verb, const win32::WideString& file, const wchar_t* parameters,
                        ShellPrompts prompts) {
   SHELLEXECUTEINFOW info{};
   info.cbSize = sizeof info;
@@ -59,27 +62,36 @@ ShellResult ShellStart(const wchar_t* verb, const std::wstring& file, const wcha
 }
 
 // The full path of the running program; empty when Windows cannot tell it.
-std::wstring OwnModulePath() {
+win32::WideString OwnModulePath() {
   std::vector<wchar_t> buf(MAX_PATH);
   for (;;) {
     const DWORD n = ::GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
-    if (n == 0) return std::wstring();
+    if (n == 0) return win32::WideString();
     // A path that filled the buffer has been cut short: try again with more room.
-    if (n < buf.size()) return std::wstring(buf.data(), n);
-    if (buf.size() >= 32768) return std::wstring();  // past the longest path Windows has
+    if (n < buf.size()) return win32::WideString(buf.data(), n);
+    if (buf.size() >= 32768) return win32::WideString();  // past the longest path Windows has
     buf.resize(buf.size() * 2);
   }
 }
 
 }  // namespace
 
+Win32Platform::Win32Platform() = default;
+Win32Platform::~Win32Platform() = default;
+
+void Win32Platform::EnterComApartment() {
+  if (!com_) com_ = std::make_unique<win32::ComApartment>();
+}
+
 ShellResult Win32Platform::ShellOpen(const std::string& target, ShellPrompts prompts) {
   if (target.empty()) return {false, "Nothing to open."};
+  EnterComApartment();
   return ShellStart(L"open", win32::Widen(target), nullptr, prompts);
 }
 
 ShellResult Win32Platform::ShellExecute(const std::string& file, const std::string& parameters) {
-  const std::wstring wideParams = win32::Widen(parameters);
+  const win32::WideString wideParams = win32::Widen(parameters);
+  EnterComApartment();
   return ShellStart(nullptr, win32::Widen(file), wideParams.c_str(), ShellPrompts::kCaller);
 }
 
@@ -87,7 +99,7 @@ bool Win32Platform::LocalAppDataFolder(std::string& path) {
   wchar_t buf[MAX_PATH] = {};
   if (FAILED(::SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, buf)))
     return false;
-  std::wstring folder(buf);
+  win32::WideString folder(buf);
   // Callers append "\name" themselves.
   while (!folder.empty() && folder.back() == L'\\') folder.pop_back();
   path = win32::Narrow(folder);
@@ -95,7 +107,7 @@ bool Win32Platform::LocalAppDataFolder(std::string& path) {
 }
 
 bool Win32Platform::GetEnv(const std::string& name, std::string& value) {
-  const std::wstring wideName = win32::Widen(name);
+  const win32::WideString wideName = win32::Widen(name);
   std::vector<wchar_t> buf(256);
   for (;;) {
     ::SetLastError(ERROR_SUCCESS);
@@ -118,7 +130,7 @@ bool Win32Platform::GetEnv(const std::string& name, std::string& value) {
 
 bool Win32Platform::OwnFileVersion(std::uint16_t& major, std::uint16_t& minor, std::uint16_t& release,
                                    std::uint16_t& build) {
-  const std::wstring path = OwnModulePath();
+  const win32::WideString path = OwnModulePath();
   if (path.empty()) return false;
   DWORD ignored = 0;
   const DWORD size = ::GetFileVersionInfoSizeW(path.c_str(), &ignored);
@@ -160,8 +172,8 @@ void Win32Platform::EndHeldFileWait() {
 }
 
 int Win32Platform::MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
-  const std::wstring wideText = win32::Widen(text);
-  const std::wstring wideCaption = win32::Widen(caption);
+  const win32::WideString wideText = win32::Widen(text);
+  const win32::WideString wideCaption = win32::Widen(caption);
   return ::MessageBoxW(nullptr, wideText.c_str(), wideCaption.c_str(), flags);
 }
 

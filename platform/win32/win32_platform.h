@@ -2,16 +2,28 @@
 // texts converted to UTF-16 at this boundary, file contents passed through as bytes.
 #pragma once
 
+#include <memory>
+
 #include "platform/platform.h"
 
 namespace os {
 
-// Every call opens and closes what it needs; what is kept is the cursor to give back
-// after a wait for a held file, and whether the POSIX rename may be used. The methods are defined in
-// win32_platform.cpp (shell, folders, version, text, box, waiting), win32_files.cpp, win32_registry.cpp and
-// win32_devices.cpp.
+namespace win32 {
+class ComApartment;
+}  // namespace win32
+
+// Every call opens and closes what it needs; what is kept is the COM apartment that the
+// first shell call enters, the cursor to give back after a wait for a held file, and
+// whether the POSIX rename may be used. The methods are defined in win32_platform.cpp
+// (shell, folders, version, text, box, waiting), win32_files.cpp, win32_registry.cpp
+// and win32_devices.cpp.
 class Win32Platform : public Platform {
  public:
+  Win32Platform();
+  ~Win32Platform() override;
+  Win32Platform(const Win32Platform&) = delete;
+  Win32Platform& operator=(const Win32Platform&) = delete;
+
   ShellResult ShellOpen(const std::string& target, ShellPrompts prompts) override;
   ShellResult ShellExecute(const std::string& file, const std::string& parameters) override;
   bool LocalAppDataFolder(std::string& path) override;
@@ -45,6 +57,9 @@ class Win32Platform : public Platform {
   void UseClassicRenameOnly() { posixRename_ = false; }
 
  private:
+  void EnterComApartment();
+
+  std::unique_ptr<win32::ComApartment> com_;  // from the first shell call on
   bool posixRename_ = true;
   void* cursorBeforeWait_ = nullptr;  // an HCURSOR; this header does without <windows.h>
   bool waiting_ = false;

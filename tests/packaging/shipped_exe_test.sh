@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The exe that users receive, taken out of the portable zip: the very bytes the build
-# wrote (so the size the benchmark reports is the size that ships), no symbol table, no
-# debugging sections. Prints its size and sections; the size goal is the benchmark's
-# figure (scripts/bench.sh), where a miss is reported with its reason, not a failure here.
+# wrote (so the size the benchmark reports is the size that ships), at most 300 KB, no
+# symbol table, no debugging sections. Prints its size and sections, so that a change
+# that makes it grow shows which section grew.
 # Usage: shipped_exe_test.sh ZIP BUILT_EXE OBJDUMP
 set -uo pipefail
 zip=$(realpath "${1:?usage: shipped_exe_test.sh ZIP BUILT_EXE OBJDUMP}")
@@ -25,6 +25,9 @@ done
 
 source "$(dirname "${BASH_SOURCE[0]}")/../support/checks.sh"
 check "the zip's exe is the exe as built" cmp -s "$exe" "$built"
+# 300 KB with the static C and C++ runtimes inside: a small program stays small.
+limit=$((300 * 1024))
+check "at most $limit bytes (300 KB)" test "$size" -le "$limit"
 check "no symbol table" grep -q 'no symbols' <<<"$symbols"
 debug=$(awk '/^ *[0-9]+ /{ print $2 }' <<<"$sections" | grep -E '^(\.debug|\.zdebug|/[0-9])' | tr '\n' ' ')
 check "no debugging sections (${debug:-none})" test -z "$debug"

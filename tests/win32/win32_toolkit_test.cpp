@@ -758,7 +758,10 @@ TEST_CASE("the open dialog's filter becomes a double-NUL-terminated list") {
       {"A|*.a|B|*.b;*.c", L"A\0*.a\0B\0*.b;*.c\0\0"s},
       {"", std::wstring()},
   };
-  for (const Case& c : cases) CHECK_EQ_AT(c.filter, tk::win32::FilterList(c.filter) == c.list, true);
+  for (const Case& c : cases) {
+    const os::win32::WideString list = tk::win32::FilterList(c.filter);
+    CHECK_EQ_AT(c.filter, std::wstring(list.begin(), list.end()) == c.list, true);
+  }
 }
 
 TESTKIT_MAIN

@@ -44,12 +44,12 @@ void CollectTabStops(HWND parent, std::vector<HWND>& out) {
   }
 }
 
-std::wstring VersionString(const std::vector<char>& info, const wchar_t* name) {
+os::win32::WideString VersionString(const std::vector<char>& info, const wchar_t* name) {
   std::wstring path = std::wstring(L"\\StringFileInfo\\040904E4\\") + name;
   void* value = nullptr;
   UINT length = 0;
   if (!::VerQueryValueW(info.data(), path.c_str(), &value, &length) || !value) return L"<missing>";
-  return std::wstring(static_cast<const wchar_t*>(value));
+  return os::win32::WideString(static_cast<const wchar_t*>(value));
 }
 
 }  // namespace

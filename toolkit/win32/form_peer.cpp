@@ -100,7 +100,7 @@ void FormPeer::UpdateHint(HWND control, const Control& model) {
   info.uId = reinterpret_cast<UINT_PTR>(control);
   ::SendMessageW(tooltip_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&info));
   if (!model.ShowHint() || model.Hint().empty()) return;
-  std::wstring text = os::win32::Widen(model.Hint());
+  os::win32::WideString text = os::win32::Widen(model.Hint());
   info.lpszText = &text[0];  // copied by the tooltip
   ::SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
 }
