@@ -1,6 +1,8 @@
 // The retry loop of the held files' schedule.
 #include "platform/held_files.h"
 
+#include <iterator>
+
 namespace os {
 
 namespace {
@@ -28,16 +30,16 @@ class HeldWait {
 
 void RetryWhileHeld(Platform& platform, const std::function<void()>& attempt) {
   HeldWait wait(platform);
-  for (const unsigned pause : kHeldFilePauses) {
+  for (std::size_t done = 0;; ++done) {
+    // The last attempt's error, held or not, is the caller's.
+    if (done == std::size(kHeldFilePauses)) return attempt();
     try {
-      attempt();
-      return;
+      return attempt();
     } catch (const FileError& e) {
       if (!e.Held()) throw;
     }
-    wait.Pause(pause);
+    wait.Pause(kHeldFilePauses[done]);
   }
-  attempt();  // the last attempt: its error, held or not, is the caller's
 }
 
 }  // namespace os

@@ -153,6 +153,9 @@ class Platform {
   virtual void WriteFile(const std::string& path, const std::string& bytes) = 0;
   // Replaces `path` in one step: writes `bytes` to `tempPath` completely, flushes
   // it to disk, then moves it over `path`, keeping the replaced file's attributes.
+  // The move is the POSIX rename where the system has it, so that a program reading
+  // `path` while sharing deletion does not stop it; else the classic rename, which
+  // any program holding `path` stops.
   // A failure at any point leaves `path` as it was and removes `tempPath`; throws
   // FileError "Unable to create file "%s"", "Unable to write to file "%s"" or
   // "Unable to replace file "%s"".
@@ -164,7 +167,8 @@ class Platform {
   // proves them ours, nobody holds them open and they are a minute old. False,
   // touching nothing and leaving no new file, when the replace cannot be done: no
   // right to create a file beside `path` or to replace it, a read-only `path`, or
-  // another program holding it without delete sharing. Throws FileError "Unable to
+  // another program holding it without delete sharing (with it too, where only the
+  // classic rename is at hand: see ReplaceFileAtomically). Throws FileError "Unable to
   // write to file "%s"" when the new file cannot be written in full (a full disk);
   // `path` is then as it was and the new file is gone.
   virtual bool ReplaceFileInOneStep(const std::string& path, const std::string& bytes) = 0;

@@ -38,11 +38,17 @@ bool HeldError(DWORD error, const win32::WideString& file) {
   }
 }
 
-// The error of a call that just failed on `file`, naming `name`: the last error is
-// read first, before anything else can change it.
-FileError Failure(const char* what, const std::string& name, const win32::WideString& file) {
+// Whether the call that just failed on `file` found it held: the last error is read
+// first, before anything else can change it.
+bool LastErrorHeld(const win32::WideString& file) {
   const DWORD error = ::GetLastError();
-  return FileError(Quoted(what, name), HeldError(error, file));
+  return HeldError(error, file);
+}
+
+// The error of a call that just failed on `file`, naming `name`.
+FileError Failure(const char* what, const std::string& name, const win32::WideString& file) {
+  const bool held = LastErrorHeld(file);
+  return FileError(Quoted(what, name), held);
 }
 
 // Large blocks: under Wine every ReadFile and WriteFile is a round trip to the
@@ -378,9 +384,9 @@ void Win32Platform::ReplaceFileAtomically(const std::string& path, const std::st
 
   // From here on every failure removes the temporary file.
   auto fail = [&](const char* what, const std::string& name, const win32::WideString& file) {
-    const FileError error = Failure(what, name, file);
+    const bool held = LastErrorHeld(file);  // before the removal sets another error
     ::DeleteFileW(temp.c_str());
-    throw error;
+    throw FileError(Quoted(what, name), held);
   };
 
   {
@@ -389,10 +395,10 @@ void Win32Platform::ReplaceFileAtomically(const std::string& path, const std::st
     // The data must be on disk before the rename makes it the file of record, or a
     // power cut could leave a renamed but empty file.
     if (!WriteAll(out.Get(), bytes.data(), bytes.size()) || !::FlushFileBuffers(out.Get())) {
-      const FileError error = Failure("Unable to write to file", tempPath, temp);
+      const bool held = LastErrorHeld(temp);
       out.Reset();
       ::DeleteFileW(temp.c_str());
-      throw error;
+      throw FileError(Quoted("Unable to write to file", tempPath), held);
     }
   }
 

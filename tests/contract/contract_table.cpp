@@ -5,6 +5,7 @@
 #include <cctype>
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -503,9 +504,21 @@ void WhatHoldsGive(Subject& s) {
     std::function<bool(const std::string&)> call;
   };
   const Op ops[] = {
-      {"write", [&](const std::string& f) { return p.WriteFile(f, "new"), true; }},
-      {"write in place", [&](const std::string& f) { return p.OverwriteFileInPlace(f, "new"), true; }},
-      {"replace", [&](const std::string& f) { return p.ReplaceFileAtomically(f, f + ".new", "new"), true; }},
+      {"write",
+       [&](const std::string& f) {
+         p.WriteFile(f, "new");
+         return true;
+       }},
+      {"write in place",
+       [&](const std::string& f) {
+         p.OverwriteFileInPlace(f, "new");
+         return true;
+       }},
+      {"replace",
+       [&](const std::string& f) {
+         p.ReplaceFileAtomically(f, f + ".new", "new");
+         return true;
+       }},
       {"one-step replace", [&](const std::string& f) { return p.ReplaceFileInOneStep(f, "new"); }},
       {"delete", [&](const std::string& f) { return p.DeleteFile(f); }},
   };
@@ -572,7 +585,12 @@ void HeldForAMoment(Subject& s) {
     // A scanner's hold: reading and writing shared, not deletion, let go soon.
     auto hold = s.HoldElsewhere({path}, Subject::Sharing::kReadWrite, 800);
     const auto replace = [&] { p.ReplaceFileAtomically(path, temp, "new"); };
-    CHECK_EQ(OutcomeOf([&] { return replace(), true; }), "held");  // held when the wait begins
+    // Held when the wait begins.
+    CHECK_EQ(OutcomeOf([&] {
+               replace();
+               return true;
+             }),
+             "held");
     os::RetryWhileHeld(p, replace);
   }
   CHECK_EQ(s.FileBytes(path).value_or("<none>"), "new");

@@ -63,7 +63,7 @@ include(${CMAKE_SOURCE_DIR}/tests/e2e/standin/standin.cmake)
 # file holder; the code-page case runs the whole Wine session in a Russian locale (ANSI
 # code page 1251) and reports itself skipped when the machine lacks that locale.
 foreach(name reliability_crash_e2e reliability_disk_e2e reliability_registry_e2e reliability_unicode_e2e
-             reliability_codepage_e2e reliability_replace_e2e)
+             reliability_codepage_e2e reliability_replace_e2e reliability_held_e2e)
   if(TARGET ${name})
     add_dependencies(${name} e2e_served_standin e2e_file_holder)
   endif()

@@ -57,6 +57,11 @@ TEST_CASE("a profile outside the ANSI code page: migration, load, save, help exp
   PostKey(top, vk::kF1);
   CHECK(WaitUntil([&] { return Exists(kNewFolder + "\\index.html") && Exists(kNewFolder + "\\h.jpg"); }));
   CHECK(ReadBytes(kNewFolder + "\\index.html").find("</html>") != std::string::npos);
+  // Wine has no program for the page: its shell says so in its own box, nothing of ours.
+  const auto shellBox = WaitForMessageBox(program);
+  REQUIRE(shellBox);
+  CHECK_EQ(shellBox->caption, std::string("Error"));
+  REQUIRE(Answer(*shellBox, button::kOk));
   CHECK(!FindMessageBox(program.Id()));
 
   // Checking auto-execute saves at once, the paths in UTF-8; with one port and both

@@ -3,6 +3,7 @@
 // box) and longer (the report of today for the INI file and the backups, a box that
 // says what to do for the settings), with what cannot be cured by waiting failing at once.
 #include <functional>
+#include <iterator>
 #include <numeric>
 #include <string>
 

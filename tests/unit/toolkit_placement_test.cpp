@@ -7,9 +7,9 @@
 
 TEST_CASE("a window is centred on the work area and never starts off it") {
   struct Case {
-    const char* name;
+    const char* name = nullptr;
     tk::Rect work;
-    int width, height;
+    int width = 0, height = 0;
     tk::Point want;
   } cases[] = {
       {"the whole of a 1024x768 screen", {0, 0, 1024, 768}, 424, 300, {300, 234}},
