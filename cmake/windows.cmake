@@ -68,9 +68,13 @@ endif()
 # registry, the INI rewrite on the disk), and unreferenced functions are dropped at
 # link time. std::terminate goes straight to abort: the dispatch point catches every
 # error, a window program has no console for the default handler's message, and that
-# handler alone pulls about 60 KB of name demangling into the exe. The link keeps no
-# symbol table: the exe it writes is the one the packages ship and the benchmark measures.
-set(OSTREL_SIZE_OPTIONS $<$<CONFIG:Release,MinSizeRel>:-Os -ffunction-sections -fdata-sections>)
+# handler alone pulls about 60 KB of name demangling into the exe. No run-time type
+# information: the program asks no object its type (the win32 back-end knows its peers'
+# kinds), and the names that std::function's targets would carry were 8 KB; the
+# exceptions keep theirs. Function-local statics without thread guards: the program runs
+# on its one thread. -Oz over -Os: 3 KB less. The link keeps no symbol table: the exe
+# it writes is the one the packages ship and the benchmark measures.
+set(OSTREL_SIZE_OPTIONS $<$<CONFIG:Release,MinSizeRel>:-Oz -ffunction-sections -fdata-sections -fno-rtti -fno-threadsafe-statics>)
 # How the program's own exe is compiled and linked, beyond the static runtime above:
 # a function so that the benchmark's empty window is built exactly alike.
 function(ostrel_program_build_options target)

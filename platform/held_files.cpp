@@ -28,7 +28,7 @@ class HeldWait {
 
 }  // namespace
 
-void RetryWhileHeld(Platform& platform, const std::function<void()>& attempt) {
+void RetryWhileHeld(Platform& platform, FunctionRef<void()> attempt) {
   HeldWait wait(platform);
   for (std::size_t done = 0;; ++done) {
     // The last attempt's error, held or not, is the caller's.

@@ -4,8 +4,8 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 
+#include "platform/function_ref.h"
 #include "platform/platform.h"
 
 namespace os {
@@ -24,6 +24,6 @@ inline constexpr std::size_t kHeldFileAttempts = sizeof kHeldFilePauses / sizeof
 // (with the wait cursor) and runs it again. Any other error goes to the caller at
 // once, and so does the held error of the last attempt. The cursor is given back
 // however the loop ends.
-void RetryWhileHeld(Platform& platform, const std::function<void()>& attempt);
+void RetryWhileHeld(Platform& platform, FunctionRef<void()> attempt);
 
 }  // namespace os
