@@ -59,9 +59,15 @@ Process Hold(const std::string& path, const char* sharing, int ms) {
   return holder;
 }
 
+// The files prepared before the session starts its program.
+const char* Prepared(const char* name) {
+  Prepare();
+  return name;
+}
+
 // The program started on prepared files, once the scan has let Execute be pressed.
 struct ReadyToExecute {
-  explicit ReadyToExecute(const char* name) : session((Prepare(), name)) {
+  explicit ReadyToExecute(const char* name) : session(Prepared(name)) {
     session.Start();
     top = ShownWindow(session.process());
     REQUIRE(top);
