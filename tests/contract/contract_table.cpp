@@ -907,8 +907,9 @@ void UsbDeviceGone(Subject& s) {
   auto token = s.AddUsbDevice(pulled);
   std::vector<os::UsbDevice> usb;
   REQUIRE(s.Services().ListUsbDevices(usb));
-  REQUIRE(Listed(usb, pulled.instanceId).has_value());
-  CHECK_EQ(Listed(usb, pulled.instanceId)->problemCode, 22u);
+  const auto listed = Listed(usb, pulled.instanceId);
+  REQUIRE(listed.has_value());
+  CHECK_EQ(listed->problemCode, 22u);
   token.reset();
   REQUIRE(s.Services().ListUsbDevices(usb));
   CHECK(!Listed(usb, pulled.instanceId));
