@@ -11,7 +11,11 @@ file(GLOB WIN32_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/platform/win32/*.cpp)
 add_library(ostrel_win32 STATIC ${WIN32_SOURCES})
 target_link_libraries(ostrel_win32 PUBLIC ostrel_core)
-target_compile_definitions(ostrel_win32 PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
+# The headers declare only what Windows 7 has: a newer function cannot be called by
+# name unseen (the exe would then refuse to start there); such a function is reached
+# through platform/win32/system_function.h, with a fallback.
+target_compile_definitions(ostrel_win32 PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601
+                                               WINVER=0x0601)
 # <windows.h> as every file of the back-ends includes it: without the A/W macros.
 ostrel_precompile(ostrel_win32 ${OSTREL_PCH_LIBRARY} ${CMAKE_SOURCE_DIR}/platform/win32/windows_api.h)
 target_link_libraries(ostrel_win32 PUBLIC comctl32 comdlg32 shell32 shlwapi version advapi32 gdi32 user32 ole32 uxtheme setupapi)
@@ -86,8 +90,11 @@ if(BUILD_TESTING AND TARGET OstrelUSBLoader AND NOT MSVC)
   find_program(OSTREL_OBJDUMP NAMES ${CMAKE_OBJDUMP} x86_64-w64-mingw32-objdump objdump)
   add_test(NAME unit.pe_header COMMAND bash ${CMAKE_SOURCE_DIR}/tests/win32/pe_header_test.sh
                                        $<TARGET_FILE:OstrelUSBLoader> ${OSTREL_OBJDUMP})
+  # Every import exists on Windows 7 SP1, by the checked-in list of each one's oldest Windows.
+  add_test(NAME unit.imports COMMAND bash ${CMAKE_SOURCE_DIR}/tests/win32/imports_test.sh
+                                     $<TARGET_FILE:OstrelUSBLoader> ${OSTREL_OBJDUMP})
   add_dependencies(unit_tests OstrelUSBLoader)
-  set_tests_properties(unit.pe_header PROPERTIES LABELS unit TIMEOUT 60)
+  set_tests_properties(unit.pe_header unit.imports PROPERTIES LABELS unit TIMEOUT 60)
 endif()
 
 # The program's manifest comes with resources/app.rc; MSVC's linker would add a second.
