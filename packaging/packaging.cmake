@@ -1,6 +1,8 @@
 # The installer and the portable zip, built from the Windows program with Debian's
 # makensis and CMake's own zip; and the end-to-end test that installs, runs and
 # uninstalls under Wine. Without makensis there is no installer and no such test.
+include(${CMAKE_CURRENT_LIST_DIR}/msi.cmake)
+
 find_program(OSTREL_MAKENSIS makensis)
 if(NOT OSTREL_MAKENSIS OR NOT TARGET OstrelUSBLoader)
   return()

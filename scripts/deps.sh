@@ -7,6 +7,8 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ wine64 wine fonts-wine xvfb g++-mingw-w64-x86-64
   binutils-mingw-w64-x86-64 xdotool imagemagick socat x11-utils nsis clang clang-tidy-22)
+# The MSI package for managed machines: wixl builds it, msiinfo reads its tables back.
+packages+=(wixl msitools)
 # libFuzzer and the sanitizer runtimes are only a recommendation of clang on Debian 12.
 [ "${OSTREL_WITH_CLANG:-0}" = 1 ] && packages+=(libclang-rt-14-dev)
 # The help page is laid out by a real browser: headless Chromium driven by a Node script,
