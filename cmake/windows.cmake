@@ -68,6 +68,16 @@ endif()
 # handler alone pulls about 60 KB of name demangling into the exe. The link keeps no
 # symbol table: the exe it writes is the one the packages ship and the benchmark measures.
 set(OSTREL_SIZE_OPTIONS $<$<CONFIG:Release,MinSizeRel>:-Os -ffunction-sections -fdata-sections>)
+# 32-bit Windows names C symbols with a leading underscore.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  set(OSTREL_TERMINATE_HANDLER __ZN9__gnu_cxx27__verbose_terminate_handlerEv)
+  set(OSTREL_ABORT _abort)
+  set(OSTREL_HIGH_ENTROPY "")
+else()
+  set(OSTREL_TERMINATE_HANDLER _ZN9__gnu_cxx27__verbose_terminate_handlerEv)
+  set(OSTREL_ABORT abort)
+  set(OSTREL_HIGH_ENTROPY -Wl,--high-entropy-va)
+endif()
 # How the program's own exe is compiled and linked, beyond the static runtime above:
 # a function so that the benchmark's empty window is built exactly alike.
 function(ostrel_program_build_options target)
@@ -76,10 +86,11 @@ function(ostrel_program_build_options target)
   endif()
   target_compile_options(${target} PRIVATE ${OSTREL_SIZE_OPTIONS})
   target_link_options(${target} PRIVATE -municode
-    $<$<CONFIG:Release,MinSizeRel>:-s -Wl,--gc-sections -Wl,--defsym,_ZN9__gnu_cxx27__verbose_terminate_handlerEv=abort>
-    # Address-space randomisation with high-entropy addresses, and DEP. Recent MinGW
-    # linkers set these by default; saying so keeps them on with older ones.
-    -Wl,--dynamicbase,--high-entropy-va,--nxcompat)
+    $<$<CONFIG:Release,MinSizeRel>:-s -Wl,--gc-sections -Wl,--defsym,${OSTREL_TERMINATE_HANDLER}=${OSTREL_ABORT}>
+    # Address-space randomisation (with high-entropy addresses, which only a 64-bit
+    # program has), and DEP. Recent MinGW linkers set these by default; saying so keeps
+    # them on with older ones.
+    -Wl,--dynamicbase,--nxcompat ${OSTREL_HIGH_ENTROPY})
 endfunction()
 if(NOT MSVC AND TARGET OstrelUSBLoader)
   target_compile_options(ostrel_core PRIVATE ${OSTREL_SIZE_OPTIONS})
