@@ -9,6 +9,8 @@ packages=(cmake ninja-build g++ wine64 wine fonts-wine xvfb g++-mingw-w64-x86-64
   binutils-mingw-w64-x86-64 xdotool imagemagick socat x11-utils nsis clang clang-tidy-22)
 # The MSI package for managed machines: wixl builds it, msiinfo reads its tables back.
 packages+=(wixl msitools)
+# 7z reads the NSIS installer back, to check the exes it carries.
+packages+=(p7zip-full)
 # The 32-bit exe: MinGW-w64 for i686, and Debian's 32-bit Wine (from the i386 architecture)
 # beside the 64-bit one to run its tests.
 packages+=(g++-mingw-w64-i686 binutils-mingw-w64-i686 wine32:i386)

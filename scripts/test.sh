@@ -68,6 +68,8 @@ step "Configuring build/native, build/windows, build/windows-x86, build/native-c
 for preset in native windows windows-x86 native-clang windows-clang; do
   cmake --preset "$preset" >/dev/null
 done
+# The installer and the second zip carry the 32-bit exe beside the 64-bit one.
+cmake --preset windows -DOSTREL_EXE_X86="$root/build/windows-x86/OstrelUSBLoader.exe" >/dev/null
 bash scripts/fuzz.sh --configure
 
 # clang-tidy needs only the compile commands, and its work is the largest of the run: it
@@ -79,11 +81,11 @@ tidy_pid=$!
 
 step "Building with GCC (native: build/native, Windows: build/windows, 32-bit Windows: build/windows-x86)"
 cmake --build build/native -j "$jobs"
-cmake --build build/windows -j "$jobs"
-# The 32-bit exe, and only the tests that run under 32-bit Wine: the full Wine suite stays
-# on the 64-bit build.
+# The 32-bit exe (which the 64-bit build packages), and only the tests that run under
+# 32-bit Wine: the full Wine suite stays on the 64-bit build.
 x86_tests=(unit_tests startup_e2e execute_e2e journey_device_names_e2e)
 cmake --build build/windows-x86 -j "$jobs" --target "${x86_tests[@]}"
+cmake --build build/windows -j "$jobs"
 
 # Clang builds only what its tests below run.
 # GNU ld says "duplicate section ... has different size" for every type name that both
@@ -124,7 +126,7 @@ ctest --test-dir build/windows --output-on-failure --no-tests=error -j "$jobs" |
 # Clang exe's.
 step "Windows tests of the 32-bit build under 32-bit Wine: unit tests, start-up, Execute, device names"
 ctest --test-dir build/windows-x86 -R '^(unit\.|e2e\.(startup_e2e|execute_e2e|journey_device_names_e2e)$)' \
-  -E '^unit\.shipped_exe$' --output-on-failure --no-tests=error -j "$jobs" || failed+=(windows-x86)
+  --output-on-failure --no-tests=error -j "$jobs" || failed+=(windows-x86)
 step "Windows tests of the Clang build under Wine: unit tests, start-up and Execute"
 ctest --test-dir build/windows-clang -R '^(unit\.|e2e\.execute_e2e$)' -E '^unit\.shipped_exe$' --output-on-failure \
   --no-tests=error -j "$jobs" || failed+=(windows-clang)

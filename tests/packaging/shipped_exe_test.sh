@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The exe that users receive, taken out of the portable zip: the very bytes the build
+# The exe that users receive, taken out of a portable zip: the very bytes the build
 # wrote (so the size the benchmark reports is the size that ships), no symbol table, no
 # debugging sections. Prints its size and sections; the size goal is the benchmark's
 # figure (scripts/bench.sh), where a miss is reported with its reason, not a failure here.
@@ -25,6 +25,8 @@ done
 
 source "$(dirname "${BASH_SOURCE[0]}")/../support/checks.sh"
 check "the zip's exe is the exe as built" cmp -s "$exe" "$built"
+contents=$(cd "$work" && find . -type f | sort | tr '\n' ' ')
+check "the zip holds the exe and its readme only ($contents)" test "$contents" = "./OstrelUSBLoader.exe ./README.txt "
 check "no symbol table" grep -q 'no symbols' <<<"$symbols"
 debug=$(awk '/^ *[0-9]+ /{ print $2 }' <<<"$sections" | grep -E '^(\.debug|\.zdebug|/[0-9])' | tr '\n' ' ')
 check "no debugging sections (${debug:-none})" test -z "$debug"
