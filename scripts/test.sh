@@ -65,11 +65,15 @@ template_pid=$!
 
 # The configurations are the presets of CMakePresets.json (build/<preset>).
 step "Configuring build/native, build/windows, build/windows-x86, build/native-clang, build/windows-clang, build/fuzz"
-for preset in native windows windows-x86 native-clang windows-clang; do
+for preset in native windows-x86 native-clang; do
   cmake --preset "$preset" >/dev/null
 done
-# The installer and the second zip carry the 32-bit exe beside the 64-bit one.
-cmake --preset windows -DOSTREL_EXE_X86="$root/build/windows-x86/OstrelUSBLoader.exe" >/dev/null
+# The installer and the second zip carry the 32-bit exe beside the 64-bit one. The Clang
+# build is told of it too, so that clang-tidy finds the installer test's compile command;
+# it builds no packages (only what its tests below run).
+for preset in windows windows-clang; do
+  cmake --preset "$preset" -DOSTREL_EXE_X86="$root/build/windows-x86/OstrelUSBLoader.exe" >/dev/null
+done
 bash scripts/fuzz.sh --configure
 
 # clang-tidy needs only the compile commands, and its work is the largest of the run: it
@@ -128,7 +132,8 @@ step "Windows tests of the 32-bit build under 32-bit Wine: unit tests, start-up,
 ctest --test-dir build/windows-x86 -R '^(unit\.|e2e\.(startup_e2e|execute_e2e|journey_device_names_e2e)$)' \
   --output-on-failure --no-tests=error -j "$jobs" || failed+=(windows-x86)
 step "Windows tests of the Clang build under Wine: unit tests, start-up and Execute"
-ctest --test-dir build/windows-clang -R '^(unit\.|e2e\.execute_e2e$)' -E '^unit\.shipped_exe$' --output-on-failure \
+ctest --test-dir build/windows-clang -R '^(unit\.|e2e\.execute_e2e$)' \
+  -E '^unit\.(shipped_exe|shipped_exe_x86|installer_contents)$' --output-on-failure \
   --no-tests=error -j "$jobs" || failed+=(windows-clang)
 
 step "Fuzzing"
