@@ -61,6 +61,10 @@ if(BUILD_TESTING)
                                                 $<TARGET_FILE:OstrelUSBLoader> ${OSTREL_EXE_X86})
   set_tests_properties(unit.shipped_exe unit.shipped_exe_x86 unit.installer_contents PROPERTIES LABELS unit
                                                                                                 TIMEOUT 60)
+  # Its own 32-bit prefix: the template is a 64-bit Windows.
+  add_test(NAME e2e.install_package_x86 COMMAND bash ${tests}/installer_x86_test.sh ${OSTREL_INSTALLER}
+                                                ${OSTREL_EXE_X86})
+  set_tests_properties(e2e.install_package_x86 PROPERTIES LABELS e2e TIMEOUT 120)
 endif()
 
 if(BUILD_TESTING AND TARGET e2e_driver)
