@@ -18,10 +18,17 @@ target_compile_definitions(ostrel_win32 PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_M
                                                WINVER=0x0601)
 # <windows.h> as every file of the back-ends includes it: without the A/W macros.
 ostrel_precompile(ostrel_win32 ${OSTREL_PCH_LIBRARY} ${CMAKE_SOURCE_DIR}/platform/win32/windows_api.h)
-target_link_libraries(ostrel_win32 PUBLIC comctl32 comdlg32 shell32 shlwapi version advapi32 gdi32 user32 ole32 uxtheme setupapi)
+# comdlg32 and ole32 are not among them: the open dialog and COM load theirs on first
+# use (platform/win32/system_library.h), so that start-up does not pay for them.
+target_link_libraries(ostrel_win32 PUBLIC comctl32 shell32 shlwapi version advapi32 gdi32 user32 uxtheme setupapi)
 
 file(GLOB APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/*.cpp)
 file(GLOB APP_RESOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*.rc)
+# The version resource and the manifest come from the project's version
+# (cmake/version.cmake), in every target that carries the program's resources.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/resources/app.rc PROPERTIES
+  INCLUDE_DIRECTORIES ${OSTREL_GENERATED}
+  OBJECT_DEPENDS "${OSTREL_GENERATED}/ostrel_version.h;${OSTREL_GENERATED}/OstrelUSBLoader.manifest")
 if(APP_SOURCES)
   add_executable(OstrelUSBLoader WIN32 ${APP_SOURCES} ${APP_RESOURCES})
   target_link_libraries(OstrelUSBLoader PRIVATE ostrel_win32)
@@ -53,7 +60,7 @@ if(BUILD_TESTING)
     if(MSVC)
       target_link_options(${name} PRIVATE /MANIFEST:NO)
     endif()
-    target_link_libraries(${name} PRIVATE ostrel_win32 ostrel_fake)
+    target_link_libraries(${name} PRIVATE ostrel_win32 ostrel_fake ostrel_version)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     add_test(NAME unit.${name} COMMAND ${name})
     set_tests_properties(unit.${name} PROPERTIES LABELS unit TIMEOUT 120 FIXTURES_REQUIRED wineprefix)
@@ -65,9 +72,13 @@ endif()
 # registry, the INI rewrite on the disk), and unreferenced functions are dropped at
 # link time. std::terminate goes straight to abort: the dispatch point catches every
 # error, a window program has no console for the default handler's message, and that
-# handler alone pulls about 60 KB of name demangling into the exe. The link keeps no
-# symbol table: the exe it writes is the one the packages ship and the benchmark measures.
-set(OSTREL_SIZE_OPTIONS $<$<CONFIG:Release,MinSizeRel>:-Os -ffunction-sections -fdata-sections>)
+# handler alone pulls about 60 KB of name demangling into the exe. No run-time type
+# information: the program asks no object its type (the win32 back-end knows its peers'
+# kinds), and the names that std::function's targets would carry were 8 KB; the
+# exceptions keep theirs. Function-local statics without thread guards: the program runs
+# on its one thread. -Oz over -Os: 3 KB less. The link keeps no symbol table: the exe
+# it writes is the one the packages ship and the benchmark measures.
+set(OSTREL_SIZE_OPTIONS $<$<CONFIG:Release,MinSizeRel>:-Oz -ffunction-sections -fdata-sections -fno-rtti -fno-threadsafe-statics>)
 # 32-bit Windows names C symbols with a leading underscore.
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   set(OSTREL_TERMINATE_HANDLER __ZN9__gnu_cxx27__verbose_terminate_handlerEv)

@@ -63,7 +63,7 @@ void TfrmOstrelLoader::tmr1secTimer(tk::Control*) {
   tmr1sec.SetEnabled(false);
   const std::string armedPort = FArmedForConverter ? cbbPorts.Text() : std::string();
   try {
-    actEnumerate.Execute();
+    ScanPorts(false);
     if (countdown::StartsAtEnd(FPortCount, FArmedForConverter, armedPort, cbbPorts.Text())) {
       btnrunClick(this);
     } else {
@@ -102,7 +102,7 @@ void TfrmOstrelLoader::chkAutoExucuteClick(tk::Control*) {
   } else {
     UpDown1.Show();
     // The scan decides again whether Execute may be pressed.
-    actEnumerate.Execute();
+    ScanPorts(false);
     StopCountdown();
   }
   SaveSettings();

@@ -1,11 +1,13 @@
 // RewriteIniPortLine: backs up the served program's INI file twice, then points its
 // port declaration lines at the selected port, replacing the file in one step where
-// the folder and the file allow it and writing it in place where they do not.
+// the folder and the file allow it and writing it in place where they do not; a file
+// that another program holds for a moment is waited for.
 #include <string>
 #include <utility>
 
 #include "execute/ini_lines.h"
 #include "mainwindow/uOstrelUSBLoader.h"
+#include "platform/held_files.h"
 #include "settings/config_folder.h"
 
 namespace {
@@ -17,18 +19,22 @@ namespace {
 // replacing the INI file) and no other program holding the file without delete
 // sharing; without them the text is written into the file itself and read back. A
 // write that failed part-way is undone from the backup beside the file, which holds
-// the old bytes exactly.
+// the old bytes exactly. While another program holds the file so that neither way
+// works, both are tried again by the held files' schedule.
 bool SaveIni(os::Platform& platform, const std::string& iniPath, const std::string& backupPath,
              const std::string& text) {
+  bool wroteInPlace = false;
   try {
-    if (platform.ReplaceFileInOneStep(iniPath, text)) return true;
-  } catch (const os::FileError&) {
-    return false;  // the new file could not be written (a full disk); the INI file is untouched
-  }
-  try {
-    platform.OverwriteFileInPlace(iniPath, text);
+    os::RetryWhileHeld(platform, [&] {
+      if (platform.ReplaceFileInOneStep(iniPath, text)) return;
+      wroteInPlace = true;
+      platform.OverwriteFileInPlace(iniPath, text);
+    });
     return true;
   } catch (const os::FileError&) {
+    // Without a write in place the INI file is untouched: the new file of the
+    // one-step replace could not be written (a full disk) and went again.
+    if (!wroteInPlace) return false;
     try {
       platform.OverwriteFileInPlace(iniPath, platform.ReadFile(backupPath));
     } catch (const os::FileError&) {  // NOLINT(bugprone-empty-catch)
@@ -52,10 +58,10 @@ TfrmOstrelLoader::IniRewrite TfrmOstrelLoader::RewriteIniPortLine() {
   // folder's and the read's go to the caller: without a backup nothing is touched.
   std::int64_t modified = 0;
   std::string original = FPlatform.ReadFileDated(iniPath, modified);
-  FPlatform.WriteFileDated(iniBackup, original, modified);
+  os::RetryWhileHeld(FPlatform, [&] { FPlatform.WriteFileDated(iniBackup, original, modified); });
   EnsureConfigDir();
-  FPlatform.WriteFileDated(settings::ConfigFile(FConfigDir, ini::FileNamePart(iniPath) + ".bck"), original,
-                           modified);
+  const std::string folderBackup = settings::ConfigFile(FConfigDir, ini::FileNamePart(iniPath) + ".bck");
+  os::RetryWhileHeld(FPlatform, [&] { FPlatform.WriteFileDated(folderBackup, original, modified); });
 
   ini::PortLines found = ini::PortLines::kNone;
   // The backups are written: the bytes are handed over, and a large file is rewritten

@@ -69,7 +69,9 @@ void TfrmOstrelLoader::btnrunClick(tk::Control*) {
   const std::string exe = edtExecutable.Text();
   const execute::StartCommand command =
       execute::StartCommandFor(exe, cmbConfig.ItemIndex(), cmbConfig.Text());
-  const os::ShellResult started = command.open ? FPlatform.ShellOpen(command.file)
+  // The served program's start is reported by our own box below, which says what
+  // was being started and keeps the window in reach.
+  const os::ShellResult started = command.open ? FPlatform.ShellOpen(command.file, os::ShellPrompts::kCaller)
                                                : FPlatform.ShellExecute(command.file, command.parameters);
   if (!started) {
     // The INI file keeps its new port line (the backups hold the old one), and the

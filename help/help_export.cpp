@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "mainwindow/uOstrelUSBLoader.h"
+#include "platform/held_files.h"
 #include "settings/config_folder.h"
 
 namespace {
@@ -28,11 +29,13 @@ void TfrmOstrelLoader::actHelpExecute(tk::Control*) {
   // A settings file from another release (or none) means the exported page may
   // describe another release; a hand-edited page of this release is left alone.
   if (!FPlatform.FileExists(page) || FCfgVersion != FProgramVersion) {
-    FPlatform.WriteFile(page, PageBytes(memoHelp.Lines));
+    const std::string pageBytes = PageBytes(memoHelp.Lines);
+    os::RetryWhileHeld(FPlatform, [&] { FPlatform.WriteFile(page, pageBytes); });
     // The picture goes out exactly as stored: decoding and compressing it again
     // would only lose quality.
-    FPlatform.WriteFile(settings::ConfigFile(FConfigDir, "h.jpg"), img1.PictureData);
+    const std::string picture = settings::ConfigFile(FConfigDir, "h.jpg");
+    os::RetryWhileHeld(FPlatform, [&] { FPlatform.WriteFile(picture, img1.PictureData); });
   }
-  // Without a browser nothing opens; the page is still there for the user to find.
-  FPlatform.ShellOpen(page);
+  // Without a browser Windows asks which program to use; the page is there either way.
+  FPlatform.ShellOpen(page, os::ShellPrompts::kSystem);
 }

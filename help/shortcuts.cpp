@@ -15,17 +15,21 @@ std::string MailLink() {
 
 }  // namespace
 
-void TfrmOstrelLoader::actMailExecute(tk::Control*) { FPlatform.ShellOpen(MailLink()); }
+// The three shortcuts leave a failure to Windows, which knows best what to offer (a
+// mail program to set up, a program to choose) and says it in the user's language.
+void TfrmOstrelLoader::actMailExecute(tk::Control*) {
+  FPlatform.ShellOpen(MailLink(), os::ShellPrompts::kSystem);
+}
 
 void TfrmOstrelLoader::btnDeviceManagerClick(tk::Control*) {
   // Back from Device Manager the user's next step is the port list, where the
   // port of a freshly installed driver will appear.
   cbbPorts.SetFocus();
-  FPlatform.ShellOpen("devmgmt.msc");
+  FPlatform.ShellOpen("devmgmt.msc", os::ShellPrompts::kSystem);
 }
 
 void TfrmOstrelLoader::actOpenConfigDirExecute(tk::Control*) {
-  // Opened as found: looking at the folder must not create it, and for a missing
-  // folder or an empty path the shell simply shows nothing.
-  FPlatform.ShellOpen(FConfigDir);
+  // Opened as found: looking at the folder must not create it; for a missing folder
+  // Windows says so itself, and an empty path opens nothing.
+  FPlatform.ShellOpen(FConfigDir, os::ShellPrompts::kSystem);
 }

@@ -16,6 +16,21 @@ tk::Font Bold(int height = 11) {
   return f;
 }
 
+// The window's own method as an event's handler. One type for each kind of event, where
+// a lambda for each would be a type of its own, each with its own copy of the glue that
+// std::function needs: a few kilobytes of the exe.
+template <typename... Args>
+struct Method {
+  TfrmOstrelLoader* window;
+  void (TfrmOstrelLoader::*handler)(Args...);
+  void operator()(Args... args) const { (window->*handler)(args...); }
+};
+
+template <typename... Args>
+Method<Args...> Call(TfrmOstrelLoader* window, void (TfrmOstrelLoader::*handler)(Args...)) {
+  return {window, handler};
+}
+
 }  // namespace
 
 TfrmOstrelLoader::TfrmOstrelLoader(tk::Application& app, os::Platform& platform)
@@ -47,6 +62,7 @@ TfrmOstrelLoader::TfrmOstrelLoader(tk::Application& app, os::Platform& platform)
       pnl2(&pnl3, "pnl2"),
       pnl1(&pnl3, "pnl1"),
       lblPortDevice(&pnl3, "lblPortDevice"),
+      lblConverterProblem(this, "lblConverterProblem"),
       memoHelp(this, "memoHelp"),
       img1(this, "img1"),
       btOpenConfigDir(this, "btOpenConfigDir"),
@@ -62,6 +78,7 @@ TfrmOstrelLoader::TfrmOstrelLoader(tk::Application& app, os::Platform& platform)
       tmrNoSerial(*this, "tmrNoSerial", 350, false),
       tmrAutoScan(*this, "tmrAutoScan", 2500, true),
       tmr1sec(*this, "tmr1sec", 1000, false),
+      tmrDeviceChange(*this, "tmrDeviceChange", 250, false),
       FPlatform(platform) {
   using tk::Alignment;
   using tk::Rect;
@@ -99,12 +116,12 @@ TfrmOstrelLoader::TfrmOstrelLoader(tk::Application& app, os::Platform& platform)
   cbbPorts.SetBounds(Rect{140, 41, 105, 21});
   cbbPorts.SetTabStop(true, 0);
   cbbPorts.SetShowItemDetails(true);
-  cbbPorts.OnChange = [this](tk::Control* s) { cbbPortsChange(s); };
+  cbbPorts.OnChange = Call(this, &TfrmOstrelLoader::cbbPortsChange);
 
   btnReload.SetBounds(Rect{248, 37, 28, 28});
   btnReload.SetGlyphImage(tk::Glyph::Reload);
   btnReload.SetHint("Rescan serial ports");
-  btnReload.OnClick = [this](tk::Control* s) { btnReloadClick(s); };
+  btnReload.OnClick = Call(this, &TfrmOstrelLoader::btnReloadClick);
 
   lbl6.SetBounds(Rect{374, 43, 109, 14});
   lbl6.SetCaption("Open Device Manager");
@@ -112,7 +129,7 @@ TfrmOstrelLoader::TfrmOstrelLoader(tk::Application& app, os::Platform& platform)
   btnDeviceManager.SetBounds(Rect{488, 37, 28, 28});
   btnDeviceManager.SetGlyphImage(tk::Glyph::Gear);
   btnDeviceManager.SetHint("Open Windows Device Manager Tab");
-  btnDeviceManager.OnClick = [this](tk::Control* s) { btnDeviceManagerClick(s); };
+  btnDeviceManager.OnClick = Call(this, &TfrmOstrelLoader::btnDeviceManagerClick);
 
   lbl3.SetBounds(Rect{39, 78, 92, 14});
   lbl3.SetAlignment(Alignment::Right);
@@ -125,7 +142,7 @@ TfrmOstrelLoader::TfrmOstrelLoader(tk::Application& app, os::Platform& platform)
   btnExecutable.SetBounds(Rect{488, 71, 28, 28});
   btnExecutable.SetGlyphImage(tk::Glyph::Star);
   btnExecutable.SetHint("Browse to Ostrel executable");
-  btnExecutable.OnClick = [this](tk::Control* s) { btnExecutableClick(s); };
+  btnExecutable.OnClick = Call(this, &TfrmOstrelLoader::btnExecutableClick);
 
   lbl4.SetBounds(Rect{27, 112, 104, 14});
   lbl4.SetAlignment(Alignment::Right);
@@ -138,7 +155,7 @@ TfrmOstrelLoader::TfrmOstrelLoader(tk::Application& app, os::Platform& platform)
   btnIniFile.SetBounds(Rect{488, 104, 28, 28});
   btnIniFile.SetGlyphImage(tk::Glyph::Page);
   btnIniFile.SetHint("Browse to Ostrel config (INI) file");
-  btnIniFile.OnClick = [this](tk::Control* s) { btnIniFileClick(s); };
+  btnIniFile.OnClick = Call(this, &TfrmOstrelLoader::btnIniFileClick);
 
   lbl5.SetBounds(Rect{34, 146, 97, 14});
   lbl5.SetAlignment(Alignment::Right);
@@ -156,18 +173,18 @@ TfrmOstrelLoader::TfrmOstrelLoader(tk::Application& app, os::Platform& platform)
   cmbConfig.SetItems({"None - Display Ostrel Configuration selection window", "Standard"});
   cmbConfig.SetItemIndex(1);
   cmbConfig.SetTabStop(true, 6);
-  cmbConfig.OnChange = [this](tk::Control* s) { cmbConfigChange(s); };
+  cmbConfig.OnChange = Call(this, &TfrmOstrelLoader::cmbConfigChange);
 
   pnl3.SetBounds(Rect{2, 535 - 2 - 66, 521, 66});
   pnl3.SetAlign(tk::Align::Bottom);
   pnl3.SetBevelOuter(tk::Bevel::None);
   pnl3.SetBorder(tk::BorderStyle::None);
-  pnl3.OnMouseMove = [this](tk::Control* s, int x, int y) { pnl3MouseMove(s, x, y); };
+  pnl3.OnMouseMove = Call(this, &TfrmOstrelLoader::pnl3MouseMove);
 
   chkAutoExucute.SetBounds(Rect{138, 14, 133, 17});
   chkAutoExucute.SetCaption("Auto-execute (seconds):");
   chkAutoExucute.SetTabStop(true, 5);
-  chkAutoExucute.OnClick = [this](tk::Control* s) { chkAutoExucuteClick(s); };
+  chkAutoExucute.OnClick = Call(this, &TfrmOstrelLoader::chkAutoExucuteClick);
 
   lblAutoExecuteTimeOut.SetBounds(Rect{276, 10, 20, 23});
   lblAutoExecuteTimeOut.SetCaption("5");
@@ -182,33 +199,44 @@ TfrmOstrelLoader::TfrmOstrelLoader(tk::Application& app, os::Platform& platform)
   UpDown1.Increment = 1;
   UpDown1.Wrap = false;
   UpDown1.SetPosition(5);
-  UpDown1.OnUpDownClick = [this](tk::Control* s, tk::UpDownButton b) { UpDown1Click(s, b); };
+  UpDown1.OnUpDownClick = Call(this, &TfrmOstrelLoader::UpDown1Click);
 
   btnrun.SetBounds(Rect{326, 4, 188, 33});
   btnrun.SetCaption("Execute");
   btnrun.SetFont(Bold());
   btnrun.SetGlyphImage(tk::Glyph::Execute);
   btnrun.SetTabStop(true, 4);
-  btnrun.OnClick = [this](tk::Control* s) { btnrunClick(s); };
+  btnrun.OnClick = Call(this, &TfrmOstrelLoader::btnrunClick);
 
   pnl2.SetBounds(Rect{0, 44, 113, 22});
   pnl2.SetBevelOuter(tk::Bevel::None);
   pnl2.SetBorder(tk::BorderStyle::Single);
   pnl2.SetCaption("Press F1 for Help");
-  pnl2.OnClick = [this](tk::Control* s) { actHelpExecute(s); };
+  pnl2.OnClick = Call(this, &TfrmOstrelLoader::actHelpExecute);
 
   pnl1.SetBounds(Rect{117, 44, 404, 22});
   pnl1.SetBevelOuter(tk::Bevel::None);
   pnl1.SetBorder(tk::BorderStyle::Single);
   pnl1.SetCaption(credit::kCreditLine);
   pnl1.SetHint("Send email to the programmer");
-  pnl1.OnClick = [this](tk::Control* s) { actMailExecute(s); };
-  pnl1.OnMouseMove = [this](tk::Control* s, int x, int y) { pnl1MouseMove(s, x, y); };
+  pnl1.OnClick = Call(this, &TfrmOstrelLoader::actMailExecute);
+  pnl1.OnMouseMove = Call(this, &TfrmOstrelLoader::pnl1MouseMove);
 
   lblPortDevice.SetBounds(Rect{4, 2, 125, 40});
   lblPortDevice.SetAutoSize(false);
   lblPortDevice.SetCentreVertically(true);
   lblPortDevice.SetAlignment(Alignment::Right);
+
+  // Below pnl3, so that no control moves when it shows: the window grows instead.
+  // Dark red on the face colour reads at 7:1; plain, since it may take four lines.
+  lblConverterProblem.SetBounds(Rect{2, 535 - 2 - 34, 521, 34});
+  lblConverterProblem.SetAlign(tk::Align::Bottom);
+  lblConverterProblem.SetAutoSize(false);
+  lblConverterProblem.SetCentreVertically(true);
+  tk::Font problem;
+  problem.colour = tk::Colour::Rgb(176, 0, 0);
+  lblConverterProblem.SetFont(problem);
+  lblConverterProblem.Hide();
 
   memoHelp.SetBounds(Rect{2, 336, 153, 129});
   memoHelp.WordWrap = false;
@@ -221,18 +249,20 @@ TfrmOstrelLoader::TfrmOstrelLoader(tk::Application& app, os::Platform& platform)
 
   btOpenConfigDir.Hide();
 
-  actEnumerate.OnExecute = [this](tk::Control* s) { actEnumerateExecute(s); };
-  actHelp.OnExecute = [this](tk::Control* s) { actHelpExecute(s); };
-  actMail.OnExecute = [this](tk::Control* s) { actMailExecute(s); };
-  actOpenConfigDir.OnExecute = [this](tk::Control* s) { actOpenConfigDirExecute(s); };
-  actExecute.OnExecute = [this](tk::Control* s) { actExecuteExecute(s); };
+  actEnumerate.OnExecute = Call(this, &TfrmOstrelLoader::actEnumerateExecute);
+  actHelp.OnExecute = Call(this, &TfrmOstrelLoader::actHelpExecute);
+  actMail.OnExecute = Call(this, &TfrmOstrelLoader::actMailExecute);
+  actOpenConfigDir.OnExecute = Call(this, &TfrmOstrelLoader::actOpenConfigDirExecute);
+  actExecute.OnExecute = Call(this, &TfrmOstrelLoader::actExecuteExecute);
 
-  tmrNoSerial.OnTimer = [this](tk::Control* s) { tmrNoSerialTimer(s); };
-  tmrAutoScan.OnTimer = [this](tk::Control* s) { tmrAutoScanTimer(s); };
-  tmr1sec.OnTimer = [this](tk::Control* s) { tmr1secTimer(s); };
+  tmrNoSerial.OnTimer = Call(this, &TfrmOstrelLoader::tmrNoSerialTimer);
+  tmrAutoScan.OnTimer = Call(this, &TfrmOstrelLoader::tmrAutoScanTimer);
+  tmr1sec.OnTimer = Call(this, &TfrmOstrelLoader::tmr1secTimer);
+  tmrDeviceChange.OnTimer = Call(this, &TfrmOstrelLoader::tmrDeviceChangeTimer);
   WatchPorts();
 
-  OnCreate = [this](tk::Control* s) { FormCreate(s); };
-  OnActivate = [this](tk::Control* s) { FormActivate(s); };
-  OnMouseMove = [this](tk::Control* s, int x, int y) { FormMouseMove(s, x, y); };
+  OnCreate = Call(this, &TfrmOstrelLoader::FormCreate);
+  OnActivate = Call(this, &TfrmOstrelLoader::FormActivate);
+  OnDeviceChange = Call(this, &TfrmOstrelLoader::FormDeviceChange);
+  OnMouseMove = Call(this, &TfrmOstrelLoader::FormMouseMove);
 }

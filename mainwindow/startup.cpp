@@ -41,7 +41,7 @@ void TfrmOstrelLoader::FormActivate(tk::Control*) {
   lblManyPorts.SetTop(13);
   lblManyPorts.SetLeft(154);
   ResetCreditLine();
-  actEnumerate.Execute();
+  ScanPorts(false);
 }
 
 void TfrmOstrelLoader::cmbConfigChange(tk::Control*) { SaveSettings(); }

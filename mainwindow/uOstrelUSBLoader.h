@@ -10,6 +10,7 @@
 #include "execute/launch_plan.h"
 #include "platform/platform.h"
 #include "ports/device_info.h"
+#include "ports/port_problems.h"
 #include "toolkit/application.h"
 #include "toolkit/control.h"
 #include "toolkit/form.h"
@@ -55,6 +56,9 @@ class TfrmOstrelLoader : public tk::Form {
   // last), in the free corner left of the auto-execute box, ending where the labels
   // of the fields above end.
   tk::Label lblPortDevice;
+  // --- a strip below the bottom panel, shown (the window growing by its height) only
+  // while a converter is plugged in without a working port: what is wrong with it ---
+  tk::Label lblConverterProblem;
   // --- hidden controls below the visible area ---
   tk::Memo memoHelp;
   tk::Image img1;
@@ -73,6 +77,8 @@ class TfrmOstrelLoader : public tk::Form {
   tk::Timer tmrNoSerial;
   tk::Timer tmrAutoScan;
   tk::Timer tmr1sec;
+  // Waits for a burst of device changes to end before the devices are looked at again.
+  tk::Timer tmrDeviceChange;
   // Rescans as soon as the registry's list of serial ports changes (ports/port_watch.cpp).
   tk::KeyWatch wchPorts{*this, "wchPorts"};
 
@@ -93,6 +99,9 @@ class TfrmOstrelLoader : public tk::Form {
   void cbbPortsChange(tk::Control* Sender);
   // ports/port_watch.cpp
   void wchPortsChange(tk::Control* Sender);
+  // ports/port_devices.cpp
+  void FormDeviceChange(tk::Control* Sender);
+  void tmrDeviceChangeTimer(tk::Control* Sender);
   // execute/launch.cpp
   void btnrunClick(tk::Control* Sender);
   void actExecuteExecute(tk::Control* Sender);
@@ -121,10 +130,16 @@ class TfrmOstrelLoader : public tk::Form {
   // settings/settings_file.cpp
   void LoadSettings();
   void SaveSettings();
+  // ports/scan.cpp: the scan of every trigger; lookAtDevices looks at the devices
+  // even when the port list is unchanged (start-up, F5, the rescan button, a device
+  // change), which every scan does when it has changed.
+  void ScanPorts(bool lookAtDevices);
   // ports/port_devices.cpp
-  // The devices behind a new list of ports (none for an empty one), and the converter
-  // used last read again.
-  void DescribePortList(const std::vector<std::string>& portNames);
+  // The devices behind the listed ports, the converters without a working port (the
+  // strip shows them), and the converter used last read again.
+  void LookAtDevices(const std::vector<std::string>& portNames);
+  // The strip shows these lines, the window growing or shrinking by its height.
+  void ShowConverterProblems(const std::vector<std::string>& lines);
   // After a successful Execute: the executed port's device becomes the converter used
   // last. Never throws: the served program has been started whatever happens here.
   void RememberConverter();
@@ -173,10 +188,13 @@ class TfrmOstrelLoader : public tk::Form {
   // once rather than on every automatic scan; empty after a good listing.
   std::string FReportedListError;
 
-  // --- written by ports/port_devices.cpp when the port list changes ---
+  // --- written by ports/port_devices.cpp when it looks at the devices ---
   // The listed ports with their devices, read by the scan (the devices shown, the
   // converter found) and by RememberConverter after Execute. Empty with no port.
   std::vector<ports::PortInfo> FPortInfos;
   // The converter used last, read by the scan; none while there is no readable memory.
   std::optional<ports::DeviceIdentity> FConverterMemory;
+  // The converters plugged in without a working port, read by the scan (no count is
+  // armed while there is one); empty when a device listing failed.
+  std::vector<ports::ConverterProblem> FConverterProblems;
 };

@@ -9,8 +9,10 @@
 ; touches it either.
 ;
 ; Built on Linux with Debian's makensis:
-;   makensis -DEXE64=path/to/x64/OstrelUSBLoader.exe -DEXE32=path/to/x86/OstrelUSBLoader.exe \
-;            -DICON=path/to/ostrel.ico -DOUTFILE=path/to/setup.exe installer.nsi
+;   makensis -DVERSION=n.n.n.n -DEXE64=path/to/x64/OstrelUSBLoader.exe \
+;            -DEXE32=path/to/x86/OstrelUSBLoader.exe -DICON=path/to/ostrel.ico \
+;            -DOUTFILE=path/to/setup.exe installer.nsi
+; (packaging/packaging.cmake passes the project's version.)
 
 !ifndef EXE64
   !error "Pass the 64-bit program: -DEXE64=path/to/x64/OstrelUSBLoader.exe"
@@ -21,13 +23,15 @@
 !ifndef ICON
   !error "Pass the program's icon: -DICON=path/to/ostrel.ico"
 !endif
+!ifndef VERSION
+  !error "Pass the program's version: -DVERSION=major.minor.release.build"
+!endif
 !ifndef OUTFILE
-  !define OUTFILE "OstrelUSBLoader-0.9.0.1-setup.exe"
+  !define OUTFILE "OstrelUSBLoader-${VERSION}-setup.exe"
 !endif
 
 !define APPNAME "Ostrel USB Loader"
 !define EXENAME "OstrelUSBLoader.exe"
-!define VERSION "0.9.0.1"
 !define PUBLISHER "Alex Marin"
 !define UNINSTKEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${APPNAME}"
 ; The window class of the program's windows: how a running copy is found.

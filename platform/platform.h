@@ -1,6 +1,6 @@
 // The Windows services the logic uses, behind one interface: shell, folders, the own
 // version, file and folder tests and operations, whole-file reads and writes, the
-// serial-port registry key, the Ports-class devices and the message box. Paths are
+// serial-port registry key, the Ports-class and USB devices and the message box. Paths are
 // UTF-8; file contents are bytes and never converted.
 #pragma once
 
@@ -14,10 +14,17 @@
 
 namespace os {
 
-// A failure of a file or folder operation; the message names the file.
+// A failure of a file or folder operation; the message names the file. Held() says
+// that another program had the file open (a virus scanner, an indexer, a sync
+// client, an editor): the kind of failure that waiting may cure.
 class FileError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit FileError(const std::string& message, bool held = false)
+      : std::runtime_error(message), held_(held) {}
+  bool Held() const { return held_; }
+
+ private:
+  bool held_;
 };
 
 // "Unable to open file "C:\x\y.ini"" and the like.
@@ -51,6 +58,19 @@ struct PortDevice {
   std::vector<std::string> hardwareIds;  // SPDRP_HARDWAREID, in order
   std::string friendlyName;              // SPDRP_FRIENDLYNAME, may be empty
   std::string deviceDesc;                // SPDRP_DEVICEDESC, may be empty
+  std::uint32_t problemCode = 0;         // Windows' problem code: 0 works, 28 no driver, ...
+};
+
+// One present device enumerated by USB, of any class: what tells a serial converter
+// that Windows gives no working port (no driver, a driver that refused it, disabled).
+struct UsbDevice {
+  std::string instanceId;                  // "USB\VID_1A86&PID_7523\5&2B3C4D5E&0&2"
+  std::vector<std::string> hardwareIds;    // SPDRP_HARDWAREID, in order
+  std::vector<std::string> compatibleIds;  // SPDRP_COMPATIBLEIDS, in order
+  std::string friendlyName;                // SPDRP_FRIENDLYNAME, may be empty
+  std::string deviceDesc;                  // SPDRP_DEVICEDESC, may be empty
+  std::uint32_t problemCode = 0;           // 0 when it has none or it cannot be read
+  bool portsClass = false;                 // of the Ports class (then ListPortDevices has it)
 };
 
 // One open registry key, read-only; closed when released.
@@ -68,6 +88,11 @@ class RegistryKey {
   virtual bool QueryValueData(const std::string& name, std::uint32_t size, std::string& data) = 0;
 };
 
+// Who tells the user when the shell cannot open something: the shell itself, with its
+// own prompt ("how do you want to open this?", its error box), or the caller, with the
+// reason ShellResult gives.
+enum class ShellPrompts { kSystem, kCaller };
+
 // What the shell said to a request to open or start something: whether it did, and
 // when not, why, in the system's own words.
 struct ShellResult {
@@ -82,10 +107,12 @@ class Platform {
 
   // --- shell ---
   // Opens a file, folder, console document or mailto: link with its associated
-  // program; an empty target opens nothing. Neither call shows a box of the system's
-  // own when it fails: the result says why, and the caller decides what to tell.
-  virtual ShellResult ShellOpen(const std::string& target) = 0;
-  // Starts `file` with `parameters` (default verb, no working folder, shown normally).
+  // program; an empty target opens nothing. With kSystem the shell shows its own
+  // prompt when it cannot open the target; with kCaller it shows nothing, the result
+  // says why, and the caller decides what to tell.
+  virtual ShellResult ShellOpen(const std::string& target, ShellPrompts prompts) = 0;
+  // Starts `file` with `parameters` (default verb, no working folder, shown normally),
+  // showing nothing of the system's own when it fails, as ShellOpen with kCaller.
   virtual ShellResult ShellExecute(const std::string& file, const std::string& parameters) = 0;
 
   // --- folders, environment, version ---
@@ -99,6 +126,12 @@ class Platform {
                               std::uint16_t& build) = 0;
 
   // --- file system ---
+  // The writes (WriteFile, WriteFileDated, ReplaceFileAtomically,
+  // OverwriteFileInPlace) throw a FileError that is Held() when Windows said the file
+  // is in use: a sharing or lock violation, a file mapped by another program, or
+  // access denied to a file that exists and is not read-only (what a rename over a
+  // file open elsewhere gives). A read-only file, a missing folder, a folder that
+  // refuses new entries and a full disk are never Held().
   virtual bool FileExists(const std::string& path) = 0;    // a file, not a folder
   virtual bool FolderExists(const std::string& path) = 0;  // a folder only
   // Creates one level; throws FileError "Unable to create folder "%s"".
@@ -120,6 +153,9 @@ class Platform {
   virtual void WriteFile(const std::string& path, const std::string& bytes) = 0;
   // Replaces `path` in one step: writes `bytes` to `tempPath` completely, flushes
   // it to disk, then moves it over `path`, keeping the replaced file's attributes.
+  // The move is the POSIX rename where the system has it, so that a program reading
+  // `path` while sharing deletion does not stop it; else the classic rename, which
+  // any program holding `path` stops.
   // A failure at any point leaves `path` as it was and removes `tempPath`; throws
   // FileError "Unable to create file "%s"", "Unable to write to file "%s"" or
   // "Unable to replace file "%s"".
@@ -131,7 +167,8 @@ class Platform {
   // proves them ours, nobody holds them open and they are a minute old. False,
   // touching nothing and leaving no new file, when the replace cannot be done: no
   // right to create a file beside `path` or to replace it, a read-only `path`, or
-  // another program holding it without delete sharing. Throws FileError "Unable to
+  // another program holding it without delete sharing (with it too, where only the
+  // classic rename is at hand: see ReplaceFileAtomically). Throws FileError "Unable to
   // write to file "%s"" when the new file cannot be written in full (a full disk);
   // `path` is then as it was and the new file is gone.
   virtual bool ReplaceFileInOneStep(const std::string& path, const std::string& bytes) = 0;
@@ -151,6 +188,12 @@ class Platform {
   // A time that cannot be set leaves the right bytes with today's time, no error.
   virtual void WriteFileDated(const std::string& path, const std::string& bytes, std::int64_t modified) = 0;
 
+  // --- waiting for a file another program holds ---
+  // Waits `ms` milliseconds on the calling thread with the wait cursor showing; the
+  // cursor stays until EndHeldFileWait puts the one from before back.
+  virtual void PauseForHeldFile(unsigned ms) = 0;
+  virtual void EndHeldFileWait() = 0;
+
   // --- registry ---
   // Opens HKEY_LOCAL_MACHINE\<subKey> read-only; nullptr when it cannot be opened.
   // The key is never created.
@@ -161,6 +204,9 @@ class Platform {
   // throws. Replaces what `devices` held; on failure it is left empty. A device whose
   // key or PortName cannot be read is kept with an empty port name.
   virtual bool ListPortDevices(std::vector<PortDevice>& devices) = 0;
+  // The present devices enumerated by USB, of every class; false when SetupAPI
+  // failed. Never throws; `devices` as for ListPortDevices.
+  virtual bool ListUsbDevices(std::vector<UsbDevice>& devices) = 0;
 
   // --- text ---
   // Text in the ANSI code page (as older releases wrote their settings) as UTF-8.

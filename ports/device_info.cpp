@@ -4,32 +4,11 @@
 
 #include <cctype>
 
+#include "ports/case_blind.h"
+
 namespace ports {
 
 namespace {
-
-char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
-
-std::string UpperCase(std::string text) {
-  for (char& c : text) c = Upper(c);
-  return text;
-}
-
-bool SameText(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (Upper(a[i]) != Upper(b[i])) return false;
-  }
-  return true;
-}
-
-bool StartsWithCaseBlind(const std::string& text, const std::string& start) {
-  return text.size() >= start.size() && SameText(text.substr(0, start.size()), start);
-}
-
-bool ContainsCaseBlind(const std::string& text, const std::string& part) {
-  return UpperCase(text).find(UpperCase(part)) != std::string::npos;
-}
 
 bool IsBluetooth(const os::PortDevice& device) {
   if (StartsWithCaseBlind(device.instanceId, "BTHENUM\\")) return true;
@@ -77,9 +56,19 @@ bool IsHex4(const std::string& text) {
   return true;
 }
 
-// vid and pid from the fields of an id's second segment ("VID_1A86&PID_7523&MI_00",
-// "VID_0403+PID_6001+A50285BIA", "COMPORT&VID_0403&PID_6001"); false unless both are
-// there, once each, as four hex digits.
+// A serial as Windows puts it in an instance id: no "&" (those ids are made up from the
+// socket), no blanks or control characters.
+bool IsSerial(const std::string& text) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u <= 32 || u >= 127 || c == '&' || c == '\\') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool VidPidOf(const std::string& id, std::string& vid, std::string& pid) {
   const std::vector<std::string> segments = Split(id, "\\");
   if (segments.size() < 2 || segments[0].empty()) return false;
@@ -96,17 +85,6 @@ bool VidPidOf(const std::string& id, std::string& vid, std::string& pid) {
   if (foundVid.empty() || foundPid.empty()) return false;
   vid = foundVid;
   pid = foundPid;
-  return true;
-}
-
-// A serial as Windows puts it in an instance id: no "&" (those ids are made up from the
-// socket), no blanks or control characters.
-bool IsSerial(const std::string& text) {
-  if (text.empty()) return false;
-  for (char c : text) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    if (u <= 32 || u >= 127 || c == '&' || c == '\\') return false;
-  }
   return true;
 }
 
@@ -127,7 +105,18 @@ std::string SerialOf(const std::string& instanceId) {
   return std::string();
 }
 
-}  // namespace
+std::string DeviceName(const std::string& friendlyName, const std::string& deviceDesc) {
+  std::string name = Tidy(friendlyName);
+  // " (COMn)" with one or more digits: the port Windows gave it, maybe no more its own.
+  const size_t open = name.rfind(" (");
+  if (open != std::string::npos && name.back() == ')' && StartsWithCaseBlind(name.substr(open + 2), "COM")) {
+    const std::string digits = name.substr(open + 5, name.size() - open - 6);
+    if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos) {
+      name = Tidy(name.substr(0, open));
+    }
+  }
+  return name.empty() ? Tidy(deviceDesc) : name;
+}
 
 std::string DescribeDevice(const os::PortDevice& device) {
   std::string friendly = device.friendlyName;
@@ -165,6 +154,7 @@ std::vector<PortInfo> DescribePorts(const std::vector<std::string>& portNames,
     if (!name.empty()) {
       for (const os::PortDevice& device : devices) {
         if (!SameText(device.portName, name)) continue;
+        info.known = true;
         info.description = DescribeDevice(device);
         info.identity = IdentityOf(device);
         info.identity.portName = name;

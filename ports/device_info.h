@@ -17,6 +17,11 @@ namespace ports {
 // "Bluetooth link: <name>", and no name at all "Bluetooth link".
 std::string DescribeDevice(const os::PortDevice& device);
 
+// A device's name for a message about it: the friendly name without a trailing
+// " (COMn)" (whatever port that names), else the description; tidied as above, and
+// empty when it has neither.
+std::string DeviceName(const std::string& friendlyName, const std::string& deviceDesc);
+
 // What finds a converter again whatever COM number Windows gives it. vid and pid are
 // four upper-case hex digits, both or neither; serial is the one the device reports
 // (in upper case, as Windows compares instance ids case-blind), empty when it has
@@ -38,11 +43,21 @@ struct DeviceIdentity {
 // Bluetooth and unreadable ids give the port name alone.
 DeviceIdentity IdentityOf(const os::PortDevice& device);
 
+// vid and pid from the fields of an id's second segment ("VID_1A86&PID_7523&MI_00",
+// "VID_0403+PID_6001+A50285BIA", "COMPORT&VID_0403&PID_6001"), in upper case; false,
+// leaving both as they were, unless both are there, once each, as four hex digits.
+bool VidPidOf(const std::string& id, std::string& vid, std::string& pid);
+
+// The serial an instance id carries, in upper case (as IdentityOf reads it); empty
+// when it carries none.
+std::string SerialOf(const std::string& instanceId);
+
 // One listed port as the window shows it.
 struct PortInfo {
   std::string name;         // the port name as listed
   std::string description;  // empty when no device claims the port
   DeviceIdentity identity;  // its portName is the listed name
+  bool known = false;       // a device claims the port (its description may be empty)
 };
 
 // Each listed name with the first device whose PortName is that name (compared

@@ -10,5 +10,6 @@ void TfrmOstrelLoader::WatchPorts() {
 }
 
 // The same scan as every other trigger, so a change seen here and one seen by the
-// timer end in the same state; a scan that finds nothing new redraws nothing.
-void TfrmOstrelLoader::wchPortsChange(tk::Control*) { actEnumerate.Execute(); }
+// timer end in the same state; a scan that finds nothing new redraws nothing. A
+// changed list has the devices looked at by itself.
+void TfrmOstrelLoader::wchPortsChange(tk::Control*) { ScanPorts(false); }

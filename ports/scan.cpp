@@ -32,7 +32,7 @@ void RaiseWarning(tk::Label& line, tk::Timer& blink, const std::string& caption)
 // and no control flickers through an intermediate state (Execute enabled and then
 // disabled again). A listing error is applied like any outcome and then goes on to the
 // error box, unless it was shown already.
-void TfrmOstrelLoader::actEnumerateExecute(tk::Control*) {
+void TfrmOstrelLoader::ScanPorts(bool lookAtDevices) {
   ports::ScanFacts facts;
   // The user's pick, read before a changed list refills the box.
   facts.pickIndex = FPortPicked ? cbbPorts.ItemIndex() : -1;
@@ -46,10 +46,12 @@ void TfrmOstrelLoader::actEnumerateExecute(tk::Control*) {
     facts.listingError = error.what();
   }
   if (!listingError) {
-    // Devices are looked up only when the list changes, not on every automatic scan.
-    if (cbbPorts.Items() != ports::PortBoxItems(facts.ports)) DescribePortList(facts.ports);
+    // Devices are looked up when asked or when the list changes, not on every
+    // automatic scan: most find what the last one found.
+    if (lookAtDevices || cbbPorts.Items() != ports::PortBoxItems(facts.ports)) LookAtDevices(facts.ports);
     facts.devices = FPortInfos;
     facts.remembered = FConverterMemory;
+    facts.converterWithoutPort = !FConverterProblems.empty();
     facts.exeExists = FPlatform.FileExists(edtExecutable.Text());
     facts.iniExists = facts.exeExists && FPlatform.FileExists(edtINI.Text());
     facts.autoExecuteChecked = chkAutoExucute.Checked();
@@ -82,9 +84,13 @@ void TfrmOstrelLoader::actEnumerateExecute(tk::Control*) {
   if (out.reportError) std::rethrow_exception(listingError);
 }
 
+// F5, the rescan button and the first scan: the user (or the start) asks what is
+// plugged in, so the devices are looked at too.
+void TfrmOstrelLoader::actEnumerateExecute(tk::Control*) { ScanPorts(true); }
+
 void TfrmOstrelLoader::tmrNoSerialTimer(tk::Control*) { lblNoSerial.SetVisible(!lblNoSerial.Visible()); }
 
-void TfrmOstrelLoader::tmrAutoScanTimer(tk::Control*) { actEnumerate.Execute(); }
+void TfrmOstrelLoader::tmrAutoScanTimer(tk::Control*) { ScanPorts(false); }
 
 void TfrmOstrelLoader::btnReloadClick(tk::Control*) {
   // The user asked for the ports, so the focus goes to where they appear, also when
@@ -103,5 +109,5 @@ void TfrmOstrelLoader::btnReloadClick(tk::Control*) {
 // and a count armed for another port stops before it could fire.
 void TfrmOstrelLoader::cbbPortsChange(tk::Control*) {
   FPortPicked = FPortCount > 0;
-  actEnumerate.Execute();
+  ScanPorts(false);
 }

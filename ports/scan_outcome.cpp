@@ -73,13 +73,23 @@ ScanOutcome DecideScan(const ScanFacts& facts) {
     const bool usedLast = matches.size() == 1 && matches.front() == selected;
     // Among several ports the count may run only for the converter it knows, only while
     // no other port could be the one meant (a second converter of the same model), and
-    // only while that port is the one selected, since Execute writes the selected one.
-    oneOfMany = count > 1 && usedLast && canArm;
+    // only while that port is the one selected, since Execute writes the selected one;
+    // and never while a converter is plugged in without its port.
+    oneOfMany = count > 1 && usedLast && canArm && !facts.converterWithoutPort;
+    // A lone port that is plainly another device (a Bluetooth link, another model)
+    // than the converter remembered is not the one-port case: the converter may be
+    // plugged in without its port. A port without a device entry proves nothing.
+    const bool known = at < facts.devices.size() && facts.devices[at].known;
+    const bool notTheConverter = count == 1 && canArm && !usedLast && known;
+    const LastUse use = usedLast          ? (canArm ? LastUse::Converter : LastUse::Port)
+                        : notTheConverter ? LastUse::NotConverter
+                                          : LastUse::None;
     const std::string description = at < out.details.size() ? out.details[at] : std::string();
-    out.selectionText = SelectionText(selected, description, usedLast, canArm);
+    out.selectionText = SelectionText(selected, description, use);
     // One port, or the converter among several: auto-execute may count down, and while
-    // it is on Execute waits for the count. Several other ports: the user must choose.
-    const bool countable = count == 1 || oneOfMany;
+    // it is on Execute waits for the count. Several other ports, or a converter plugged
+    // in without its port: the user must choose (Execute would take another port).
+    const bool countable = (count == 1 && !notTheConverter && !facts.converterWithoutPort) || oneOfMany;
     out.autoExecuteEnabled = countable;
     out.runEnabled = filesFound && (!countable || !facts.autoExecuteChecked);
     out.armed = filesFound && countable;
@@ -101,10 +111,13 @@ std::vector<std::string> PortBoxItems(const std::vector<std::string>& ports) {
   return ports.empty() ? std::vector<std::string>{kNoPortsItem} : ports;
 }
 
-std::string SelectionText(const std::string& port, const std::string& description, bool usedLast,
-                          bool rememberedDevice) {
+std::string SelectionText(const std::string& port, const std::string& description, LastUse use) {
+  // The label has room for three short lines: the warning takes the device's place,
+  // which the open list still shows beside the port.
+  if (use == LastUse::NotConverter) return port + ": not the converter used last; Execute uses it anyway";
   std::string text = description.empty() ? port : port + ": " + description;
-  if (usedLast) text += rememberedDevice ? ", the converter used last" : ", the port used last";
+  if (use == LastUse::Converter) text += ", the converter used last";
+  if (use == LastUse::Port) text += ", the port used last";
   return text;
 }
 

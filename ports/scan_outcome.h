@@ -29,6 +29,8 @@ struct ScanFacts {
   int pickIndex = -1;            // the user's pick still standing, and its name; -1: none
   std::string pickName;
   std::optional<DeviceIdentity> remembered;  // the converter used last
+  // A converter is plugged in without a working port: no listed port is that one.
+  bool converterWithoutPort = false;
 };
 
 // Each "none" leaves that control as it is.
@@ -56,10 +58,17 @@ ScanOutcome DecideScan(const ScanFacts& facts);
 // What the port box holds for a listing: its names, or the placeholder for none.
 std::vector<std::string> PortBoxItems(const std::vector<std::string>& ports);
 
-// "COM7: USB-SERIAL CH340", with ", the converter used last" (or ", the port used
-// last" for a memory of the port name alone) when it is that one; the name alone when
-// the port has no device entry.
-std::string SelectionText(const std::string& port, const std::string& description, bool usedLast,
-                          bool rememberedDevice);
+// What the selected port is to the memory of the converter used last.
+enum class LastUse {
+  None,          // nothing to say: no memory, or one of several other ports
+  Converter,     // the remembered converter
+  Port,          // the remembered port name (a memory without a device)
+  NotConverter,  // the one port listed is a known device, and not the remembered one
+};
+
+// "COM7: USB-SERIAL CH340", with ", the converter used last" or ", the port used last";
+// the name alone when the port has no device entry; "COM3: not the converter used last;
+// Execute uses it anyway" in place of the device for a lone other device.
+std::string SelectionText(const std::string& port, const std::string& description, LastUse use);
 
 }  // namespace ports

@@ -5,7 +5,8 @@
 # converter, the device lookup and idle CPU time, measured under Wine. Takes a few
 # minutes. Not a test: it fails only when something could not be built or run.
 #
-# Usage: scripts/bench.sh [--quick] [scan] [ini] [startup] [reaction] [devices] [idle]
+# Usage: scripts/bench.sh [--quick] [scan] [ini] [startup] [phases] [reaction] [devices] [idle]
+#   phases   start-up split into its phases (also part of startup)
 #   --quick  fewer runs and a 10 s idle period, for a first look
 #   groups   only these figures (default: all)
 # Environment: OSTREL_BENCH_BUILD  the build folder (default build/windows, as the tests)

@@ -5,9 +5,11 @@
 # served program whose INI file names COM1 and auto-execute on for 3 seconds. Two runs:
 # in the first the converter is COM7 in one USB socket; two ports are listed, so the
 # technician picks the converter by its device name and presses Execute, and the loader
-# remembers it. In the second it comes back as COM12 in another socket: the loader finds
-# it by its device, selects it, counts down and starts the stand-in, which asks the
-# device for its status through COM12. Prints what happened and where its pictures are.
+# remembers it. In the second it comes back in another socket, at first without its
+# driver (a device in "Other devices" with problem code 28, no port): the loader says so
+# and counts down for nothing; then its driver is "installed" and it is COM12: the
+# loader finds it by its device, selects it, counts down and starts the stand-in, which
+# asks the device for its status through COM12. Prints what happened and where its pictures are.
 # On the screen when there is one (DISPLAY set), otherwise on a virtual one.
 # Usage: run.sh [--interactive]
 #   --interactive  one run, auto-execute off and the window left open to try by hand
@@ -82,8 +84,11 @@ timeout=3
 [ $interactive = 1 ] && timeout=0
 config="$local_app_data/Ostrel USB Loader"
 mkdir -p "$config"
-printf 'VERSION=0.9.0.1\r\nEXE_FILE=C:\\Ostrel\\ostrel.exe\r\nINI_FILE=C:\\Ostrel\\ostrel.ini\r\nCOM_TEXT=ser_port=COM\r\nCONFIGURATION=1\r\nTIMEOUT=%s\r\n\r\n' \
-  "$timeout" >"$config/config.txt"
+# Saved by this release, as the build wrote its version.
+version=$(sed -n 's/^#define OSTREL_VERSION_TEXT "\(.*\)"$/\1/p' build/windows/generated/ostrel_version.h)
+[ -n "$version" ] || { echo "run.sh: the build wrote no version header" >&2; exit 1; }
+printf 'VERSION=%s\r\nEXE_FILE=C:\\Ostrel\\ostrel.exe\r\nINI_FILE=C:\\Ostrel\\ostrel.ini\r\nCOM_TEXT=ser_port=COM\r\nCONFIGURATION=1\r\nTIMEOUT=%s\r\n\r\n' \
+  "$version" "$timeout" >"$config/config.txt"
 port_line() { grep -a '^ser_port=' "$served/ostrel.ini" | tr -d '\r'; }
 
 linger=0
@@ -138,14 +143,14 @@ else
   first_memory=$(tr -d '\r' <"$memory" 2>/dev/null | tr '\n' ' ')
   [ -f "$log" ] && mv "$log" "$run/first-standin.log"
 
-  echo "== Second run: the converter comes back on $second_port in USB socket 2"
+  echo "== Second run: the converter comes back in USB socket 2, first without its driver, then on $second_port"
   # Wine maps a port to the line only when its server starts: the converter's line is
   # now COM12.
   wine reg delete 'HKLM\Software\Wine\Ports' /v "$first_port" /f >/dev/null 2>&1 || true
   ostrel_map_com_port "$run/prefix" "$second_port" "$run/line/a"
   second_before=$(port_line)
   driver_status=0
-  run_loader "$second_port" 2 second || driver_status=$?
+  run_loader "$second_port" 2 second --driverless-first || driver_status=$?
 fi
 reply=$(value reply "$log")
 
@@ -159,7 +164,11 @@ if [ $interactive = 0 ]; then
   line "  INI port line before, after:" "$before, $first_after"
   line "  Device's reply through the port:" "${first_reply:-none}"
   line "  Converter remembered:" "${first_memory:-nothing}"
-  echo "Second run: the converter in another USB socket, with another COM number"
+  echo "Second run: the converter in another USB socket, at first without its driver"
+  line "  Ports the loader saw:" "$(value 'without its driver, ports seen' "$run/second.log")"
+  line "  The loader said:" "$(value 'without its driver, the loader says' "$run/second.log")"
+  line "  With auto-execute on, it:" "$(value 'without its driver, the loader' "$run/second.log")"
+  echo "Then its driver is installed: the converter gets a port, with another COM number"
   line "  Ports the loader saw:" "$(value 'ports seen' "$run/second.log")"
   line "  The loader selected:" "$(value selected "$run/second.log")"
   line "  Countdown:" "$(value countdown "$run/second.log")"

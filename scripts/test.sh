@@ -126,11 +126,11 @@ fi
 # display lets the virtual desktops of parallel tests cover each other).
 export HOME="$run/home" TMPDIR="$run/tmp"
 ctest --test-dir build/windows --output-on-failure --no-tests=error -j "$jobs" || failed+=(windows)
-# The packages carry the GCC exe: the shipped exe's checks (its size goal) are not the
-# Clang exe's.
 step "Windows tests of the 32-bit build under 32-bit Wine: unit tests, start-up, Execute, device names"
 ctest --test-dir build/windows-x86 -R '^(unit\.|e2e\.(startup_e2e|execute_e2e|journey_device_names_e2e)$)' \
   --output-on-failure --no-tests=error -j "$jobs" || failed+=(windows-x86)
+# The packages carry the GCC exes: the shipped exes' checks (their size goal) and the
+# installer's contents are not the Clang exe's.
 step "Windows tests of the Clang build under Wine: unit tests, start-up and Execute"
 ctest --test-dir build/windows-clang -R '^(unit\.|e2e\.execute_e2e$)' \
   -E '^unit\.(shipped_exe|shipped_exe_x86|installer_contents)$' --output-on-failure \

@@ -14,15 +14,16 @@ ostrel_end_wineserver() {
   WINEPREFIX="$prefix" wineserver -w >/dev/null 2>&1 || true
 }
 
-# Makes DEST a prefix like TEMPLATE. The two system folders (system32 and winsxs: about
-# 670 MB of DLLs that nothing writes once the template is booted) become hard links into
-# the template, the rest (the registry, the user folders: about 25 MB) is copied. A full
-# copy for every test program cost about half a second of system time each and wrote some
-# 60 GB to the page cache in one test run. Where links cannot be made (another file
-# system), those folders are copied too.
+# Makes DEST a prefix like TEMPLATE. The system folders (system32 and winsxs: about 670 MB
+# of DLLs that nothing writes once the template is booted; syswow64, another 525 MB, where
+# the machine has wine32 as well) become hard links into the template, the rest (the
+# registry, the user folders: about 25 MB) is copied. A full copy for every test program
+# cost about half a second of system time each and wrote some 60 GB to the page cache in
+# one test run. Where links cannot be made (another file system), those folders are
+# copied too.
 ostrel_copy_prefix() {
   local template=$1 dest=$2 folder
-  local shared=(drive_c/windows/system32 drive_c/windows/winsxs)
+  local shared=(drive_c/windows/system32 drive_c/windows/syswow64 drive_c/windows/winsxs)
   mkdir -p "$dest" || return 1
   tar -C "$template" "${shared[@]/#/--exclude=./}" -cf - . | tar -C "$dest" -xpf - || return 1
   for folder in "${shared[@]}"; do

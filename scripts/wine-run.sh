@@ -2,8 +2,8 @@
 # Runs one Windows program under Wine in a fresh copy of the template prefix, so that no
 # test sees what another left behind; returns the program's exit code. CMake uses it as
 # the emulator for every Windows test program. The copy shares the template's system
-# folders as hard links (ostrel_copy_prefix): no test may write into C:\windows\system32
-# or C:\windows\winsxs.
+# folders as hard links (ostrel_copy_prefix): no test may write into C:\windows\system32,
+# C:\windows\syswow64 or C:\windows\winsxs.
 #
 # Usage: wine-run.sh [--template DIR] PROGRAM [ARGS...]
 # Environment:

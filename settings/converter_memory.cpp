@@ -4,6 +4,7 @@
 #include <cctype>
 #include <exception>
 
+#include "platform/held_files.h"
 #include "settings/config_folder.h"
 #include "settings/utf8_check.h"
 
@@ -122,8 +123,11 @@ bool SaveConverterMemory(os::Platform& platform, const std::string& configDir,
                          const ports::DeviceIdentity& identity) {
   if (configDir.empty()) return false;
   try {
-    platform.ReplaceFileAtomically(ConfigFile(configDir, kMemoryName), ConfigFile(configDir, kMemoryTempName),
-                                   BuildConverterMemoryText(identity));
+    const std::string text = BuildConverterMemoryText(identity);
+    os::RetryWhileHeld(platform, [&] {
+      platform.ReplaceFileAtomically(ConfigFile(configDir, kMemoryName),
+                                     ConfigFile(configDir, kMemoryTempName), text);
+    });
     return true;
   } catch (const std::exception&) {
     return false;

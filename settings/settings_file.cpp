@@ -3,6 +3,8 @@
 #include <string>
 
 #include "mainwindow/uOstrelUSBLoader.h"
+#include "platform/held_files.h"
+#include "platform/msgbox.h"
 #include "settings/config_folder.h"
 #include "settings/settings_parser.h"
 #include "settings/utf8_check.h"
@@ -12,6 +14,16 @@ namespace {
 
 const char kSettingsName[] = "config.txt";
 const char kSettingsTempName[] = "config-new.txt";
+const char kHeldCaption[] = "Ostrel USB Loader";
+
+// What the user reads when another program keeps the settings file past the wait:
+// which file, that nothing was lost, and what to do.
+std::string HeldSettingsText(const std::string& path) {
+  return "The setting could not be saved: another program is using the file\r\n\"" + path +
+         "\"\r\n(a virus scanner, a search indexer, a sync client or an editor).\r\n\r\n"
+         "The settings saved before are kept. Wait a moment and change the setting again; "
+         "if this keeps happening, close the program that has the file open.";
+}
 
 // Holds FLoading for as long as loading runs, so that it is cleared however loading
 // ends, an invalid TIMEOUT included.
@@ -84,7 +96,15 @@ void TfrmOstrelLoader::SaveSettings() {
     saved.timeout = std::to_string(chkAutoExucute.Checked() ? UpDown1.Position() : 0);
   // Written to the temporary file, flushed and moved over config.txt in one step, so
   // that a full disk or a crash leaves the old settings or the new ones, never a part.
-  FPlatform.ReplaceFileAtomically(settings::ConfigFile(FConfigDir, kSettingsName),
-                                  settings::ConfigFile(FConfigDir, kSettingsTempName),
-                                  settings::BuildSettingsText(saved));
+  // A file held for a moment is waited for; one held past the wait is no fault of
+  // ours or the disk's and gets a box that says so, every other failure the error box.
+  const std::string path = settings::ConfigFile(FConfigDir, kSettingsName);
+  const std::string temp = settings::ConfigFile(FConfigDir, kSettingsTempName);
+  const std::string text = settings::BuildSettingsText(saved);
+  try {
+    os::RetryWhileHeld(FPlatform, [&] { FPlatform.ReplaceFileAtomically(path, temp, text); });
+  } catch (const os::FileError& e) {
+    if (!e.Held()) throw;
+    FPlatform.MessageBox(HeldSettingsText(path), kHeldCaption, os::mb::kOk | os::mb::kIconWarning);
+  }
 }

@@ -69,7 +69,7 @@ void Application::ReportErrors(const std::vector<std::exception_ptr>& errors) {
   }
 }
 
-void Application::Dispatch(const std::function<void()>& handler) {
+void Application::Dispatch(os::FunctionRef<void()> handler) {
   try {
     handler();
   } catch (...) {

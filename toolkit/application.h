@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/function_ref.h"
 #include "toolkit/form.h"
 
 namespace tk {
@@ -36,7 +37,7 @@ class Application {
 
   // Every handler call goes through here. An error escaping the handler is shown
   // with the default error box; Cancel there kills the program at once.
-  void Dispatch(const std::function<void()>& handler);
+  void Dispatch(os::FunctionRef<void()> handler);
   // Shows `error` with the default error box. Raised while that box is open (a timer
   // tick runs in the box's own loop), it waits and is shown once the box closes;
   // several such errors come one after another in the order they were raised, each

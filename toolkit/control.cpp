@@ -66,7 +66,7 @@ void Control::Changed(Prop p) {
   if (peer_) peer_->Sync(p);
 }
 
-void Control::Dispatch(const std::function<void()>& handler) {
+void Control::Dispatch(os::FunctionRef<void()> handler) {
   Form* f = OwnerForm();
   if (f) {
     f->App().Dispatch(handler);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/function_ref.h"
 #include "toolkit/types.h"
 
 namespace tk {
@@ -149,7 +150,7 @@ class Control {
 
  protected:
   void Changed(Prop p);
-  void Dispatch(const std::function<void()>& handler);
+  void Dispatch(os::FunctionRef<void()> handler);
   // True, after telling the misuse handler, when the windows are made and the
   // creation-only `property` must keep its value.
   bool RefusedAfterCreation(const char* property) const;

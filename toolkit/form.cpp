@@ -28,21 +28,31 @@ void Form::SetBorderWidth(int width) {
 }
 
 // Bottom-aligned children span the client width inside the inner border and sit on
-// its bottom edge; they follow every change of the client size.
+// its bottom edge, the one made last lowest and each visible one above the next; they
+// follow every change of the client size.
 void Form::LayoutAligned() {
-  for (Control* c : Children()) {
+  int bottom = ClientHeight() - borderWidth_;
+  const std::vector<Control*>& children = Children();
+  for (auto it = children.rbegin(); it != children.rend(); ++it) {
+    Control* c = *it;
     if (c->GetAlign() != Align::Bottom) continue;
     Rect r = c->Bounds();
     r.left = borderWidth_;
     r.width = ClientWidth() - 2 * borderWidth_;
-    r.top = ClientHeight() - borderWidth_ - r.height;
+    r.top = bottom - r.height;
     c->SetBounds(r);
+    if (c->Visible()) bottom = r.top;
   }
 }
 
 void Form::UserActivate() {
   if (!OnActivate) return;
   app_.Dispatch([this] { OnActivate(this); });
+}
+
+void Form::UserDeviceChange() {
+  if (!OnDeviceChange) return;
+  app_.Dispatch([this] { OnDeviceChange(this); });
 }
 
 bool Form::UserShortcut(const ShortCut& sc) {

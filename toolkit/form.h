@@ -30,6 +30,9 @@ class Form : public Control {
 
   NotifyEvent OnCreate;
   NotifyEvent OnActivate;
+  // A device was added to the system or removed (Windows says which only as "the
+  // device nodes changed"; a burst of these comes for one plug).
+  NotifyEvent OnDeviceChange;
 
   const std::vector<Timer*>& Timers() const { return timers_; }
   const std::vector<ActionList*>& ActionLists() const { return actionLists_; }
@@ -39,6 +42,7 @@ class Form : public Control {
 
   // Back-end entry points.
   void UserActivate();
+  void UserDeviceChange();
   // A key pressed while the form is active; true when an action took it.
   bool UserShortcut(const ShortCut& sc);
   // The back-end moved the focus (the user clicked or tabbed).

@@ -1,5 +1,7 @@
 // The device lookup (ListPortDevices and DescribePorts) at 1, 8 and 64 ports, with as
-// many Ports-class devices made through SetupAPI and removed again afterwards.
+// many Ports-class devices made through SetupAPI and removed again afterwards; and one
+// whole look at the devices (both listings and the converters without a port) among
+// 10, 100 and 1000 present USB devices.
 #include "bench_devices.h"
 
 #include <cstdio>
@@ -10,6 +12,7 @@
 #include "e2e/win32/devices.h"
 #include "platform/win32/win32_platform.h"
 #include "ports/device_info.h"
+#include "ports/port_problems.h"
 
 namespace bench {
 
@@ -64,6 +67,44 @@ void RunDeviceFigures(int samples) {
     if (described != static_cast<size_t>(count)) {
       Note("!! " + std::to_string(described) + " of " + std::to_string(count) + " ports described (" +
            std::to_string(listed) + " devices listed)");
+    }
+  }
+}
+
+void RunLookFigures(int samples) {
+  os::Win32Platform platform;
+  for (int count : {10, 100, 1000}) {
+    // A laptop's USB devices are mostly not converters (hubs, a camera, a reader);
+    // one in ten here is a converter without its driver, so that each rule is walked.
+    std::vector<e2e::PortDeviceEntry> devices;
+    for (int i = 0; i < count; ++i) {
+      e2e::DeviceSpec spec;
+      spec.portsClass = false;
+      const bool converter = i % 10 == 0;
+      spec.instanceId =
+          (converter ? "USB\\VID_1A86&PID_7523\\BENCH" : "USB\\VID_046D&PID_0825\\BENCH") + Hex(i);
+      spec.hardwareIds = {spec.instanceId.substr(0, spec.instanceId.rfind('\\'))};
+      spec.compatibleIds = {converter ? "USB\\Class_FF" : "USB\\Class_0E&SubClass_01"};
+      spec.deviceDesc = converter ? "USB2.0-Serial" : "USB Camera";
+      spec.problemCode = converter ? 28 : 0;
+      devices.push_back(e2e::CreateDevice(spec));
+    }
+    std::vector<double> times;
+    size_t found = 0;
+    for (int run = 0; run < samples; ++run) {
+      const double start = NowMs();
+      std::vector<os::PortDevice> ports;
+      std::vector<os::UsbDevice> usb;
+      platform.ListPortDevices(ports);
+      platform.ListUsbDevices(usb);
+      found = ports::FindConvertersWithoutPort(ports, usb, {}).size();
+      times.push_back(NowMs() - start);
+    }
+    Row("look at the devices, " + std::to_string(count) + " USB devices", Median(times), 0, "ms",
+        "start-up, F5, a new list, a device change", samples);
+    if (found != static_cast<size_t>((count + 9) / 10)) {
+      Note("!! " + std::to_string(found) + " converters without a port found, " +
+           std::to_string((count + 9) / 10) + " made");
     }
   }
 }

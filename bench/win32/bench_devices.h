@@ -5,5 +5,7 @@
 namespace bench {
 
 void RunDeviceFigures(int samples);
+// One look at the devices among 10, 100 and 1000 present USB devices.
+void RunLookFigures(int samples);
 
 }  // namespace bench

@@ -64,7 +64,7 @@ std::string TempFolder() {
 
 // What one scan costs at the least: the key's registry calls, value by value, and
 // the two file tests, with nothing around them.
-void BareScan(const std::wstring& exe, const std::wstring& ini) {
+void BareScan(const os::win32::WideString& exe, const os::win32::WideString& ini) {
   HKEY key = nullptr;
   if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"HARDWARE\\DEVICEMAP\\SERIALCOMM\\", 0, KEY_READ, &key) ==
       ERROR_SUCCESS) {
@@ -110,7 +110,7 @@ void RunScanFigures(int samples) {
   const std::string ini = folder + "\\ostrel.ini";
   WriteBytes(exe, "MZ");
   WriteBytes(ini, "ser_port=COM1\r\n");
-  const std::wstring wideExe = os::win32::Widen(exe), wideIni = os::win32::Widen(ini);
+  const os::win32::WideString wideExe = os::win32::Widen(exe), wideIni = os::win32::Widen(ini);
 
   SetPorts(1);
   RealWindow real;
@@ -121,13 +121,14 @@ void RunScanFigures(int samples) {
   constexpr int kBatch = 50;  // scans per sample: one scan is near the clock's grain
   for (int ports : {1, 8, 64}) {
     SetPorts(ports);
-    for (int i = 0; i < kBatch; ++i) w.actEnumerateExecute(nullptr);  // warm caches
+    // The 2.5 s scan, which finds the list unchanged and looks at no device.
+    for (int i = 0; i < kBatch; ++i) w.tmrAutoScanTimer(nullptr);  // warm caches
     if (w.cbbPorts.Items().size() != static_cast<size_t>(ports)) Note("!! the scan did not list every port");
     std::vector<double> program, floor;
     // Interleaved, so that a slow moment of the machine hits both alike.
     for (int s = 0; s < samples; ++s) {
       double t0 = NowMs();
-      for (int i = 0; i < kBatch; ++i) w.actEnumerateExecute(nullptr);
+      for (int i = 0; i < kBatch; ++i) w.tmrAutoScanTimer(nullptr);
       program.push_back((NowMs() - t0) * 1000.0 / kBatch);
       t0 = NowMs();
       for (int i = 0; i < kBatch; ++i) BareScan(wideExe, wideIni);
@@ -138,9 +139,9 @@ void RunScanFigures(int samples) {
   }
 
   SetPorts(8);
-  for (int i = 0; i < 1000; ++i) w.actEnumerateExecute(nullptr);
+  for (int i = 0; i < 1000; ++i) w.tmrAutoScanTimer(nullptr);
   const Memory before = MemoryNow();
-  for (int i = 0; i < 10000; ++i) w.actEnumerateExecute(nullptr);
+  for (int i = 0; i < 10000; ++i) w.tmrAutoScanTimer(nullptr);
   const Memory after = MemoryNow();
   Row("working set before 10,000 scans", before.workingSetKb, 0, "KB", "-", 1);
   Row("working set after 10,000 scans", after.workingSetKb, before.workingSetKb, "KB", "no growth", 1);
@@ -154,7 +155,7 @@ namespace {
 // The INI rewrite's floor, the least a durable rewrite does: two copies (the backups,
 // with the file's time, as CopyFileW keeps it) and a third copy flushed to disk and
 // then renamed over the file in one step.
-void IniFloor(const std::wstring& ini, const std::wstring copies[3]) {
+void IniFloor(const os::win32::WideString& ini, const os::win32::WideString copies[3]) {
   ::CopyFileW(ini.c_str(), copies[0].c_str(), FALSE);
   ::CopyFileW(ini.c_str(), copies[1].c_str(), FALSE);
   ::CopyFileW(ini.c_str(), copies[2].c_str(), FALSE);
@@ -194,7 +195,7 @@ void TimedRewrite(os::Win32Platform& platform, const std::string& ini, const std
   ini::PortLines found = ini::PortLines::kNone;
   const std::string text = ini::RewritePortText(std::move(original), "ser_port=COM", port, found);
   lap();
-  const std::wstring target = os::win32::Widen(ini);
+  const os::win32::WideString target = os::win32::Widen(ini);
   const DWORD attributes = ::GetFileAttributesW(target.c_str());
   HANDLE probe = ::CreateFileW(target.c_str(), GENERIC_WRITE | DELETE,
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
@@ -205,7 +206,8 @@ void TimedRewrite(os::Win32Platform& platform, const std::string& ini, const std
   HANDLE find = ::FindFirstFileW(os::win32::Widen(os::ReplaceTempPattern(ini)).c_str(), &entry);
   if (find != INVALID_HANDLE_VALUE) ::FindClose(find);
   lap();
-  const std::wstring temp = os::win32::Widen(os::ReplaceTempName(ini, static_cast<std::uint32_t>(t)));
+  const os::win32::WideString temp =
+      os::win32::Widen(os::ReplaceTempName(ini, static_cast<std::uint32_t>(t)));
   HANDLE out =
       ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   DWORD written = 0;
@@ -260,8 +262,8 @@ void RunIniFigures(int samples) {
     while (text.size() < size.bytes) text += filler;
     WriteBytes(ini, text);
     w.edtINI.SetText(ini);
-    const std::wstring wideIni = os::win32::Widen(ini);
-    const std::wstring copies[] = {wideIni + L".floor1", wideIni + L".floor2", wideIni + L".floor3"};
+    const os::win32::WideString wideIni = os::win32::Widen(ini);
+    const os::win32::WideString copies[] = {wideIni + L".floor1", wideIni + L".floor2", wideIni + L".floor3"};
 
     std::vector<Step> steps = {
         {"read", {}},    {"backup beside", {}}, {"folder test", {}},   {"backup in folder", {}},
@@ -327,7 +329,7 @@ void RunIniFigures(int samples) {
           perMb[1][1] / perMb[0][1], perMb[0][3], perMb[1][3]);
       Note(note);
     }
-    for (const std::wstring& copy : copies) ::DeleteFileW(copy.c_str());
+    for (const os::win32::WideString& copy : copies) ::DeleteFileW(copy.c_str());
     ::DeleteFileW((wideIni + L".bck").c_str());
   }
 }

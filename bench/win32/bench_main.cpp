@@ -1,5 +1,5 @@
 // The benchmark's entry: runs the chosen groups of figures and prints one table.
-// Usage: ostrel_bench [--quick] [scan] [ini] [startup] [reaction] [devices] (no group:
+// Usage: ostrel_bench [--quick] [scan] [ini] [startup] [phases] [reaction] [devices] (no group:
 //        all of them), or ostrel_bench prepare-idle. The program and the empty window are
 //        looked for beside this exe.
 #include <windows.h>
@@ -11,6 +11,7 @@
 
 #include "bench_devices.h"
 #include "bench_inprocess.h"
+#include "bench_phases.h"
 #include "bench_process.h"
 #include "bench_registry.h"
 #include "bench_stats.h"
@@ -52,8 +53,13 @@ int wmain(int argc, wchar_t** argv) {
     if (wanted(L"scan")) bench::RunScanFigures(quick ? 9 : 31);
     if (wanted(L"ini")) bench::RunIniFigures(quick ? 5 : 21);
     if (wanted(L"startup")) bench::RunStartupFigures(program, empty, quick ? 5 : 31);
+    if (wanted(L"startup") || groups.count(L"phases"))
+      bench::RunStartupPhaseFigures(program, empty, quick ? 5 : 21);
     if (wanted(L"reaction")) bench::RunReactionFigures(program, quick ? 5 : 21);
-    if (wanted(L"devices")) bench::RunDeviceFigures(quick ? 9 : 31);
+    if (wanted(L"devices")) {
+      bench::RunDeviceFigures(quick ? 9 : 31);
+      bench::RunLookFigures(quick ? 5 : 15);
+    }
     bench::ClearPorts();
   } catch (const std::exception& error) {
     std::printf("benchmark failed: %s\n", error.what());

@@ -121,10 +121,9 @@ std::string LowerAscii(std::string s) {
 long UnixPidOf(const std::wstring& exe) {
   static long lastFound = 0;
   const size_t cut = exe.find_last_of(L"\\/");
-  const std::string name = LowerAscii(os::win32::Narrow(exe.substr(cut + 1)));
-  const std::wstring folderPath = exe.substr(0, cut);
-  const std::string folder =
-      LowerAscii(os::win32::Narrow(folderPath.substr(folderPath.find_last_of(L"\\/") + 1)));
+  const std::string name = LowerAscii(os::win32::Narrow(exe.data() + cut + 1, exe.size() - cut - 1));
+  const size_t folderCut = exe.find_last_of(L"\\/", cut - 1) + 1;
+  const std::string folder = LowerAscii(os::win32::Narrow(exe.data() + folderCut, cut - folderCut));
   for (int pass = 0; pass < 2; ++pass) {
     WIN32_FIND_DATAW entry;
     os::win32::FindHandle find(::FindFirstFileW(L"Z:\\proc\\*", &entry));

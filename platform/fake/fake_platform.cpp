@@ -72,15 +72,15 @@ std::vector<std::string> FakePlatform::FilesIn(const std::string& folder) {
   return out;
 }
 
-ShellResult FakePlatform::ShellOpen(const std::string& target) {
-  shellLog.push_back({"open", target, ""});
+ShellResult FakePlatform::ShellOpen(const std::string& target, ShellPrompts prompts) {
+  shellLog.push_back({"open", target, "", prompts});
   if (target.empty()) return {false, "Nothing to open."};
   if (!shellResult) return {false, shellFailure};
   return {true, ""};
 }
 
 ShellResult FakePlatform::ShellExecute(const std::string& file, const std::string& parameters) {
-  shellLog.push_back({"execute", file, parameters});
+  shellLog.push_back({"execute", file, parameters, ShellPrompts::kCaller});
   if (!shellResult) return {false, shellFailure};
   return {true, ""};
 }
@@ -160,9 +160,11 @@ void FakePlatform::WriteBytes(const std::string& path, const std::string& bytes,
   auto it = files_.find(k);
   const bool created = it == files_.end();
   if (folders_.count(k) || !ParentExists(k) || (created && InSealedFolder(k)) ||
-      (!created && (it->second.readOnly || it->second.locked || it->second.heldWithoutDelete))) {
+      (!created && it->second.readOnly)) {
     throw FileError(Quoted("Unable to create file", path));
   }
+  // Created without sharing: any other program's open handle stands in the way.
+  if (!created && IsHeld(it->second)) throw FileError(Quoted("Unable to create file", path), true);
   File& f = files_[k];
   f.mtime = mtime;
   if (created && newFilesFailAt) f.failAt = newFilesFailAt;
@@ -185,8 +187,7 @@ void FakePlatform::CopyFile(const std::string& source, const std::string& dest, 
 
 bool FakePlatform::DeleteFile(const std::string& path) {
   auto it = files_.find(Key(path));
-  if (it == files_.end() || it->second.readOnly || it->second.locked || it->second.heldWithoutDelete ||
-      InSealedFolder(it->first))
+  if (it == files_.end() || it->second.readOnly || IsHeld(it->second) || InSealedFolder(it->first))
     return false;
   files_.erase(it);
   return true;
@@ -214,7 +215,9 @@ void FakePlatform::WriteFileDated(const std::string& path, const std::string& by
 
 void FakePlatform::OverwriteFileInPlace(const std::string& path, const std::string& bytes) {
   File* f = Find(path);
-  if (!f || f->readOnly || f->locked) throw FileError(Quoted("Unable to open file", path));
+  if (!f || f->readOnly) throw FileError(Quoted("Unable to open file", path));
+  // Opened sharing reading and writing: only a holder that denies writing stops it.
+  if (f->locked || f->heldSharingRead) throw FileError(Quoted("Unable to open file", path), true);
   f->mtime = ++clock;
   std::optional<size_t> stop = f->failAt;
   if (f->failOnceAt) stop = std::exchange(f->failOnceAt, std::nullopt);
@@ -231,16 +234,13 @@ void FakePlatform::OverwriteFileInPlace(const std::string& path, const std::stri
 bool FakePlatform::ReplaceFileInOneStep(const std::string& path, const std::string& bytes) {
   const std::string key = Key(path);
   File* target = Find(path);
-  if (!target || target->readOnly || target->locked || target->heldWithoutDelete || InSealedFolder(key)) {
-    return false;
-  }
+  if (!target || target->readOnly || StopsReplace(*target) || InSealedFolder(key)) return false;
   // Leftovers proven ours, a minute old (the clock counts seconds here) and not held.
   const std::string folder = ParentOf(key);
   for (auto it = files_.begin(); it != files_.end();) {
     const std::string name = it->first.substr(folder.size() + 1);
     const bool leftover = ParentOf(it->first) == folder && IsReplaceTempName(path, name) &&
-                          clock - it->second.mtime >= 60 && !it->second.readOnly && !it->second.locked &&
-                          !it->second.heldWithoutDelete;
+                          clock - it->second.mtime >= 60 && !it->second.readOnly && !IsHeld(it->second);
     it = leftover ? files_.erase(it) : std::next(it);
   }
   std::string temp;
@@ -260,6 +260,7 @@ bool FakePlatform::ReplaceFileInOneStep(const std::string& path, const std::stri
   target = Find(path);
   target->bytes = written.bytes;
   target->mtime = written.mtime;
+  target->heldSharingAll = false;  // the holder keeps the old file; the name is the new one's
   return true;
 }
 
@@ -268,9 +269,12 @@ void FakePlatform::ReplaceFileAtomically(const std::string& path, const std::str
   // A target that cannot be replaced is refused before the temporary is written, as
   // on Windows: nothing is touched.
   File* target = Find(path);
-  if ((target && (target->readOnly || target->locked)) || folders_.count(Key(path))) {
+  if ((target && target->readOnly) || folders_.count(Key(path))) {
     throw FileError(Quoted("Unable to replace file", path));
   }
+  // A replace needs delete access: a holder that does not share deletion stops it,
+  // and so does one that does where only the classic rename is at hand.
+  if (target && StopsReplace(*target)) throw FileError(Quoted("Unable to replace file", path), true);
   try {
     WriteBytes(tempPath, bytes, ++clock);
   } catch (...) {
@@ -282,6 +286,7 @@ void FakePlatform::ReplaceFileAtomically(const std::string& path, const std::str
   File& f = files_[Key(path)];
   f.bytes = temp.bytes;
   f.mtime = temp.mtime;
+  f.heldSharingAll = false;  // as above
 }
 
 class FakeRegistryKey : public RegistryKey {
@@ -340,6 +345,25 @@ bool FakePlatform::ListPortDevices(std::vector<PortDevice>& list) {
   return true;
 }
 
+bool FakePlatform::ListUsbDevices(std::vector<UsbDevice>& list) {
+  ++usbListings;
+  list.clear();
+  if (usbDevicesFail) return false;
+  list = usbDevices;
+  for (const PortDevice& port : devices) {
+    if (port.instanceId.size() < 4 || port.instanceId.compare(0, 4, "USB\\") != 0) continue;
+    UsbDevice entry;
+    entry.instanceId = port.instanceId;
+    entry.hardwareIds = port.hardwareIds;
+    entry.friendlyName = port.friendlyName;
+    entry.deviceDesc = port.deviceDesc;
+    entry.problemCode = port.problemCode;
+    entry.portsClass = true;
+    list.push_back(std::move(entry));
+  }
+  return true;
+}
+
 std::unique_ptr<RegistryKey> FakePlatform::OpenLocalMachineKey(const std::string& subKey) {
   openedKeys.push_back(subKey);
   // Windows matches key names case-blind and ignores a trailing backslash.
@@ -359,6 +383,20 @@ std::unique_ptr<RegistryKey> FakePlatform::OpenLocalMachineKey(const std::string
   }
   return nullptr;
 }
+
+void FakePlatform::PauseForHeldFile(unsigned ms) {
+  heldFilePauses.push_back(ms);
+  waitedMs += ms;
+  waitCursor = true;
+  for (auto& [key, file] : files_) {
+    if (file.releasedAfterMs && waitedMs >= *file.releasedAfterMs) {
+      file.locked = file.heldWithoutDelete = file.heldSharingRead = file.heldSharingAll = false;
+      file.releasedAfterMs.reset();
+    }
+  }
+}
+
+void FakePlatform::EndHeldFileWait() { waitCursor = false; }
 
 int FakePlatform::MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
   boxes.push_back({text, caption, flags});

@@ -1,7 +1,7 @@
 // The in-memory stand-in for the Windows services, for tests: files and folders with
-// read-only and locked flags and failures at a chosen byte, registry values of every
-// type, a table of Ports-class devices, scripted message-box answers, a log of shell
-// calls and a settable version.
+// read-only and locked flags, holds that end after a given wait, and failures at a
+// chosen byte, registry values of every type, a table of Ports-class devices,
+// scripted message-box answers, a log of shell calls and a settable version.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +26,15 @@ class FakePlatform : public Platform {
     // Held open for reading by another program that shares reading and writing but
     // not deletion: it can be read and written in place, not replaced or deleted.
     bool heldWithoutDelete = false;
+    // Held open for reading by another program that shares reading only: it can be
+    // read, not written, replaced or deleted.
+    bool heldSharingRead = false;
+    // Held open for reading by a program that shares everything, deletion included:
+    // written in place freely, replaced only by the POSIX rename (posixRename below).
+    bool heldSharingAll = false;
+    // When set, the four holds above end once the waits for held files have added up
+    // to this many milliseconds (a scanner that lets the file go).
+    std::optional<std::int64_t> releasedAfterMs;
     std::int64_t mtime = 0;        // a tick of the fake clock
     std::optional<size_t> failAt;  // a write stops after this many bytes
     // The next write stops after this many bytes, the ones after it go through (a
@@ -44,8 +53,9 @@ class FakePlatform : public Platform {
     std::string kind;  // "open" or "execute"
     std::string target;
     std::string parameters;
+    ShellPrompts prompts = ShellPrompts::kCaller;  // who would tell the user of a failure
     bool operator==(const ShellCall& o) const {
-      return kind == o.kind && target == o.target && parameters == o.parameters;
+      return kind == o.kind && target == o.target && parameters == o.parameters && prompts == o.prompts;
     }
   };
   struct Box {
@@ -84,6 +94,12 @@ class FakePlatform : public Platform {
   std::vector<PortDevice> devices;
   bool devicesFail = false;
   int deviceListings = 0;  // every ListPortDevices call, failed ones included
+  // USB-enumerated devices of other classes. The USB listing gives these and, as
+  // Windows does, every entry of `devices` whose instance id begins with "USB\" (a
+  // Ports-class device). usbDevicesFail makes it fail.
+  std::vector<UsbDevice> usbDevices;
+  bool usbDevicesFail = false;
+  int usbListings = 0;  // every ListUsbDevices call, failed ones included
   std::vector<ShellCall> shellLog;
   bool shellResult = true;
   // What a failing shell call gives as its reason.
@@ -95,9 +111,18 @@ class FakePlatform : public Platform {
   std::uint16_t version[4] = {0, 9, 0, 0};
   bool versionReadable = true;
   std::int64_t clock = 1000;  // modification times come from here
+  // The waits for held files: each pause asked for, their sum, and whether the wait
+  // cursor shows (set by a pause, cleared by the end of the wait).
+  std::vector<unsigned> heldFilePauses;
+  // Whether the one-step replaces rename with POSIX semantics, as Windows 10 1607 and
+  // later do on NTFS; false is an older system, FAT32 or Wine, where the classic
+  // rename is refused by any program holding the target.
+  bool posixRename = true;
+  std::int64_t waitedMs = 0;
+  bool waitCursor = false;
 
   // --- Platform ---
-  ShellResult ShellOpen(const std::string& target) override;
+  ShellResult ShellOpen(const std::string& target, ShellPrompts prompts) override;
   ShellResult ShellExecute(const std::string& file, const std::string& parameters) override;
   bool LocalAppDataFolder(std::string& path) override;
   bool GetEnv(const std::string& name, std::string& value) override;
@@ -119,7 +144,10 @@ class FakePlatform : public Platform {
   void WriteFileDated(const std::string& path, const std::string& bytes, std::int64_t modified) override;
   std::unique_ptr<RegistryKey> OpenLocalMachineKey(const std::string& subKey) override;
   bool ListPortDevices(std::vector<PortDevice>& list) override;
+  bool ListUsbDevices(std::vector<UsbDevice>& list) override;
   int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
+  void PauseForHeldFile(unsigned ms) override;
+  void EndHeldFileWait() override;
   // Reads the bytes as Windows-1252 (the code page of the tests' fixtures).
   std::string AnsiToUtf8(const std::string& bytes) override;
 
@@ -128,6 +156,15 @@ class FakePlatform : public Platform {
   static std::string ParentOf(const std::string& key);
   bool ParentExists(const std::string& key);
   bool InSealedFolder(const std::string& key) { return sealedFolders.count(ParentOf(key)) > 0; }
+  // Held open by another program in any way: a write needing it fails as Held().
+  static bool IsHeld(const File& f) {
+    return f.locked || f.heldWithoutDelete || f.heldSharingRead || f.heldSharingAll;
+  }
+  // Held in a way that stops a rename over the file.
+  bool StopsReplace(const File& f) const { return IsHeld(f) && !(posixRename && OnlySharingAll(f)); }
+  static bool OnlySharingAll(const File& f) {
+    return f.heldSharingAll && !f.locked && !f.heldWithoutDelete && !f.heldSharingRead;
+  }
   // Creates or truncates a file for writing and writes as much as it lets through.
   void WriteBytes(const std::string& path, const std::string& bytes, std::int64_t mtime);
   std::map<std::string, File> files_;  // keyed by lower-cased path

@@ -71,10 +71,18 @@ struct FindTraits {
   static void Close(Type h) { ::FindClose(h); }
 };
 
+// DLLs loaded with LoadLibrary.
+struct ModuleTraits {
+  using Type = HMODULE;
+  static Type None() { return nullptr; }
+  static void Close(Type h) { ::FreeLibrary(h); }
+};
+
 using FileHandle = UniqueHandle<FileTraits>;
 using KernelHandle = UniqueHandle<KernelTraits>;
 using KeyHandle = UniqueHandle<KeyTraits>;
 using FindHandle = UniqueHandle<FindTraits>;
+using ModuleHandle = UniqueHandle<ModuleTraits>;
 
 }  // namespace win32
 }  // namespace os

@@ -17,18 +17,18 @@ int CheckedLength(size_t n) {
   return static_cast<int>(n);
 }
 
-std::wstring ToWide(UINT codePage, const std::string& bytes) {
-  if (bytes.empty()) return std::wstring();
+WideString ToWide(UINT codePage, const std::string& bytes) {
+  if (bytes.empty()) return WideString();
   const int n = CheckedLength(bytes.size());
   const int units = ::MultiByteToWideChar(codePage, 0, bytes.data(), n, nullptr, 0);
-  std::wstring out(static_cast<size_t>(units), L'\0');
+  WideString out(static_cast<size_t>(units), L'\0');
   if (units > 0) ::MultiByteToWideChar(codePage, 0, bytes.data(), n, &out[0], units);
   return out;
 }
 
 }  // namespace
 
-std::wstring Widen(const std::string& utf8) { return ToWide(CP_UTF8, utf8); }
+WideString Widen(const std::string& utf8) { return ToWide(CP_UTF8, utf8); }
 
 std::string Narrow(const wchar_t* utf16, size_t units) {
   if (units == 0) return std::string();
@@ -39,7 +39,7 @@ std::string Narrow(const wchar_t* utf16, size_t units) {
   return out;
 }
 
-std::string Narrow(const std::wstring& utf16) { return Narrow(utf16.data(), utf16.size()); }
+std::string Narrow(const WideString& utf16) { return Narrow(utf16.data(), utf16.size()); }
 
 std::string AnsiCodePageToUtf8(const std::string& bytes) { return Narrow(ToWide(CP_ACP, bytes)); }
 

@@ -1,5 +1,6 @@
-// The Ports-class devices through SetupAPI: instance id, hardware ids, names and the
-// COM name their device key holds.
+// The Ports-class and the USB-enumerated devices through SetupAPI: instance id, hardware
+// and compatible ids, names, Windows' problem code and the COM name a port's device key
+// holds.
 #include "platform/win32/handle.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_platform.h"
@@ -11,6 +12,7 @@
 #include <setupapi.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <vector>
@@ -48,7 +50,7 @@ std::vector<std::string> PropertyStrings(HDEVINFO list, SP_DEVINFO_DATA& device,
   if (!PropertyBytes(list, device, property, type, bytes)) return strings;
   if (type != REG_SZ && type != REG_MULTI_SZ && type != REG_EXPAND_SZ) return strings;
   const size_t units = bytes.size() / sizeof(wchar_t);
-  std::wstring all(units, L'\0');
+  win32::WideString all(units, L'\0');
   std::memcpy(&all[0], bytes.data(), units * sizeof(wchar_t));
   for (size_t at = 0; at < all.size();) {
     const size_t end = std::min(all.find(L'\0', at), all.size());
@@ -71,7 +73,7 @@ std::string InstanceId(HDEVINFO list, SP_DEVINFO_DATA& device) {
   if (chars == 0) return std::string();
   std::vector<wchar_t> id(chars + 1, L'\0');
   if (!::SetupDiGetDeviceInstanceIdW(list, &device, id.data(), chars + 1, nullptr)) return std::string();
-  return win32::Narrow(std::wstring(id.data()));
+  return win32::Narrow(win32::WideString(id.data()));
 }
 
 // The device key's PortName; empty when the key or the value cannot be read.
@@ -90,39 +92,79 @@ std::string PortName(HDEVINFO list, SP_DEVINFO_DATA& device) {
                          &size) != ERROR_SUCCESS) {
     return std::string();
   }
-  return win32::Narrow(std::wstring(text.data()));  // up to the first NUL, stored or added
+  return win32::Narrow(win32::WideString(text.data()));  // up to the first NUL, stored or added
 }
 
-}  // namespace
+// DEVPKEY_Device_ProblemCode, written out: <devpkey.h> after <initguid.h> would define
+// every one of its hundreds of keys in the exe.
+constexpr DEVPROPKEY kProblemCodeKey = {
+    {0x4340a6c5, 0x93fa, 0x4706, {0x97, 0x2c, 0x7b, 0x64, 0x80, 0x08, 0xa5, 0xa7}}, 3};
 
-bool Win32Platform::ListPortDevices(std::vector<PortDevice>& devices) {
+// Windows' problem code (28: no driver, 10: could not start, 22: disabled), 0 when the
+// device has none or it cannot be read: a code we cannot read names nothing.
+std::uint32_t ProblemCode(HDEVINFO list, SP_DEVINFO_DATA& device) {
+  DEVPROPTYPE type = 0;
+  ULONG code = 0;
+  DWORD size = 0;
+  if (!::SetupDiGetDevicePropertyW(list, &device, &kProblemCodeKey, &type, reinterpret_cast<BYTE*>(&code),
+                                   sizeof code, &size, 0) ||
+      type != DEVPROP_TYPE_UINT32 || size != sizeof code) {
+    return 0;
+  }
+  return code;
+}
+
+// One entry per device of the listing SetupDiGetClassDevsW gives for these arguments,
+// in order, with what both kinds of entry hold; `more` adds its own. False, leaving no
+// entry, when the listing or a step of it failed, or a property claimed an absurd size
+// (out of memory): the caller then shows what it can without devices.
+template <typename Entry, typename More>
+bool ListDevices(std::vector<Entry>& devices, const GUID* classGuid, const wchar_t* enumerator, DWORD flags,
+                 More more) {
   devices.clear();
   try {
-    DeviceList list(::SetupDiGetClassDevsW(&GUID_DEVCLASS_PORTS, nullptr, nullptr, DIGCF_PRESENT));
+    DeviceList list(::SetupDiGetClassDevsW(classGuid, enumerator, nullptr, flags));
     if (!list) return false;
     for (DWORD index = 0;; ++index) {
       SP_DEVINFO_DATA device = {};
       device.cbSize = sizeof device;
       if (!::SetupDiEnumDeviceInfo(list.Get(), index, &device)) {
-        if (::GetLastError() == ERROR_NO_MORE_ITEMS) break;
+        if (::GetLastError() == ERROR_NO_MORE_ITEMS) return true;
         devices.clear();
         return false;
       }
-      PortDevice entry;
+      Entry entry;
       entry.instanceId = InstanceId(list.Get(), device);
       entry.hardwareIds = PropertyStrings(list.Get(), device, SPDRP_HARDWAREID);
       entry.friendlyName = PropertyText(list.Get(), device, SPDRP_FRIENDLYNAME);
       entry.deviceDesc = PropertyText(list.Get(), device, SPDRP_DEVICEDESC);
-      entry.portName = PortName(list.Get(), device);
+      entry.problemCode = ProblemCode(list.Get(), device);
+      more(list.Get(), device, entry);
       devices.push_back(std::move(entry));
     }
-    return true;
   } catch (const std::exception&) {
-    // Out of memory for a property claiming an absurd size: the caller shows the ports
-    // without names rather than an error.
     devices.clear();
     return false;
   }
+}
+
+}  // namespace
+
+bool Win32Platform::ListPortDevices(std::vector<PortDevice>& devices) {
+  return ListDevices(devices, &GUID_DEVCLASS_PORTS, nullptr, DIGCF_PRESENT,
+                     [](HDEVINFO list, SP_DEVINFO_DATA& device, PortDevice& entry) {
+                       entry.portName = PortName(list, device);
+                     });
+}
+
+bool Win32Platform::ListUsbDevices(std::vector<UsbDevice>& devices) {
+  // Every class: a converter without its driver is in no class of its own yet
+  // ("Other devices"), and one whose driver refused it may still be a Ports device.
+  return ListDevices(devices, nullptr, L"USB", DIGCF_ALLCLASSES | DIGCF_PRESENT,
+                     [](HDEVINFO list, SP_DEVINFO_DATA& device, UsbDevice& entry) {
+                       entry.compatibleIds = PropertyStrings(list, device, SPDRP_COMPATIBLEIDS);
+                       entry.portsClass = ::IsEqualGUID(device.ClassGuid, GUID_DEVCLASS_PORTS) != 0;
+                     });
 }
 
 }  // namespace os

@@ -18,25 +18,58 @@ using win32::FindHandle;
 using win32::Narrow;
 using win32::Widen;
 
+// Whether Windows' answer to an open, a write or a rename of `file` says that another
+// program has it open, so that the same call may succeed in a moment. Access denied
+// is what a rename over a file that another program holds gives, also under Wine; on
+// a read-only file, a folder or a missing file it is a refusal that lasts.
+bool HeldError(DWORD error, const win32::WideString& file) {
+  switch (error) {
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_USER_MAPPED_FILE:
+      return true;
+    case ERROR_ACCESS_DENIED: {
+      const DWORD attributes = ::GetFileAttributesW(file.c_str());
+      return attributes != INVALID_FILE_ATTRIBUTES &&
+             (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) == 0;
+    }
+    default:
+      return false;
+  }
+}
+
+// Whether the call that just failed on `file` found it held: the last error is read
+// first, before anything else can change it.
+bool LastErrorHeld(const win32::WideString& file) {
+  const DWORD error = ::GetLastError();
+  return HeldError(error, file);
+}
+
+// The error of a call that just failed on `file`, naming `name`.
+FileError Failure(const char* what, const std::string& name, const win32::WideString& file) {
+  const bool held = LastErrorHeld(file);
+  return FileError(Quoted(what, name), held);
+}
+
 // Large blocks: under Wine every ReadFile and WriteFile is a round trip to the
 // server, and with 4 KB blocks a copy of a large INI file cost several times what
 // the system's own copy does.
 constexpr DWORD kCopyBlock = 1u << 20;
 
-DWORD Attributes(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()); }
+DWORD Attributes(const win32::WideString& path) { return ::GetFileAttributesW(path.c_str()); }
 
 bool IsFile(DWORD attributes) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 // For reading: others may read along but not write, so what we read is one version.
-FileHandle OpenForReading(const std::wstring& path) {
+FileHandle OpenForReading(const win32::WideString& path) {
   return FileHandle(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
 }
 
 // Creates or truncates, with no sharing while we write it.
-FileHandle CreateForWriting(const std::wstring& path) {
+FileHandle CreateForWriting(const win32::WideString& path) {
   return FileHandle(
       ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
@@ -47,7 +80,11 @@ bool WriteAll(HANDLE file, const char* data, size_t size) {
   while (size > 0) {
     const DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
     DWORD written = 0;
-    if (!::WriteFile(file, data, chunk, &written, nullptr) || written != chunk) return false;
+    if (!::WriteFile(file, data, chunk, &written, nullptr)) return false;
+    if (written != chunk) {
+      ::SetLastError(ERROR_DISK_FULL);  // the call said nothing; the caller reads the error
+      return false;
+    }
     data += written;
     size -= written;
   }
@@ -57,7 +94,7 @@ bool WriteAll(HANDLE file, const char* data, size_t size) {
 // Gives a replacement what the file it replaces carries beyond its bytes: the
 // attributes a user may set and the access rules. A replacement that cannot take
 // them is still the right text, so a failure here is no reason to refuse.
-void CarryOver(const std::wstring& replaced, const std::wstring& replacement, DWORD attributes) {
+void CarryOver(const win32::WideString& replaced, const win32::WideString& replacement, DWORD attributes) {
   constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
                           FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
   if ((attributes & kKept) != 0) ::SetFileAttributesW(replacement.c_str(), attributes & kKept);
@@ -137,7 +174,7 @@ std::uint32_t NextToken() {
 
 // Creates the new file under a name no file has yet: CREATE_NEW fails on any existing
 // file, and the next try takes another name. Stays invalid when the folder refuses.
-FileHandle CreateNewBeside(const std::string& path, std::wstring& created) {
+FileHandle CreateNewBeside(const std::string& path, win32::WideString& created) {
   for (int attempt = 0; attempt < 16; ++attempt) {
     created = Widen(ReplaceTempName(path, NextToken()));
     FileHandle out(::CreateFileW(created.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
@@ -150,9 +187,62 @@ FileHandle CreateNewBeside(const std::string& path, std::wstring& created) {
   return FileHandle();
 }
 
+// The rename with POSIX semantics (Windows 10 1607 and later, on NTFS): the target's
+// name is the new file's at once, while a program that had the old file open sharing
+// deletion (a scanner, an indexer) keeps reading the old one. The class and the
+// record as FileRenameInfoEx takes them, declared here because Debian's MinGW headers
+// keep them behind a version number the program is not built for.
+constexpr auto kFileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+constexpr DWORD kRenameReplaceIfExists = 0x1;
+constexpr DWORD kRenamePosixSemantics = 0x2;
+struct RenameInfoEx {
+  DWORD flags;
+  HANDLE rootDirectory;
+  DWORD fileNameLength;  // in bytes, without the terminating NUL
+  WCHAR fileName[1];
+};
+
+// What a system or volume without the POSIX rename answers (older Windows, FAT32,
+// some network volumes; Wine 8 gives ERROR_INVALID_PARAMETER). The kernel's "invalid
+// information class" reaches Win32 as ERROR_INVALID_PARAMETER too.
+bool PosixRenameUnsupported(DWORD error) {
+  return error == ERROR_INVALID_PARAMETER || error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED;
+}
+
+bool PosixRename(const win32::WideString& from, const win32::WideString& to) {
+  FileHandle file(::CreateFileW(from.c_str(), DELETE | SYNCHRONIZE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return false;
+  std::vector<BYTE> record(sizeof(RenameInfoEx) + to.size() * sizeof(WCHAR));
+  auto* info = reinterpret_cast<RenameInfoEx*>(record.data());
+  info->flags = kRenameReplaceIfExists | kRenamePosixSemantics;
+  info->rootDirectory = nullptr;
+  info->fileNameLength = static_cast<DWORD>(to.size() * sizeof(WCHAR));
+  std::memcpy(info->fileName, to.c_str(), (to.size() + 1) * sizeof(WCHAR));
+  return ::SetFileInformationByHandle(file.Get(), kFileRenameInfoEx, info,
+                                      static_cast<DWORD>(record.size())) != FALSE;
+}
+
+// Puts `from` in place of `to` in one rename: the POSIX one where the system and the
+// volume have it, else the classic one, which a program holding `to` open refuses
+// even when it shares deletion. On failure the last error is the rename's. A test
+// may take the POSIX rename away to run the fallback where Windows has both.
+bool RenameOver(const win32::WideString& from, const win32::WideString& to, bool posixAllowed) {
+  if (posixAllowed) {
+    if (PosixRename(from, to)) return true;
+    const DWORD error = ::GetLastError();
+    if (!PosixRenameUnsupported(error)) {
+      ::SetLastError(error);
+      return false;
+    }
+  }
+  return ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+}
+
 // Opened for replacing: write and delete access while sharing everything ourselves,
 // so a program that holds the file and denies either makes it fail.
-bool CanReplace(const std::wstring& target) {
+bool CanReplace(const win32::WideString& target) {
   FileHandle probe(::CreateFileW(target.c_str(), GENERIC_WRITE | DELETE,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -222,24 +312,26 @@ std::string Win32Platform::ReadFileDated(const std::string& path, std::int64_t& 
 }
 
 void Win32Platform::WriteFile(const std::string& path, const std::string& bytes) {
-  FileHandle out = CreateForWriting(Widen(path));
-  if (!out) throw FileError(Quoted("Unable to create file", path));
+  const win32::WideString target = Widen(path);
+  FileHandle out = CreateForWriting(target);
+  if (!out) throw Failure("Unable to create file", path, target);
   if (!WriteAll(out.Get(), bytes.data(), bytes.size()))
-    throw FileError(Quoted("Unable to write to file", path));
+    throw Failure("Unable to write to file", path, target);
 }
 
 void Win32Platform::WriteFileDated(const std::string& path, const std::string& bytes, std::int64_t modified) {
-  FileHandle out = CreateForWriting(Widen(path));
-  if (!out) throw FileError(Quoted("Unable to create file", path));
+  const win32::WideString target = Widen(path);
+  FileHandle out = CreateForWriting(target);
+  if (!out) throw Failure("Unable to create file", path, target);
   if (!WriteAll(out.Get(), bytes.data(), bytes.size()))
-    throw FileError(Quoted("Unable to write to file", path));
+    throw Failure("Unable to write to file", path, target);
   // After the last write, which would otherwise stamp the time again.
   const FILETIME written = ToFileTime(modified);
   ::SetFileTime(out.Get(), nullptr, nullptr, &written);
 }
 
 void Win32Platform::OverwriteFileInPlace(const std::string& path, const std::string& bytes) {
-  const std::wstring target = Widen(path);
+  const win32::WideString target = Widen(path);
   // Read-only is checked by hand because Wine running as root lets writes through it.
   const DWORD attributes = Attributes(target);
   if (!IsFile(attributes) || (attributes & FILE_ATTRIBUTE_READONLY) != 0)
@@ -249,7 +341,7 @@ void Win32Platform::OverwriteFileInPlace(const std::string& path, const std::str
   FileHandle file(::CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) throw FileError(Quoted("Unable to open file", path));
+  if (!file) throw Failure("Unable to open file", path, target);
   const auto fail = [&] { throw FileError(Quoted("Unable to write to file", path)); };
   if (!WriteAll(file.Get(), bytes.data(), bytes.size()) || !::SetEndOfFile(file.Get()) ||
       !::FlushFileBuffers(file.Get()))
@@ -270,8 +362,8 @@ void Win32Platform::OverwriteFileInPlace(const std::string& path, const std::str
 
 void Win32Platform::ReplaceFileAtomically(const std::string& path, const std::string& tempPath,
                                           const std::string& bytes) {
-  const std::wstring target = Widen(path);
-  const std::wstring temp = Widen(tempPath);
+  const win32::WideString target = Widen(path);
+  const win32::WideString temp = Widen(tempPath);
 
   // First make sure the target can be replaced at all, so that a refusal touches
   // nothing. Read-only is checked by hand because Wine running as root lets writes
@@ -287,45 +379,46 @@ void Win32Platform::ReplaceFileAtomically(const std::string& path, const std::st
     FileHandle probe(::CreateFileW(target.c_str(), GENERIC_WRITE | DELETE,
                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!probe) throw FileError(Quoted("Unable to replace file", path));
+    if (!probe) throw Failure("Unable to replace file", path, target);
   }
 
   // From here on every failure removes the temporary file.
-  auto fail = [&](const char* what, const std::string& name) {
+  auto fail = [&](const char* what, const std::string& name, const win32::WideString& file) {
+    const bool held = LastErrorHeld(file);  // before the removal sets another error
     ::DeleteFileW(temp.c_str());
-    throw FileError(Quoted(what, name));
+    throw FileError(Quoted(what, name), held);
   };
 
   {
     FileHandle out = CreateForWriting(temp);
-    if (!out) fail("Unable to create file", tempPath);
+    if (!out) fail("Unable to create file", tempPath, temp);
     // The data must be on disk before the rename makes it the file of record, or a
     // power cut could leave a renamed but empty file.
     if (!WriteAll(out.Get(), bytes.data(), bytes.size()) || !::FlushFileBuffers(out.Get())) {
+      const bool held = LastErrorHeld(temp);
       out.Reset();
-      fail("Unable to write to file", tempPath);
+      ::DeleteFileW(temp.c_str());
+      throw FileError(Quoted("Unable to write to file", tempPath), held);
     }
   }
 
   // One rename puts the new file in place, so that the target is the old file or the
-  // new one at every moment, also when the process dies. ReplaceFileW is no such step
+  // new one at every moment, also when the process dies (RenameOver). ReplaceFileW is no such step
   // under Wine: it moves the target aside and then the new file in, and a process
   // killed in between left no file at all. What it would keep of the replaced file
   // is given to the new one first.
   if (targetExists) CarryOver(target, temp, attributes);
-  if (!::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    fail("Unable to replace file", path);
-  }
+  if (!RenameOver(temp, target, posixRename_)) fail("Unable to replace file", path, target);
 }
 
 bool Win32Platform::ReplaceFileInOneStep(const std::string& path, const std::string& bytes) {
-  const std::wstring target = Widen(path);
+  const win32::WideString target = Widen(path);
   const DWORD attributes = Attributes(target);
   // Read-only by hand, as above; and only an existing file is replaced here.
   if (!IsFile(attributes) || (attributes & FILE_ATTRIBUTE_READONLY) != 0 || !CanReplace(target)) return false;
   RemoveOurLeftovers(path);
 
-  std::wstring temp;
+  win32::WideString temp;
   {
     FileHandle out = CreateNewBeside(path, temp);
     if (!out) return false;
@@ -339,7 +432,7 @@ bool Win32Platform::ReplaceFileInOneStep(const std::string& path, const std::str
   CarryOver(target, temp, attributes);
   // One rename, as above. A refusal here (the file was taken by another program since
   // the probe) leaves the old file, and the new one goes.
-  if (!::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (!RenameOver(temp, target, posixRename_)) {
     ::DeleteFileW(temp.c_str());
     return false;
   }

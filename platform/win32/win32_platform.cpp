@@ -1,10 +1,13 @@
-// The Windows services that are one call each: shell open and execute, the local
-// application-data folder, environment variables, the own file version, ANSI text
-// and the message box.
+// The Windows services that are one call each: shell open and execute (in the COM
+// apartment the first of them enters), the local application-data folder, environment
+// variables, the own file version, ANSI text, the message box and the wait for a held
+// file.
 #include "platform/win32/win32_platform.h"
 
+#include <memory>
 #include <vector>
 
+#include "platform/win32/com_apartment.h"
 #include "platform/win32/system_message.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/windows_api.h"
@@ -37,14 +40,16 @@ DWORD ErrorOfShellCode(HINSTANCE code) {
   }
 }
 
-// The shell's start with the default or given verb, shown normally. Without
-// SEE_MASK_FLAG_NO_UI the shell shows a box of its own on failure before we could
-// tell the user in ours; SEE_MASK_NOASYNC because a successful start ends this
-// program at once, and the shell must be done with the request by then.
-ShellResult ShellStart(const wchar_t* verb, const std::wstring& file, const wchar_t* parameters) {
+// The shell's start with the default or given verb, shown normally. With the caller
+// reporting, SEE_MASK_FLAG_NO_UI, or the shell would show a box of its own before we
+// could tell the user in ours; without it the shell offers its own help (choosing a
+// program, its error box). SEE_MASK_NOASYNC because a successful start of the served
+// program ends this program at once, and the shell must be done with the request by then.
+ShellResult ShellStart(const wchar_t* verb, const win32::WideString& file, const wchar_t* parameters,
+                       ShellPrompts prompts) {
   SHELLEXECUTEINFOW info{};
   info.cbSize = sizeof info;
-  info.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
+  info.fMask = SEE_MASK_NOASYNC | (prompts == ShellPrompts::kCaller ? SEE_MASK_FLAG_NO_UI : 0);
   info.lpVerb = verb;
   info.lpFile = file.c_str();
   info.lpParameters = parameters;
@@ -57,35 +62,44 @@ ShellResult ShellStart(const wchar_t* verb, const std::wstring& file, const wcha
 }
 
 // The full path of the running program; empty when Windows cannot tell it.
-std::wstring OwnModulePath() {
+win32::WideString OwnModulePath() {
   std::vector<wchar_t> buf(MAX_PATH);
   for (;;) {
     const DWORD n = ::GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
-    if (n == 0) return std::wstring();
+    if (n == 0) return win32::WideString();
     // A path that filled the buffer has been cut short: try again with more room.
-    if (n < buf.size()) return std::wstring(buf.data(), n);
-    if (buf.size() >= 32768) return std::wstring();  // past the longest path Windows has
+    if (n < buf.size()) return win32::WideString(buf.data(), n);
+    if (buf.size() >= 32768) return win32::WideString();  // past the longest path Windows has
     buf.resize(buf.size() * 2);
   }
 }
 
 }  // namespace
 
-ShellResult Win32Platform::ShellOpen(const std::string& target) {
+Win32Platform::Win32Platform() = default;
+Win32Platform::~Win32Platform() = default;
+
+void Win32Platform::EnterComApartment() {
+  if (!com_) com_ = std::make_unique<win32::ComApartment>();
+}
+
+ShellResult Win32Platform::ShellOpen(const std::string& target, ShellPrompts prompts) {
   if (target.empty()) return {false, "Nothing to open."};
-  return ShellStart(L"open", win32::Widen(target), nullptr);
+  EnterComApartment();
+  return ShellStart(L"open", win32::Widen(target), nullptr, prompts);
 }
 
 ShellResult Win32Platform::ShellExecute(const std::string& file, const std::string& parameters) {
-  const std::wstring wideParams = win32::Widen(parameters);
-  return ShellStart(nullptr, win32::Widen(file), wideParams.c_str());
+  const win32::WideString wideParams = win32::Widen(parameters);
+  EnterComApartment();
+  return ShellStart(nullptr, win32::Widen(file), wideParams.c_str(), ShellPrompts::kCaller);
 }
 
 bool Win32Platform::LocalAppDataFolder(std::string& path) {
   wchar_t buf[MAX_PATH] = {};
   if (FAILED(::SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, buf)))
     return false;
-  std::wstring folder(buf);
+  win32::WideString folder(buf);
   // Callers append "\name" themselves.
   while (!folder.empty() && folder.back() == L'\\') folder.pop_back();
   path = win32::Narrow(folder);
@@ -93,7 +107,7 @@ bool Win32Platform::LocalAppDataFolder(std::string& path) {
 }
 
 bool Win32Platform::GetEnv(const std::string& name, std::string& value) {
-  const std::wstring wideName = win32::Widen(name);
+  const win32::WideString wideName = win32::Widen(name);
   std::vector<wchar_t> buf(256);
   for (;;) {
     ::SetLastError(ERROR_SUCCESS);
@@ -116,7 +130,7 @@ bool Win32Platform::GetEnv(const std::string& name, std::string& value) {
 
 bool Win32Platform::OwnFileVersion(std::uint16_t& major, std::uint16_t& minor, std::uint16_t& release,
                                    std::uint16_t& build) {
-  const std::wstring path = OwnModulePath();
+  const win32::WideString path = OwnModulePath();
   if (path.empty()) return false;
   DWORD ignored = 0;
   const DWORD size = ::GetFileVersionInfoSizeW(path.c_str(), &ignored);
@@ -140,9 +154,26 @@ bool Win32Platform::OwnFileVersion(std::uint16_t& major, std::uint16_t& minor, s
 
 std::string Win32Platform::AnsiToUtf8(const std::string& bytes) { return win32::AnsiCodePageToUtf8(bytes); }
 
+void Win32Platform::PauseForHeldFile(unsigned ms) {
+  // Set at every pause: the window's messages wait meanwhile, so nothing else would
+  // ask for the cursor before the wait is over.
+  HCURSOR before = ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
+  if (!waiting_) {
+    waiting_ = true;
+    cursorBeforeWait_ = before;
+  }
+  ::Sleep(ms);
+}
+
+void Win32Platform::EndHeldFileWait() {
+  if (!waiting_) return;
+  waiting_ = false;
+  ::SetCursor(static_cast<HCURSOR>(cursorBeforeWait_));
+}
+
 int Win32Platform::MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
-  const std::wstring wideText = win32::Widen(text);
-  const std::wstring wideCaption = win32::Widen(caption);
+  const win32::WideString wideText = win32::Widen(text);
+  const win32::WideString wideCaption = win32::Widen(caption);
   return ::MessageBoxW(nullptr, wideText.c_str(), wideCaption.c_str(), flags);
 }
 

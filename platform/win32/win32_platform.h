@@ -2,16 +2,29 @@
 // texts converted to UTF-16 at this boundary, file contents passed through as bytes.
 #pragma once
 
+#include <memory>
+
 #include "platform/platform.h"
 
 namespace os {
 
-// Stateless: every call opens and closes what it needs. The methods are defined in
-// win32_platform.cpp (shell, folders, version, text, box), win32_files.cpp,
-// win32_registry.cpp and win32_devices.cpp.
+namespace win32 {
+class ComApartment;
+}  // namespace win32
+
+// Every call opens and closes what it needs; what is kept is the COM apartment that the
+// first shell call enters, the cursor to give back after a wait for a held file, and
+// whether the POSIX rename may be used. The methods are defined in win32_platform.cpp
+// (shell, folders, version, text, box, waiting), win32_files.cpp, win32_registry.cpp
+// and win32_devices.cpp.
 class Win32Platform : public Platform {
  public:
-  ShellResult ShellOpen(const std::string& target) override;
+  Win32Platform();
+  ~Win32Platform() override;
+  Win32Platform(const Win32Platform&) = delete;
+  Win32Platform& operator=(const Win32Platform&) = delete;
+
+  ShellResult ShellOpen(const std::string& target, ShellPrompts prompts) override;
   ShellResult ShellExecute(const std::string& file, const std::string& parameters) override;
   bool LocalAppDataFolder(std::string& path) override;
   bool GetEnv(const std::string& name, std::string& value) override;
@@ -33,8 +46,23 @@ class Win32Platform : public Platform {
   void WriteFileDated(const std::string& path, const std::string& bytes, std::int64_t modified) override;
   std::unique_ptr<RegistryKey> OpenLocalMachineKey(const std::string& subKey) override;
   bool ListPortDevices(std::vector<PortDevice>& devices) override;
+  bool ListUsbDevices(std::vector<UsbDevice>& devices) override;
   std::string AnsiToUtf8(const std::string& bytes) override;
   int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
+  void PauseForHeldFile(unsigned ms) override;
+  void EndHeldFileWait() override;
+
+  // For tests on a system that has the POSIX rename: the one-step replaces then use
+  // only the classic rename, the path older systems and other volumes take.
+  void UseClassicRenameOnly() { posixRename_ = false; }
+
+ private:
+  void EnterComApartment();
+
+  std::unique_ptr<win32::ComApartment> com_;  // from the first shell call on
+  bool posixRename_ = true;
+  void* cursorBeforeWait_ = nullptr;  // an HCURSOR; this header does without <windows.h>
+  bool waiting_ = false;
 };
 
 }  // namespace os

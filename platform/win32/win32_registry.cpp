@@ -40,7 +40,7 @@ class Win32RegistryKey : public RegistryKey {
   }
 
   bool QueryValueInfo(const std::string& name, std::uint32_t& type, std::uint32_t& size) override {
-    const std::wstring wideName = win32::Widen(name);
+    const win32::WideString wideName = win32::Widen(name);
     DWORD t = REG_NONE, bytes = 0;
     if (::RegQueryValueExW(key_.Get(), wideName.c_str(), nullptr, &t, nullptr, &bytes) != ERROR_SUCCESS) {
       return false;
@@ -56,7 +56,7 @@ class Win32RegistryKey : public RegistryKey {
   // data; a stray odd last byte (half a unit) is dropped. Every other type comes back
   // as the raw bytes.
   bool QueryValueData(const std::string& name, std::uint32_t size, std::string& data) override {
-    const std::wstring wideName = win32::Widen(name);
+    const win32::WideString wideName = win32::Widen(name);
     std::vector<BYTE> buf(size);
     DWORD type = REG_NONE, got = size;
     // A value that grew since its size was read fails here with ERROR_MORE_DATA.
@@ -65,7 +65,7 @@ class Win32RegistryKey : public RegistryKey {
       return false;
     }
     if (IsText(type)) {
-      std::wstring units(got / sizeof(wchar_t), L'\0');
+      win32::WideString units(got / sizeof(wchar_t), L'\0');
       if (!units.empty()) std::memcpy(&units[0], buf.data(), units.size() * sizeof(wchar_t));
       data = win32::Narrow(units);
     } else {

@@ -205,17 +205,6 @@ def ico_image_4bit(canvas):
     return info + palette + data + and_mask([[p[3] for p in row] for row in rgba])
 
 
-def ico_image_32bit(canvas):
-    rgba = canvas.rgba8()
-    width, height = canvas.width, canvas.height
-    data = bytearray()
-    for row in reversed(rgba):
-        for r, g, b, a in row:
-            data += bytes((b, g, r, a))
-    info = struct.pack("<IiiHHIIiiII", 40, width, height * 2, 1, 32, 0, 0, 0, 0, 0, 0)
-    return info + data + and_mask([[p[3] for p in row] for row in rgba])
-
-
 def png(canvas):
     raw = bytearray()
     for row in canvas.rgba8():
@@ -420,9 +409,11 @@ def main():
     entries = []
     for size in (32, 16):
         entries.append((size, size, 16, 4, ico_image_4bit(icon(size, hard=True))))
-    for size in (48, 32, 16):
-        entries.append((size, size, 0, 32, ico_image_32bit(icon(size))))
-    entries.append((256, 256, 0, 32, png(icon(256))))
+    # The full-colour images as PNG, which Windows reads in icons of every size since
+    # Vista: a tenth of the bytes of the same pixels as a bitmap (the 48 x 48 one 0.6 KB
+    # instead of 9.6 KB), and every byte of the icon is in the exe.
+    for size in (48, 32, 16, 256):
+        entries.append((size, size, 0, 32, png(icon(size))))
     with open(os.path.join(RESOURCES, "icon", "ostrel.ico"), "wb") as f:
         f.write(ico(entries))
 

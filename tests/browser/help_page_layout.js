@@ -1,7 +1,9 @@
 // The help page in a real browser: headless Chromium lays out the page at several
 // window widths, and every heading's text must sit on the dark part of its banner
 // picture (the left four fifths, before the picture fades to white) and be shown
-// whole. Keeps a screenshot of the page at 1280 px for a look.
+// whole, and no text may be wider than the window (a long quoted message or path
+// would make the reader scroll sideways). Keeps a screenshot of the page at 1280 px
+// for a look.
 //
 // Usage: node help_page_layout.js --page index.html --picture h.jpg --out DIR
 //        [--browser PATH] [--widths 800,1000,1280,1920,2560]
@@ -233,6 +235,15 @@ async function Run(options) {
       const headings = result.value;
       if (headings.length === 0) {
         console.log(width + ' px: FAIL no headings found');
+        ++failures;
+      }
+      const wide = await send('Runtime.evaluate', {
+        expression: '[document.documentElement.scrollWidth, document.documentElement.clientWidth]',
+        returnByValue: true,
+      });
+      const [pageWidth, windowWidth] = wide.result.value;
+      if (pageWidth > windowWidth) {
+        console.log(width + ' px: FAIL the page is ' + pageWidth + ' px wide in a window of ' + windowWidth + ' px');
         ++failures;
       }
       for (const h of headings) {

@@ -39,6 +39,19 @@ class Subject {
   // Holds the file open for reading as an editor may: sharing reading and writing
   // with others, not deletion, until the token is released.
   virtual std::shared_ptr<void> HoldWithoutDeleteSharing(const std::string& path) = 0;
+  // How another program shares the files it holds open for reading.
+  enum class Sharing { kNone, kRead, kReadWrite, kAll };
+  // Another program holds the files open for reading with this sharing until the
+  // token is released, or with letGoAfterMs above 0 until that long after it took
+  // hold (on the fake: once the waits for held files add up to that).
+  virtual std::shared_ptr<void> HoldElsewhere(const std::vector<std::string>& paths, Sharing sharing,
+                                              unsigned letGoAfterMs) = 0;
+  // Whether the calling thread shows the wait cursor.
+  virtual bool WaitCursorShown() = 0;
+  // Whether the system and the scratch folder's volume rename with POSIX semantics.
+  virtual bool PosixRenameHere() = 0;
+  // The services use only the classic rename from now on.
+  virtual void UseClassicRenameOnly() = 0;
   // The names of the files in a folder (one level, no folders), lower-cased, sorted.
   virtual std::vector<std::string> FileNames(const std::string& folder) = 0;
   virtual void SetReadOnly(const std::string& path, bool readOnly) = 0;
@@ -58,7 +71,12 @@ class Subject {
   // --- devices ---
   // Makes a present Ports-class device as described (an empty port name: no PortName
   // value in its key), until the token is released.
+  // With a problem code, as Windows gives one that its driver refused or disabled.
   virtual std::shared_ptr<void> AddPortDevice(const os::PortDevice& device) = 0;
+  // Makes a present device of no driver's class (Windows' "Other devices"), enumerated
+  // by USB, with its ids, names and problem code (portsClass is not read), until the
+  // token is released.
+  virtual std::shared_ptr<void> AddUsbDevice(const os::UsbDevice& device) = 0;
 
   // --- the rest ---
   virtual void SetEnv(const std::string& name, const std::string& value) = 0;

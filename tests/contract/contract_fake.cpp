@@ -39,6 +39,34 @@ class FakeSubject : public contract::Subject {
       if (auto* f = fake_.Find(path)) f->heldWithoutDelete = false;
     });
   }
+  std::shared_ptr<void> HoldElsewhere(const std::vector<std::string>& paths, Sharing sharing,
+                                      unsigned letGoAfterMs) override {
+    const auto flag = [sharing](os::FakePlatform::File& f) -> bool& {
+      switch (sharing) {
+        case Sharing::kNone:
+          return f.locked;
+        case Sharing::kRead:
+          return f.heldSharingRead;
+        case Sharing::kReadWrite:
+          return f.heldWithoutDelete;
+        case Sharing::kAll:
+          break;
+      }
+      return f.heldSharingAll;
+    };
+    for (const std::string& path : paths) {
+      flag(Get(path)) = true;
+      if (letGoAfterMs > 0) Get(path).releasedAfterMs = fake_.waitedMs + letGoAfterMs;
+    }
+    return std::shared_ptr<void>(nullptr, [this, paths, flag](void*) {
+      for (const std::string& path : paths) {
+        if (auto* f = fake_.Find(path)) flag(*f) = false;
+      }
+    });
+  }
+  bool WaitCursorShown() override { return fake_.waitCursor; }
+  bool PosixRenameHere() override { return fake_.posixRename; }
+  void UseClassicRenameOnly() override { fake_.posixRename = false; }
   std::vector<std::string> FileNames(const std::string& folder) override {
     std::vector<std::string> names;
     for (const std::string& path : fake_.FilesIn(folder)) names.push_back(path.substr(path.rfind('\\') + 1));
@@ -75,6 +103,17 @@ class FakeSubject : public contract::Subject {
     const std::string id = device.instanceId;
     return std::shared_ptr<void>(nullptr, [this, id](void*) {
       auto& list = fake_.devices;
+      list.erase(std::remove_if(list.begin(), list.end(), [&](auto& d) { return d.instanceId == id; }),
+                 list.end());
+    });
+  }
+
+  std::shared_ptr<void> AddUsbDevice(const os::UsbDevice& device) override {
+    fake_.usbDevices.push_back(device);
+    fake_.usbDevices.back().portsClass = false;
+    const std::string id = device.instanceId;
+    return std::shared_ptr<void>(nullptr, [this, id](void*) {
+      auto& list = fake_.usbDevices;
       list.erase(std::remove_if(list.begin(), list.end(), [&](auto& d) { return d.instanceId == id; }),
                  list.end());
     });

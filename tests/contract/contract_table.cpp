@@ -5,12 +5,14 @@
 #include <cctype>
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "contract/contract.h"
+#include "platform/held_files.h"
 #include "support/testkit.h"
 
 namespace {
@@ -481,6 +483,143 @@ void WriteInPlace(Subject& s) {
   CHECK(!s.FileBytes(root + "\\missing.ini"));
 }
 
+// --- files another program holds ---
+
+// One call's outcome as a word: "done", "held" (a FileError that waiting may cure) or
+// "refused" (any other FileError, or false).
+std::string OutcomeOf(const std::function<bool()>& call) {
+  try {
+    return call() ? "done" : "refused";
+  } catch (const FileError& e) {
+    return e.Held() ? "held" : "refused";
+  }
+}
+
+void WhatHoldsGive(Subject& s) {
+  using Sharing = Subject::Sharing;
+  const std::string root = s.Root();
+  auto& p = s.Services();
+  struct Op {
+    const char* name;
+    std::function<bool(const std::string&)> call;
+  };
+  const Op ops[] = {
+      {"write",
+       [&](const std::string& f) {
+         p.WriteFile(f, "new");
+         return true;
+       }},
+      {"write in place",
+       [&](const std::string& f) {
+         p.OverwriteFileInPlace(f, "new");
+         return true;
+       }},
+      {"replace",
+       [&](const std::string& f) {
+         p.ReplaceFileAtomically(f, f + ".new", "new");
+         return true;
+       }},
+      {"one-step replace", [&](const std::string& f) { return p.ReplaceFileInOneStep(f, "new"); }},
+      {"delete", [&](const std::string& f) { return p.DeleteFile(f); }},
+  };
+  // A holder that shares deletion lets only the POSIX rename replace the file; where
+  // the system has it, the services use it unless told not to.
+  const bool posix = s.PosixRenameHere();
+  struct Case {
+    const char* name;
+    Sharing sharing;
+    bool classicOnly;
+    const char* want[5];  // per op; nullptr: not asked (a delete that Windows defers)
+  } cases[] = {
+      {"no sharing", Sharing::kNone, false, {"held", "held", "held", "refused", "refused"}},
+      {"reading shared", Sharing::kRead, false, {"held", "held", "held", "refused", "refused"}},
+      {"reading and writing shared",
+       Sharing::kReadWrite,
+       false,
+       {"held", "done", "held", "refused", "refused"}},
+      {"everything shared",
+       Sharing::kAll,
+       false,
+       {"held", "done", posix ? "done" : "held", posix ? "done" : "refused", nullptr}},
+      {"everything shared, classic rename",
+       Sharing::kAll,
+       true,
+       {"held", "done", "held", "refused", nullptr}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    if (c.classicOnly) s.UseClassicRenameOnly();
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < std::size(ops); ++i) {
+      files.push_back(root + "\\h" + std::to_string(n) + "-" + std::to_string(i) + ".txt");
+      s.MakeFile(files.back(), "old");
+    }
+    ++n;
+    std::vector<std::string> got(std::size(ops));
+    {
+      auto hold = s.HoldElsewhere(files, c.sharing, 0);
+      for (std::size_t i = 0; i < std::size(ops); ++i) {
+        if (c.want[i]) got[i] = OutcomeOf([&] { return ops[i].call(files[i]); });
+      }
+    }
+    for (std::size_t i = 0; i < std::size(ops); ++i) {
+      if (!c.want[i]) continue;
+      const std::string note = std::string(c.name) + ", " + ops[i].name;
+      CHECK_EQ_AT(note, got[i], std::string(c.want[i]));
+      const bool deleted = got[i] == "done" && std::string(ops[i].name) == "delete";
+      CHECK_EQ_AT(note, s.FileBytes(files[i]).value_or("<none>"),
+                  deleted            ? "<none>"
+                  : got[i] == "done" ? "new"
+                                     : "old");
+      CHECK_EQ_AT(note, s.FileBytes(files[i] + ".new").has_value(), false);
+    }
+  }
+}
+
+void HeldForAMoment(Subject& s) {
+  const std::string root = s.Root();
+  auto& p = s.Services();
+  const std::string path = root + "\\config.txt", temp = root + "\\config-new.txt";
+  s.MakeFile(path, "old");
+  {
+    // A scanner's hold: reading and writing shared, not deletion, let go soon.
+    auto hold = s.HoldElsewhere({path}, Subject::Sharing::kReadWrite, 800);
+    const auto replace = [&] { p.ReplaceFileAtomically(path, temp, "new"); };
+    // Held when the wait begins.
+    CHECK_EQ(OutcomeOf([&] {
+               replace();
+               return true;
+             }),
+             "held");
+    os::RetryWhileHeld(p, replace);
+  }
+  CHECK_EQ(s.FileBytes(path).value_or("<none>"), "new");
+  CHECK(s.FileNames(root) == Sorted({"config.txt"}));
+  CHECK(!s.WaitCursorShown());
+  {
+    // An editor's hold, kept past the wait: the error after the last attempt is held.
+    auto hold = s.HoldElsewhere({path}, Subject::Sharing::kRead, 0);
+    CHECK_EQ(OutcomeOf([&] {
+               os::RetryWhileHeld(p, [&] { p.WriteFile(path, "newer"); });
+               return true;
+             }),
+             "held");
+    CHECK(!s.WaitCursorShown());
+  }
+  CHECK_EQ(s.FileBytes(path).value_or("<none>"), "new");
+}
+
+void WaitCursor(Subject& s) {
+  auto& p = s.Services();
+  CHECK(!s.WaitCursorShown());
+  p.PauseForHeldFile(1);
+  CHECK(s.WaitCursorShown());
+  p.PauseForHeldFile(1);
+  CHECK(s.WaitCursorShown());
+  p.EndHeldFileWait();
+  CHECK(!s.WaitCursorShown());
+}
+
 void LeftoversOfKilledRuns(Subject& s) {
   const std::string root = s.Root();
   auto& p = s.Services();
@@ -636,9 +775,9 @@ void RegistryVanished(Subject& s) {
 
 // The listed device of this instance id; nothing when it is not listed. Other devices
 // (the machine's own) may be listed too.
-std::optional<os::PortDevice> Listed(const std::vector<os::PortDevice>& devices,
-                                     const std::string& instanceId) {
-  for (const os::PortDevice& d : devices) {
+template <typename Device>
+std::optional<Device> Listed(const std::vector<Device>& devices, const std::string& instanceId) {
+  for (const Device& d : devices) {
     if (Upper(d.instanceId) == Upper(instanceId)) return d;
   }
   return std::nullopt;
@@ -707,9 +846,80 @@ void DevicesGone(Subject& s) {
   if (still) CHECK_EQ(still->portName, "COM74");
 }
 
+// A converter without its driver, one whose driver refused it, and one that works: what
+// each listing holds of them, with the problem codes.
+void UsbDevicesListed(Subject& s) {
+  os::UsbDevice driverless;
+  driverless.instanceId = "USB\\VID_1A86&PID_7523\\5&2B3C4D5E&0&2";
+  driverless.hardwareIds = {"USB\\VID_1A86&PID_7523&REV_0264", "USB\\VID_1A86&PID_7523"};
+  driverless.compatibleIds = {"USB\\Class_FF&SubClass_01&Prot_02", "USB\\Class_FF"};
+  driverless.deviceDesc = "USB2.0-Serial";
+  driverless.problemCode = 28;
+  os::PortDevice refused{"COM76",
+                         "USB\\VID_067B&PID_2303\\6&1F2E3D4C&0&3",
+                         {"USB\\VID_067B&PID_2303&REV_0300"},
+                         "Prolific USB-to-Serial Comm Port (COM76)",
+                         "Prolific USB-to-Serial Comm Port"};
+  refused.problemCode = 10;
+  const os::PortDevice working{
+      "COM77", "FTDIBUS\\VID_0403+PID_6001+A50285BIA\\0000", {}, "USB Serial Port (COM77)", ""};
+  const std::vector<std::shared_ptr<void>> made = {s.AddUsbDevice(driverless), s.AddPortDevice(refused),
+                                                   s.AddPortDevice(working)};
+
+  std::vector<os::UsbDevice> usb = {os::UsbDevice{}};
+  usb.front().instanceId = "stale";
+  REQUIRE(s.Services().ListUsbDevices(usb));
+  CHECK(!Listed(usb, "stale"));
+  const auto d = Listed(usb, driverless.instanceId);
+  REQUIRE(d.has_value());
+  CHECK_EQ(d->hardwareIds, driverless.hardwareIds);
+  CHECK_EQ(d->compatibleIds, driverless.compatibleIds);
+  CHECK_EQ(d->friendlyName, std::string());
+  CHECK_EQ(d->deviceDesc, driverless.deviceDesc);
+  CHECK_EQ(d->problemCode, 28u);
+  CHECK(!d->portsClass);
+  // The Ports-class converter is enumerated by USB too, and says so; the FTDI port is
+  // enumerated by its driver's bus, not by USB.
+  const auto r = Listed(usb, refused.instanceId);
+  REQUIRE(r.has_value());
+  CHECK(r->portsClass);
+  CHECK_EQ(r->problemCode, 10u);
+  CHECK(!Listed(usb, working.instanceId));
+
+  // The Ports listing gives the codes as well, and has no device of another class.
+  std::vector<os::PortDevice> ports;
+  REQUIRE(s.Services().ListPortDevices(ports));
+  const auto rp = Listed(ports, refused.instanceId);
+  REQUIRE(rp.has_value());
+  CHECK_EQ(rp->problemCode, 10u);
+  CHECK_EQ(rp->portName, std::string("COM76"));
+  const auto wp = Listed(ports, working.instanceId);
+  REQUIRE(wp.has_value());
+  CHECK_EQ(wp->problemCode, 0u);
+  CHECK(!Listed(ports, driverless.instanceId));
+}
+
+void UsbDeviceGone(Subject& s) {
+  os::UsbDevice pulled;
+  pulled.instanceId = "USB\\VID_10C4&PID_EA60\\0001";
+  pulled.hardwareIds = {"USB\\VID_10C4&PID_EA60"};
+  pulled.problemCode = 22;
+  auto token = s.AddUsbDevice(pulled);
+  std::vector<os::UsbDevice> usb;
+  REQUIRE(s.Services().ListUsbDevices(usb));
+  REQUIRE(Listed(usb, pulled.instanceId).has_value());
+  CHECK_EQ(Listed(usb, pulled.instanceId)->problemCode, 22u);
+  token.reset();
+  REQUIRE(s.Services().ListUsbDevices(usb));
+  CHECK(!Listed(usb, pulled.instanceId));
+}
+
 // --- shell, environment, version, text ---
 
-void ShellOpenNothing(Subject& s) { CHECK(!s.Services().ShellOpen("")); }
+void ShellOpenNothing(Subject& s) {
+  CHECK(!s.Services().ShellOpen("", os::ShellPrompts::kSystem));
+  CHECK(!s.Services().ShellOpen("", os::ShellPrompts::kCaller));
+}
 
 void Environment(Subject& s) {
   auto& p = s.Services();
@@ -767,6 +977,9 @@ const Row kContract[] = {
     {"one-step replace refused touches nothing and leaves no new file", OneStepReplaceRefuses},
     {"write in place where the replace is refused, and back from the backup", WriteInPlace},
     {"one-step replace removes only its own old leftovers", LeftoversOfKilledRuns},
+    {"each sharing of another program's hold gives writes, replaces and deletes their answer", WhatHoldsGive},
+    {"a file held a moment is written once let go; held on, the error says so", HeldForAMoment},
+    {"the wait for a held file shows the wait cursor and gives the old one back", WaitCursor},
     {"a dated read and write copy bytes and time", DatedReadAndWrite},
     {"registry keys open read-only and are never created", RegistryOpen},
     {"registry value names enumerate in full", RegistryNames},
@@ -774,6 +987,9 @@ const Row kContract[] = {
     {"registry value removed after listing is gone", RegistryVanished},
     {"Ports-class devices are listed with their ids, names and port", DevicesListed},
     {"a device no longer present is not listed", DevicesGone},
+    {"USB-enumerated devices of every class are listed with their ids, names and problem codes",
+     UsbDevicesListed},
+    {"a USB device no longer present is not listed", UsbDeviceGone},
     {"shell open of an empty target opens nothing", ShellOpenNothing},
     {"environment variables read back", Environment},
     {"local application-data folder has no trailing backslash", LocalAppData},

@@ -1,14 +1,18 @@
 // Runs the contract table against the Windows services (under Wine in our builds),
 // with fixtures made by plain Win32 calls in a scratch folder under %TEMP%, a volatile
-// scratch key under HKLM\Software\OstrelContract and Ports-class devices made through
-// SetupAPI, all removed afterwards.
+// scratch key under HKLM\Software\OstrelContract, Ports-class devices made through
+// SetupAPI and files held by a second process (e2e_file_holder.exe), all removed
+// afterwards.
 #include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "contract/contract.h"
+#include "e2e/driver.h"
 #include "e2e/win32/devices.h"
 #include "platform/win32/handle.h"
 #include "platform/win32/win32_platform.h"
@@ -79,6 +83,53 @@ struct RunFolder {
 RunFolder& Run() {
   static RunFolder run;
   return run;
+}
+
+// The holder helper is built beside this program.
+std::string HolderExe() {
+  wchar_t own[MAX_PATH] = {};
+  const DWORD n = ::GetModuleFileNameW(nullptr, own, MAX_PATH);
+  std::wstring path(own, n);
+  return U(path.substr(0, path.find_last_of(L'\\') + 1) + L"e2e_file_holder.exe");
+}
+
+// FILE_RENAME_INFO as FileRenameInfoEx (class 22) takes it, for asking the system
+// directly rather than through the services.
+struct RenameInfoEx {
+  DWORD flags;
+  HANDLE rootDirectory;
+  DWORD fileNameLength;
+  WCHAR fileName[1];
+};
+
+// Asks once whether a rename with POSIX semantics works here, and says what came back:
+// the answer decides which of the replace's two ways the rows expect.
+bool MeasurePosixRename() {
+  const std::wstring from = Run().path + L"\\posix-from", to = Run().path + L"\\posix-to";
+  for (const std::wstring& name : {from, to}) {
+    FileHandle made(::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+  }
+  bool renamed = false;
+  DWORD error = ERROR_SUCCESS;
+  {
+    FileHandle file(::CreateFileW(from.c_str(), DELETE | SYNCHRONIZE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    std::vector<BYTE> record(sizeof(RenameInfoEx) + to.size() * sizeof(WCHAR));
+    auto* info = reinterpret_cast<RenameInfoEx*>(record.data());
+    info->flags = 0x1 | 0x2;  // replace if it exists, POSIX semantics
+    info->fileNameLength = static_cast<DWORD>(to.size() * sizeof(WCHAR));
+    std::memcpy(info->fileName, to.c_str(), (to.size() + 1) * sizeof(WCHAR));
+    renamed = ::SetFileInformationByHandle(file.Get(), static_cast<FILE_INFO_BY_HANDLE_CLASS>(22), info,
+                                           static_cast<DWORD>(record.size())) != FALSE;
+    if (!renamed) error = ::GetLastError();
+  }
+  std::cout << "  SetFileInformationByHandle(FileRenameInfoEx, replace | POSIX) here: "
+            << (renamed ? std::string("renamed") : "failed with error " + std::to_string(error)) << std::endl;
+  ::DeleteFileW(from.c_str());
+  ::DeleteFileW(to.c_str());
+  return renamed;
 }
 
 class Win32Subject : public contract::Subject {
@@ -175,6 +226,34 @@ class Win32Subject : public contract::Subject {
     return std::make_shared<FileHandle>(std::move(f));
   }
 
+  // A second process, as a scanner or an editor would be: its holds are checked by
+  // the system as another program's, and it lets go on its own time while this one waits.
+  std::shared_ptr<void> HoldElsewhere(const std::vector<std::string>& paths, Sharing sharing,
+                                      unsigned letGoAfterMs) override {
+    static const char* const kSharing[] = {"none", "r", "rw", "rwd"};
+    static int holds = 0;
+    const std::string marker = U(Run().path) + "\\held-" + std::to_string(++holds);
+    std::string arguments =
+        "\"" + marker + "\" " + kSharing[static_cast<int>(sharing)] + " " + std::to_string(letGoAfterMs);
+    for (const std::string& path : paths) arguments += " \"" + path + "\"";
+    auto holder = std::make_shared<e2e::Process>(e2e::Process::Start(HolderExe(), arguments));
+    REQUIRE(e2e::WaitUntil([&] { return Attributes(marker) != INVALID_FILE_ATTRIBUTES; }));
+    ::DeleteFileW(W(marker).c_str());
+    return std::shared_ptr<void>(nullptr, [holder](void*) {
+      if (holder->Running()) holder->Kill();
+      holder->WaitForExit();
+    });
+  }
+
+  bool WaitCursorShown() override { return ::GetCursor() == ::LoadCursorW(nullptr, IDC_WAIT); }
+
+  bool PosixRenameHere() override {
+    static const bool here = MeasurePosixRename();
+    return here;
+  }
+
+  void UseClassicRenameOnly() override { services_.UseClassicRenameOnly(); }
+
   std::vector<std::string> FileNames(const std::string& folder) override {
     std::vector<std::string> names;
     WIN32_FIND_DATAW entry;
@@ -249,8 +328,26 @@ class Win32Subject : public contract::Subject {
   }
 
   std::shared_ptr<void> AddPortDevice(const os::PortDevice& device) override {
-    return std::make_shared<e2e::PortDeviceEntry>(e2e::CreatePortDevice(
-        device.instanceId, device.hardwareIds, device.friendlyName, device.deviceDesc, device.portName));
+    e2e::DeviceSpec spec;
+    spec.instanceId = device.instanceId;
+    spec.hardwareIds = device.hardwareIds;
+    spec.friendlyName = device.friendlyName;
+    spec.deviceDesc = device.deviceDesc;
+    spec.portName = device.portName;
+    spec.problemCode = device.problemCode;
+    return std::make_shared<e2e::PortDeviceEntry>(e2e::CreateDevice(spec));
+  }
+
+  std::shared_ptr<void> AddUsbDevice(const os::UsbDevice& device) override {
+    e2e::DeviceSpec spec;
+    spec.portsClass = false;
+    spec.instanceId = device.instanceId;
+    spec.hardwareIds = device.hardwareIds;
+    spec.compatibleIds = device.compatibleIds;
+    spec.friendlyName = device.friendlyName;
+    spec.deviceDesc = device.deviceDesc;
+    spec.problemCode = device.problemCode;
+    return std::make_shared<e2e::PortDeviceEntry>(e2e::CreateDevice(spec));
   }
 
   void SetEnv(const std::string& name, const std::string& value) override {

@@ -114,6 +114,10 @@ bool TypeCtrlKey(Window topWindow, int virtualKey);
 void Repaint(Window topWindow);
 // Asks the window to close, as its close box does.
 void Close(Window topWindow);
+// Sends the top-level window WM_DEVICECHANGE with DBT_DEVNODES_CHANGED, as Windows does
+// to every top-level window when a device is added or removed (Wine sends none), and
+// waits until it is handled. False when the window did not answer within 5 s.
+bool SendDevicesChanged(Window topWindow);
 
 namespace vk {
 constexpr int kReturn = 0x0D;

@@ -30,7 +30,8 @@ file(MAKE_DIRECTORY ${E2E_ARTIFACTS})
 add_library(e2e_harness STATIC ${CMAKE_SOURCE_DIR}/tests/e2e/harness.cpp)
 ostrel_test_build_options(e2e_harness)
 ostrel_precompile(e2e_harness REUSE ostrel_win32_test_headers)
-target_link_libraries(e2e_harness PUBLIC e2e_driver)
+# Every test program may compare what it sees with the project's version.
+target_link_libraries(e2e_harness PUBLIC e2e_driver ostrel_version)
 
 # One test program; APP is the program it drives.
 function(ostrel_add_e2e name source app)
@@ -65,7 +66,7 @@ include(${CMAKE_SOURCE_DIR}/tests/e2e/standin/standin.cmake)
 # file holder; the code-page case runs the whole Wine session in a Russian locale (ANSI
 # code page 1251) and reports itself skipped when the machine lacks that locale.
 foreach(name reliability_crash_e2e reliability_disk_e2e reliability_registry_e2e reliability_unicode_e2e
-             reliability_codepage_e2e reliability_replace_e2e)
+             reliability_codepage_e2e reliability_replace_e2e reliability_held_e2e)
   if(TARGET ${name})
     add_dependencies(${name} e2e_served_standin e2e_file_holder)
   endif()

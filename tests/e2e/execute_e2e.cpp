@@ -14,6 +14,7 @@
 
 #include "e2e/driver.h"
 #include "e2e/harness.h"
+#include "ostrel_version.h"
 #include "support/testkit.h"
 
 using namespace e2e;
@@ -68,7 +69,7 @@ fs::file_time_type PrepareFiles(const std::string& timeout) {
   fs::last_write_time(kIni, fs::last_write_time(kIni) - std::chrono::hours(24 * 30));
   fs::create_directories(ConfigFolder());
   WriteAll(ConfigFolder() + "\\config.txt",
-           "VERSION=0.9.0.1\r\nEXE_FILE=" + kExe + "\r\nINI_FILE=" + kIni +
+           "VERSION=" OSTREL_VERSION_TEXT "\r\nEXE_FILE=" + kExe + "\r\nINI_FILE=" + kIni +
                "\r\nCOM_TEXT=ser_port=COM\r\nCONFIGURATION=1\r\nTIMEOUT=" + timeout + "\r\n\r\n");
   ClearSerialPorts();
   AddSerialPort("\\Device\\Serial0", "COM12");

@@ -1,7 +1,8 @@
 // The real program under Wine: F1 writes the help page and its picture into the
 // configuration folder and the window stays usable although no browser opens the
-// page; a page left by the previous release is replaced, one of this release kept;
-// a page held open by another program is reported by name.
+// page (Wine's shell says so in its own box); a page left by the previous release is
+// replaced, one of this release kept; a page held open by another program is
+// reported by name.
 #include <fcntl.h>
 #include <io.h>
 #include <share.h>
@@ -15,6 +16,7 @@
 
 #include "e2e/driver.h"
 #include "e2e/harness.h"
+#include "ostrel_version.h"
 #include "support/testkit.h"
 
 using namespace e2e;
@@ -89,9 +91,19 @@ class HeldOpen {
   int fd_ = -1;
 };
 
+// Wine has no program for .html pages: the shell says so in its own box, which the
+// program leaves to Windows rather than silence. Answers it; says whether it came.
+bool AnswerShellPrompt(const Process& program) {
+  auto box = WaitForMessageBox(program);
+  if (!box) return false;
+  CHECK_EQ(box->caption, std::string("Error"));
+  CHECK(box->text.find("no Windows program configured") != std::string::npos);
+  return Answer(*box, button::kOk);
+}
+
 }  // namespace
 
-TEST_CASE("F1 writes the page and the picture into the configuration folder; no browser is no problem") {
+TEST_CASE("F1 writes the page and the picture into the configuration folder; no browser: Windows says so") {
   const std::string folder = ConfigFolder();
   const std::string page = folder + "\\index.html";
   const std::string picture = folder + "\\h.jpg";
@@ -114,14 +126,15 @@ TEST_CASE("F1 writes the page and the picture into the configuration folder; no 
   CHECK_EQ(ReadBytes(page).size(), shippedPage.size());
   CHECK_EQ(ReadBytes(picture).size(), shippedPicture.size());
 
-  // Nothing to report when the page does not open: no box within a generous wait,
-  // and the window still answers and takes a second F1.
-  CHECK(!WaitUntil([&] { return FindMessageBox(program.Id()).has_value(); }, 2000));
+  // The page does not open: the shell's own box says so, none of the program's
+  // follows it, and the window still answers and takes a second F1.
+  CHECK(AnswerShellPrompt(program));
+  CHECK(!WaitUntil([&] { return FindMessageBox(program.Id()).has_value(); }, 1000));
   CHECK_EQ(Text(top), std::string(kCaption));
   std::filesystem::remove(picture, ignored);
   PostKey(top, vk::kF1);  // no settings file yet, so the files are due again
   CHECK(WaitUntil([&] { return Holds(picture, shippedPicture); }));
-  CHECK(!FindMessageBox(program.Id()));
+  CHECK(AnswerShellPrompt(program));
   CHECK(program.Running());
 
   Close(top);
@@ -129,9 +142,11 @@ TEST_CASE("F1 writes the page and the picture into the configuration folder; no 
   CHECK_EQ(program.ExitCode(), 0u);
 }
 
-TEST_CASE("a page left by the previous release is replaced on F1; one of this release is kept") {
-  // 0.9.0.0 shipped the page whose headings vanished in wide windows; the settings file
-  // it saved names it, and that is what tells this release to write its own page.
+TEST_CASE("a page left by an earlier release is replaced on F1; one of this release is kept") {
+  // 0.9.0.0 shipped the page whose headings vanished in wide windows, and 0.9.0.1's page
+  // knows nothing of a converter plugged in without a working port. The settings file an
+  // earlier release saved names it, and that is what tells this release to write its
+  // own page.
   struct Case {
     const char* name;
     const char* settingsVersion;
@@ -139,7 +154,8 @@ TEST_CASE("a page left by the previous release is replaced on F1; one of this re
   };
   const Case cases[] = {
       {"settings saved by 0.9.0.0", "0.9.0.0", true},
-      {"settings saved by this release", "0.9.0.1", false},
+      {"settings saved by 0.9.0.1", "0.9.0.1", true},
+      {"settings saved by this release", OSTREL_VERSION_TEXT, false},
   };
   const std::string folder = ConfigFolder();
   const std::string page = folder + "\\index.html";
@@ -176,7 +192,7 @@ TEST_CASE("a page left by the previous release is replaced on F1; one of this re
       CHECK_EQ_AT(c.name, WaitUntil([&] { return ReadBytes(page) != oldPage; }, 2000), false);
       CHECK_EQ_AT(c.name, ReadBytes(picture), oldPicture);
     }
-    CHECK_EQ_AT(c.name, FindMessageBox(program.Id()).has_value(), false);
+    CHECK_EQ_AT(c.name, AnswerShellPrompt(program), true);
 
     Close(top);
     REQUIRE(program.WaitForExit());

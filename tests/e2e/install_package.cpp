@@ -22,6 +22,7 @@
 
 #include "e2e/driver.h"
 #include "e2e/harness.h"
+#include "ostrel_version.h"
 #include "support/testkit.h"
 
 using namespace e2e;
@@ -118,7 +119,7 @@ void InstallSilently(const Layout& at, const std::string& arguments) {
   std::map<std::string, std::string> entry = Entry(at.root);
   const std::map<std::string, std::string> wanted = {
       {"DisplayName", "Ostrel USB Loader"},
-      {"DisplayVersion", "0.9.0.1"},
+      {"DisplayVersion", OSTREL_VERSION_TEXT},
       {"Publisher", "Alex Marin"},
       {"UninstallString", Quoted(at.uninstaller().string()) + " " + at.mode},
       {"QuietUninstallString", Quoted(at.uninstaller().string()) + " " + at.mode + " /S"},

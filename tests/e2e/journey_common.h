@@ -14,6 +14,7 @@
 #include "e2e/driver.h"
 #include "e2e/harness.h"
 #include "e2e/journey_window.h"
+#include "ostrel_version.h"
 #include "support/testkit.h"
 
 namespace journey {
@@ -85,7 +86,7 @@ struct ServedProgram {
     InstallIni();
     fs::create_directories(ConfigFolder());
     WriteAll(ConfigFolder() + "\\config.txt",
-             "VERSION=0.9.0.1\r\nEXE_FILE=" + exe + "\r\nINI_FILE=" + ini +
+             "VERSION=" OSTREL_VERSION_TEXT "\r\nEXE_FILE=" + exe + "\r\nINI_FILE=" + ini +
                  "\r\nCOM_TEXT=ser_port=COM\r\nCONFIGURATION=1\r\nTIMEOUT=" + timeout + "\r\n\r\n");
   }
 

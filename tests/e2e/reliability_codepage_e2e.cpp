@@ -8,6 +8,7 @@
 
 #include "e2e/harness.h"
 #include "e2e/reliability_common.h"
+#include "ostrel_version.h"
 
 using namespace reliability;
 
@@ -73,8 +74,8 @@ TEST_CASE("a settings file in code page 1251 loads on a 1251 system, and is save
     return;
   }
   const std::string settings = ConfigFolder() + "\\config.txt";
-  WriteBytes(settings, "VERSION=0.9.0.1\r\nEXE_FILE=" + kExe1251 + "\r\nINI_FILE=" + kIni1251 +
-                           "\r\nCOM_TEXT=ser_port=COM\r\nCONFIGURATION=1\r\nTIMEOUT=0\r\n\r\n");
+  WriteBytes(settings, "VERSION=" OSTREL_VERSION_TEXT "\r\nEXE_FILE=" + kExe1251 + "\r\nINI_FILE=" +
+                           kIni1251 + "\r\nCOM_TEXT=ser_port=COM\r\nCONFIGURATION=1\r\nTIMEOUT=0\r\n\r\n");
   // Both files exist at the Cyrillic paths, so a scan that finds them proves the
   // paths were read right; with no port the count never fires.
   WriteBytes(kExe, "MZ");
@@ -91,7 +92,7 @@ TEST_CASE("a settings file in code page 1251 loads on a 1251 system, and is save
     CHECK(!FindMessageBox(program.Id()));
 
     REQUIRE(ClickUntil(s.check, 1));
-    const std::string saved = "VERSION=0.9.0.1\r\nEXE_FILE=" + kExe + "\r\nINI_FILE=" + kIni +
+    const std::string saved = "VERSION=" OSTREL_VERSION_TEXT "\r\nEXE_FILE=" + kExe + "\r\nINI_FILE=" + kIni +
                               "\r\nCOM_TEXT=ser_port=COM\r\nCONFIGURATION=1\r\nTIMEOUT=5\r\n\r\n";
     CHECK_EQ(ReadBytes(settings), saved);
     Close(s.top);

@@ -10,6 +10,7 @@
 
 #include "e2e/harness.h"
 #include "e2e/reliability_common.h"
+#include "ostrel_version.h"
 
 using namespace reliability;
 
@@ -30,7 +31,7 @@ std::string ConfigFolder() {
 
 // The settings as the program saves them, with the check box clear or checked.
 std::string Settings(bool autoExecute) {
-  return "VERSION=0.9.0.1\r\nEXE_FILE=" + kExe + "\r\nINI_FILE=" + kIni +
+  return "VERSION=" OSTREL_VERSION_TEXT "\r\nEXE_FILE=" + kExe + "\r\nINI_FILE=" + kIni +
          "\r\nCOM_TEXT=ser_port=COM\r\nCONFIGURATION=1\r\nTIMEOUT=" + (autoExecute ? "5" : "0") + "\r\n\r\n";
 }
 
@@ -132,7 +133,8 @@ TEST_CASE("killed during Execute with a large INI file: the INI file is the old 
   // About 4 MB of LF lines with a declaration near the start and one at the end, so
   // every line of the rewritten file differs in its break and a cut shows.
   std::string oldIni = "[serial]\nser_port=COM1\n";
-  while (oldIni.size() < std::size_t{4} * 1024 * 1024) oldIni += "key" + std::to_string(oldIni.size()) + "=value\n";
+  while (oldIni.size() < std::size_t{4} * 1024 * 1024)
+    oldIni += "key" + std::to_string(oldIni.size()) + "=value\n";
   oldIni += "ser_port=COM2\n";
   std::string newIni;
   for (char c : oldIni) newIni += c == '\n' ? std::string("\r\n") : std::string(1, c);

@@ -10,6 +10,7 @@
 
 #include "e2e/harness.h"
 #include "e2e/reliability_common.h"
+#include "ostrel_version.h"
 
 using namespace reliability;
 
@@ -93,7 +94,7 @@ const std::string kServedFolder = "C:\\Velcor Disk";
 const std::string kExe = kServedFolder + "\\ostrel.exe";
 
 std::string Settings(const std::string& ini, bool autoExecute) {
-  return "VERSION=0.9.0.1\r\nEXE_FILE=" + kExe + "\r\nINI_FILE=" + ini +
+  return "VERSION=" OSTREL_VERSION_TEXT "\r\nEXE_FILE=" + kExe + "\r\nINI_FILE=" + ini +
          "\r\nCOM_TEXT=ser_port=COM\r\nCONFIGURATION=1\r\nTIMEOUT=" + (autoExecute ? "5" : "0") + "\r\n\r\n";
 }
 

@@ -11,6 +11,7 @@
 
 #include "e2e/harness.h"
 #include "e2e/reliability_common.h"
+#include "ostrel_version.h"
 
 using namespace reliability;
 
@@ -36,7 +37,7 @@ void Prepare(const std::string& ini) {
   // Copied once: the stand-in started by an earlier case may still be running.
   if (!Exists(kExe)) fs::copy_file(Helper("e2e_served_standin.exe"), P(kExe));
   WriteBytes(DefaultConfigFolder() + "\\config.txt",
-             "VERSION=0.9.0.1\r\nEXE_FILE=" + kExe + "\r\nINI_FILE=" + ini +
+             "VERSION=" OSTREL_VERSION_TEXT "\r\nEXE_FILE=" + kExe + "\r\nINI_FILE=" + ini +
                  "\r\nCOM_TEXT=ser_port=COM\r\nCONFIGURATION=1\r\nTIMEOUT=2\r\n\r\n");
   ClearSerialPorts();
   AddSerialPort("\\Device\\Serial0", "COM4");

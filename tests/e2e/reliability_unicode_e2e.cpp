@@ -7,6 +7,7 @@
 
 #include "e2e/harness.h"
 #include "e2e/reliability_common.h"
+#include "ostrel_version.h"
 
 using namespace reliability;
 
@@ -20,7 +21,8 @@ const std::string kIni = kServed + "\\ostrel.ini";
 const std::string kNewFolder = kLocal + "\\Ostrel USB Loader";
 const std::string kOldFolder = kLocal + "\\OstrelLoader";
 
-const std::string kOldSettings = "VERSION=0.9.0.1\r\nEXE_FILE=" + kExe + "\r\nINI_FILE=" + kIni +
+const std::string kOldSettings = "VERSION=" OSTREL_VERSION_TEXT "\r\nEXE_FILE=" + kExe +
+                                 "\r\nINI_FILE=" + kIni +
                                  "\r\nCOM_TEXT=ser_port=COM\r\nCONFIGURATION=1\r\nTIMEOUT=0\r\n\r\n";
 const std::string kOldIni = "[serial]\nser_port=COM1\n";
 
@@ -55,12 +57,17 @@ TEST_CASE("a profile outside the ANSI code page: migration, load, save, help exp
   PostKey(top, vk::kF1);
   CHECK(WaitUntil([&] { return Exists(kNewFolder + "\\index.html") && Exists(kNewFolder + "\\h.jpg"); }));
   CHECK(ReadBytes(kNewFolder + "\\index.html").find("</html>") != std::string::npos);
+  // Wine has no program for the page: its shell says so in its own box, nothing of ours.
+  const auto shellBox = WaitForMessageBox(program);
+  REQUIRE(shellBox);
+  CHECK_EQ(shellBox->caption, std::string("Error"));
+  REQUIRE(Answer(*shellBox, button::kOk));
   CHECK(!FindMessageBox(program.Id()));
 
   // Checking auto-execute saves at once, the paths in UTF-8; with one port and both
   // files the count then runs from 5 and Execute follows.
   REQUIRE(ClickUntil(check, 1));
-  const std::string saved = "VERSION=0.9.0.1\r\nEXE_FILE=" + kExe + "\r\nINI_FILE=" + kIni +
+  const std::string saved = "VERSION=" OSTREL_VERSION_TEXT "\r\nEXE_FILE=" + kExe + "\r\nINI_FILE=" + kIni +
                             "\r\nCOM_TEXT=ser_port=COM\r\nCONFIGURATION=1\r\nTIMEOUT=5\r\n\r\n";
   CHECK_EQ(ReadBytes(kNewFolder + "\\config.txt"), saved);
   CHECK(!Exists(kNewFolder + "\\config-new.txt"));

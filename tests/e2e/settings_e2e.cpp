@@ -9,6 +9,7 @@
 
 #include "e2e/driver.h"
 #include "e2e/harness.h"
+#include "ostrel_version.h"
 #include "support/testkit.h"
 
 using namespace e2e;
@@ -128,7 +129,7 @@ TEST_CASE("the first save creates the folder and writes the whole file") {
   Click(check);
   const std::string path = NewFolder() + "\\config.txt";
   CHECK(WaitUntil([&] { return std::filesystem::exists(path); }, 5000));
-  CHECK_EQ(ReadBytes(path), std::string("VERSION=0.9.0.1\r\n"
+  CHECK_EQ(ReadBytes(path), std::string("VERSION=" OSTREL_VERSION_TEXT "\r\n"
                                         "EXE_FILE=C:\\Program Files\\Velcor\\Ostrel\\ostrel.exe\r\n"
                                         "INI_FILE=C:\\Program Files\\Velcor\\Ostrel\\ostrel.ini\r\n"
                                         "COM_TEXT=ser_port=COM\r\n"

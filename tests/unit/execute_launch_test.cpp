@@ -24,7 +24,10 @@ const std::string kFailureText =
 
 std::string Show(const std::vector<Call>& calls) {
   std::string out;
-  for (const Call& c : calls) out += c.kind + "(" + c.target + ")(" + c.parameters + ") ";
+  for (const Call& c : calls) {
+    out += c.kind + "(" + c.target + ")(" + c.parameters + ")" +
+           (c.prompts == os::ShellPrompts::kCaller ? " " : "[Windows prompts] ");
+  }
   return out;
 }
 

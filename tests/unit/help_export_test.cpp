@@ -17,14 +17,17 @@ const std::string kPage = kDir + "\\index.html";
 const std::string kJpeg = kDir + "\\h.jpg";
 const std::string kRunningVersion = "0.9.0.0";  // the fake's file version
 
-// The shell calls as text, so that a mismatch shows both sides.
+// The shell calls as text, so that a mismatch shows both sides; who would tell the
+// user of a failure is part of each.
 std::string ShellLog(const os::FakePlatform& o) {
   std::string log;
-  for (const auto& call : o.shellLog)
-    log += call.kind + " \"" + call.target + "\" [" + call.parameters + "]\n";
+  for (const auto& call : o.shellLog) {
+    log += call.kind + " \"" + call.target + "\" [" + call.parameters + "]" +
+           (call.prompts == os::ShellPrompts::kSystem ? " Windows prompts" : " we report") + "\n";
+  }
   return log;
 }
-const std::string kPageOpened = "open \"" + kPage + "\" []\n";
+const std::string kPageOpened = "open \"" + kPage + "\" [] Windows prompts\n";
 
 // A started window whose configuration folder would be kDir; the folder itself is
 // made (or not) by each test, or by `before`, which runs ahead of the start-up.
@@ -226,7 +229,9 @@ TEST_CASE("with no known configuration folder F1 reports an error and writes and
   CHECK(!f.os.HasFile("\\h.jpg"));
 }
 
-TEST_CASE("when nothing can open the page, nothing is reported and the window carries on") {
+TEST_CASE(
+    "when nothing can open the page, no box of ours: Windows' own prompt says so, and the window carries "
+    "on") {
   HelpFixture f;
   f.os.shellResult = false;
   f.PressF1();

@@ -1,11 +1,18 @@
 // The shipped help page: plain ASCII, its head and style sheet, its sections in order,
-// its links and version history, and tags that all close.
+// what it says of the window's messages and boxes, its links and version history, and
+// tags that all close.
+#include <cstdint>
 #include <map>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "execute/launch_plan.h"
 #include "mainwindow/credit.h"
+#include "ostrel_version.h"
+#include "platform/platform.h"
+#include "ports/port_problems.h"
+#include "ports/scan_outcome.h"
 #include "resources/embedded.h"
 #include "support/testkit.h"
 
@@ -30,6 +37,42 @@ std::string Trim(const std::string& s) {
   size_t b = s.find_last_not_of(" \t\r\n");
   return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
 }
+
+// Each run of blanks and line ends as one blank: the page breaks its lines anywhere.
+std::string OneLine(const std::string& text) {
+  std::string line;
+  for (char c : text) {
+    const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    if (!blank) {
+      line += c;
+    } else if (!line.empty() && line.back() != ' ') {
+      line += ' ';
+    }
+  }
+  return Trim(line);
+}
+
+// The section under a heading, up to the next heading of any level, on one line.
+std::string Section(const std::string& heading) {
+  const std::string& page = Page();
+  const size_t at = page.find(heading);
+  if (at == std::string::npos) return {};
+  const size_t start = at + heading.size();
+  const size_t end = page.find("<h", start);
+  return OneLine(page.substr(start, end == std::string::npos ? std::string::npos : end - start));
+}
+
+// The items of the bulleted lists in a section, each without its tags.
+std::vector<std::string> Items(const std::string& section) {
+  std::vector<std::string> items;
+  for (size_t at = section.find("<li>"); at != std::string::npos; at = section.find("<li>", at + 4)) {
+    const size_t end = section.find("</li>", at);
+    items.push_back(section.substr(at + 4, end == std::string::npos ? std::string::npos : end - at - 4));
+  }
+  return items;
+}
+
+bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 using Rules = std::map<std::string, std::string>;
 struct RuleSet {
@@ -230,11 +273,13 @@ TEST_CASE("the body is one centred table cell holding every heading, in order an
       {1, "Ostrel USB Loader v. 0.<span>9</span>"},
       {2, "Ostrel USB Loader"},
       {3, "Serial ports detection"},
+      {3, "The converter used last"},
       {3, "Installing device drivers for serial ports"},
       {3, "Parameters"},
       {2, "<a name=\"execute\"></a><span>E</span>xecuting Ostrel"},
       {3, "Manual execution"},
       {3, "Automatic execution"},
+      {3, "When Ostrel is not started"},
       {2, "Updates"},
       {2, "Contact Me"},
       {2, "Version history"},
@@ -244,6 +289,70 @@ TEST_CASE("the body is one centred table cell holding every heading, in order an
     const std::string note = "heading " + std::to_string(i + 1);
     CHECK_EQ_AT(note, found[i].level, expected[i].level);
     CHECK_EQ_AT(note, found[i].html, expected[i].html);
+  }
+}
+
+TEST_CASE("the driver section explains each message of a converter without a working port, and what to do") {
+  const std::string section = Section("<h3>Installing device drivers for serial ports</h3>");
+  REQUIRE(!section.empty());
+  // The message as the window words it after the converter's name, and the advice its
+  // item must give; the page writes the fourth with "N" for the code.
+  auto said = [](std::uint32_t code) {
+    std::string text = ports::ProblemText({"X", code, ""}).substr(3);
+    if (code == 43) text.replace(text.find("43"), 2, "N");
+    return text;
+  };
+  struct Row {
+    std::string message;
+    std::vector<std::string> advice;
+  };
+  const std::vector<Row> rows = {
+      {said(28), {"Install the driver of the chip's maker"}},
+      {said(10),
+       {"counterfeit or discontinued chips", "PL2303", "an older driver of that maker",
+        "a genuine converter"}},
+      {said(22), {"enable it in Device Manager"}},
+      {said(43), {"Device Manager shows the problem"}},
+      {said(0), {"FTDI", "Advanced tab, tick \"Load VCP\""}},
+  };
+  const std::vector<std::string> items = Items(section);
+  for (const Row& row : rows) {
+    const std::string quoted = "<b>&lt;name&gt;: " + row.message + "</b>";
+    const std::string* item = nullptr;
+    for (const std::string& candidate : items) {
+      if (Holds(candidate, quoted)) item = &candidate;
+    }
+    CHECK_EQ_AT(row.message, item != nullptr, true);
+    if (!item) continue;
+    for (const std::string& advice : row.advice)
+      CHECK_EQ_AT(row.message + ": " + advice, Holds(*item, advice), true);
+  }
+  // What the window adds to each message, where it shows them, and the advice for all.
+  for (const char* part :
+       {"&mdash; see Help (F1)", "red strip below the window's controls",
+        "another USB socket or another cable", "the countdown does not start for any other port"}) {
+    CHECK_EQ_AT(part, Holds(section, part), true);
+  }
+}
+
+TEST_CASE("the page quotes the labels and the boxes of Execute as the program words them") {
+  const std::string exe = "C:\\Program Files\\Velcor\\Ostrel\\ostrel.exe";
+  const std::string ini = "C:\\Program Files\\Velcor\\Ostrel\\ostrel.ini";
+  const std::string boxes = Section("<h3>When Ostrel is not started</h3>");
+  REQUIRE(!boxes.empty());
+  CHECK(Holds(boxes, "<b>" + OneLine(execute::NoPortLineQuestion(ini, "ser_port=COM", "COM7")) + "</b>"));
+  CHECK(Holds(boxes, "<b>" + os::Quoted("Unable to start", exe) + "</b>"));
+  CHECK(Holds(boxes, "<b>INI file cannot be saved!!!</b>"));
+
+  const std::string remembered = Section("<h3>The converter used last</h3>");
+  using ports::LastUse;
+  for (const std::string& label :
+       {"\"" + ports::SelectionText("COM12", "USB-SERIAL CH340", LastUse::Converter) + "\"",
+        std::string("\"the port used last\""),
+        "\"" + ports::SelectionText("COM3", "Standard Serial over Bluetooth link", LastUse::NotConverter) +
+            "\"",
+        std::string("converter.txt")}) {
+    CHECK_EQ_AT(label, Holds(remembered, label), true);
   }
 }
 
@@ -269,6 +378,8 @@ TEST_CASE("the version history lists every release newest first, each with its c
     found.push_back((*it)[1]);
   }
   const std::vector<std::string> expected = {
+      // The newest entry is this release, by the number the version resource carries.
+      std::string("v ") + OSTREL_VERSION_TEXT + " - 17/12/26",
       "v 0.9 - 28/9/13",
       "v 0.8 - 9/9/13",
       "v 0.7 - 2/9/13",

@@ -11,12 +11,15 @@ namespace {
 const std::string kLocal = "C:\\Users\\tech\\AppData\\Local";
 const std::string kDir = kLocal + "\\Ostrel USB Loader";
 
-// One shell call as text, so that a mismatch shows both sides.
-std::string Shell(const std::string& kind, const std::string& target, const std::string& parameters = "") {
-  return kind + " \"" + target + "\" [" + parameters + "]";
+// One shell call as text, so that a mismatch shows both sides. The shortcuts leave
+// a failure to Windows' own prompts.
+std::string Shell(const std::string& kind, const std::string& target, const std::string& parameters = "",
+                  os::ShellPrompts prompts = os::ShellPrompts::kSystem) {
+  return kind + " \"" + target + "\" [" + parameters + "]" +
+         (prompts == os::ShellPrompts::kSystem ? " Windows prompts" : " we report");
 }
 std::string Shell(const os::FakePlatform::ShellCall& call) {
-  return Shell(call.kind, call.target, call.parameters);
+  return Shell(call.kind, call.target, call.parameters, call.prompts);
 }
 
 // Services that note which control had the focus at each shell open, to tell the
@@ -24,16 +27,16 @@ std::string Shell(const os::FakePlatform::ShellCall& call) {
 struct FocusAtOpen : os::FakePlatform {
   tk::Form* form = nullptr;
   std::vector<std::string> focused;
-  os::ShellResult ShellOpen(const std::string& target) override {
+  os::ShellResult ShellOpen(const std::string& target, os::ShellPrompts prompts) override {
     tk::Control* c = form ? form->ActiveControl() : nullptr;
     focused.push_back(c ? c->Name() : "(none)");
-    return FakePlatform::ShellOpen(target);
+    return FakePlatform::ShellOpen(target, prompts);
   }
 };
 
 }  // namespace
 
-TEST_CASE("the credit panel opens the mail link as written, and a failed open is not reported") {
+TEST_CASE("the credit panel opens the mail link as written, and a failed open is left to Windows' prompt") {
   for (bool shellWorks : {true, false}) {
     WindowFixture f;
     f.os.shellResult = shellWorks;

@@ -9,16 +9,16 @@
 
 #include "ports/serial_list.h"
 #include "settings/converter_memory.h"
+#include "support/ports_fixture.h"
 #include "support/testkit.h"
-#include "support/window_fixture.h"
 
 namespace {
 
 using Names = std::vector<std::string>;
 
-const std::string kExe = "C:\\Program Files\\Velcor\\Ostrel\\ostrel.exe";
-const std::string kIni = "C:\\Program Files\\Velcor\\Ostrel\\ostrel.ini";
-const std::string kConfigDir = "C:\\Users\\tech\\AppData\\Local\\Ostrel USB Loader";
+using ports_fixture::kConfigDir;
+using ports_fixture::kExe;
+using ports_fixture::kIni;
 const std::string kMemory = kConfigDir + "\\converter.txt";
 
 // The devices a technician's laptop may have, by the port Windows gave them: a
@@ -53,20 +53,13 @@ std::string Joined(const Names& names) {
 
 const char kCh340Memory[] = "vid=1A86\r\npid=7523\r\nport=COM7\r\n";
 
-struct ConverterFixture : WindowFixture {
-  ConverterFixture() {
-    os.AddFolder(kConfigDir);
-    os.AddFile(kExe, "MZ");
-    os.AddFile(kIni, "[serial]\r\nser_port=COM1\r\n");
-  }
+struct ConverterFixture : PortsFixture {
   // The registry lists these ports, each with its device where it has one.
   void Plug(const Names& ports) {
-    auto& values = os.registry[ports::kSerialCommSubKey];
-    values.clear();
+    List(ports);
     os.devices.clear();
-    for (size_t i = 0; i < ports.size(); ++i) {
-      values.push_back({"\\Device\\Serial" + std::to_string(i), os::reg::kSz, ports[i] + '\0'});
-      if (ports[i] != "COM5") os.devices.push_back(Device(ports[i]));
+    for (const std::string& port : ports) {
+      if (port != "COM5") os.devices.push_back(Device(port));
     }
   }
   void Scan() { w.actEnumerateExecute(nullptr); }
@@ -74,12 +67,6 @@ struct ConverterFixture : WindowFixture {
   // The one-second ticks until the count has fired or `limit` seconds have passed.
   void RunCountdown(int limit = 12) {
     for (int i = 0; i < limit && !app.Terminated() && w.Visible(); ++i) app.Advance(1000);
-  }
-  // Settings with auto-execute on for `seconds`: the count starts with the window.
-  void AutoExecute(int seconds) {
-    os.AddFile(kConfigDir + "\\config.txt", "VERSION=0.9.0.0\r\nEXE_FILE=" + kExe + "\r\nINI_FILE=" + kIni +
-                                                "\r\nCOM_TEXT=ser_port=COM\r\nCONFIGURATION=1\r\nTIMEOUT=" +
-                                                std::to_string(seconds) + "\r\n\r\n");
   }
 };
 
@@ -103,6 +90,7 @@ TEST_CASE("a scan keeps the user's pick while it is listed, else selects by the 
   const std::string ch7 = "COM7: USB-SERIAL CH340";
   const std::string ch12 = "COM12: USB-SERIAL CH340";
   const std::string usedLast = ", the converter used last";
+  const std::string notUsedLast = "COM3: not the converter used last; Execute uses it anyway";
   const Scenario scenarios[] = {
       {"pick still listed",
        "",
@@ -132,7 +120,8 @@ TEST_CASE("a scan keeps the user's pick while it is listed, else selects by the 
       {"pick gone, then the converter comes: chosen by the rules again",
        kCh340Memory,
        {{{"COM3", "COM5"}, "COM5", "COM5", "COM5"},
-        {{"COM3"}, "", "COM3", bt},
+        // Alone, the Bluetooth port is not taken for the converter.
+        {{"COM3"}, "", "COM3", notUsedLast},
         {{"COM3", "COM12"}, "", "COM12", ch12 + usedLast}}},
       {"remembered converter absent",
        kCh340Memory,
@@ -185,37 +174,55 @@ TEST_CASE("the port box keeps bare names and carries each port's device beside i
   CHECK_EQ(f.os.Contents(kIni), std::string("[serial]\r\nser_port=COM7\r\n"));
 }
 
-TEST_CASE("devices are looked up when the port list changes, not on every scan") {
+TEST_CASE("devices are looked at on start-up, F5, the rescan button, a new list and a device change only") {
   ConverterFixture f;
   f.Plug({"COM3", "COM7"});
   f.Start();
   const int atStart = f.os.deviceListings;
   CHECK_EQ(atStart, 1);
+  // Both listings, each time: the ports' devices and the USB ones.
+  auto looks = [&] {
+    CHECK_EQ(f.os.usbListings, f.os.deviceListings);
+    return f.os.deviceListings - atStart;
+  };
 
-  // Ten automatic scans, F5, the rescan button, an activation and the user's pick: the
-  // same list, so no lookup; and a device changing under an unchanged list is not seen.
+  // Ten automatic scans, an activation and the user's pick: the same list, no look;
+  // a device changing under an unchanged list is not seen by them.
   f.os.devices.clear();
   f.app.Advance(std::uint64_t{2500} * 10);
-  f.w.UserShortcut({tk::keys::kF5, false});
-  f.w.btnReload.UserClick();
   f.w.UserActivate();
   f.w.cbbPorts.UserSelect(1);
-  CHECK_EQ(f.os.deviceListings, atStart);
+  CHECK_EQ(looks(), 0);
   CHECK_EQ(f.w.lblPortDevice.Caption(), std::string("COM7: USB-SERIAL CH340"));
+  // F5 and the rescan button look, the list unchanged.
+  f.w.UserShortcut({tk::keys::kF5, false});
+  CHECK_EQ(looks(), 1);
+  CHECK_EQ(f.w.lblPortDevice.Caption(), std::string("COM7"));
+  f.w.btnReload.UserClick();
+  CHECK_EQ(looks(), 2);
 
-  // A port plugged in: one lookup, for the new list.
+  // A port plugged in: one look, for the new list; none for the scans after it.
   f.Plug({"COM3", "COM7", "COM9"});
-  f.app.Advance(2500);
-  CHECK_EQ(f.os.deviceListings, atStart + 1);
+  f.app.Advance(std::uint64_t{2500} * 3);
+  CHECK_EQ(looks(), 3);
   CHECK_EQ(f.w.cbbPorts.ItemDetails().at(2), std::string("USB Serial Port"));
-  // No port: nothing to look up; the ports back: looked up again.
+  // No port is a new list too: a converter may be there without its port.
   f.Plug({});
   f.app.Advance(2500);
-  CHECK_EQ(f.os.deviceListings, atStart + 1);
+  CHECK_EQ(looks(), 4);
   CHECK(f.w.cbbPorts.ItemDetails().empty());
-  f.Plug({"COM7"});
-  f.app.Advance(2500);
-  CHECK_EQ(f.os.deviceListings, atStart + 2);
+
+  // Windows' word that devices changed, five times 100 ms apart as for one plug: one
+  // look, 250 ms after the last.
+  for (int i = 0; i < 5; ++i) {
+    f.w.UserDeviceChange();
+    f.app.Advance(100);
+  }
+  CHECK_EQ(looks(), 4);
+  f.app.Advance(150);
+  CHECK_EQ(looks(), 5);
+  f.app.Advance(std::uint64_t{2500} * 2);
+  CHECK_EQ(looks(), 5);
 }
 
 TEST_CASE("a failing device lookup shows the names alone, raises no box and stops no scan") {

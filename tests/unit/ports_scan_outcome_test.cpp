@@ -43,7 +43,7 @@ void Remember(ScanFacts& facts, const Names& matches, bool device, const Names* 
   for (size_t i = 0; i < known; ++i) {
     const std::string& name = facts.ports[i];
     const bool match = std::find(matches.begin(), matches.end(), name) != matches.end();
-    ports::PortInfo info{name, descriptions ? (*descriptions)[i] : "", match ? converter : other};
+    ports::PortInfo info{name, descriptions ? (*descriptions)[i] : "", match ? converter : other, true};
     info.identity.portName = name;
     facts.devices.push_back(info);
   }
@@ -239,6 +239,52 @@ TEST_CASE("the outcome over ports, files, the box and the converter used last") 
   }
 }
 
+TEST_CASE("a converter without its port, or a lone port that is another device, arms no count") {
+  struct Row {
+    const char* what;
+    Names ports;
+    bool known;  // the ports have device entries
+    Names matches;
+    bool canArm;
+    bool withoutPort;  // a converter is plugged in without a working port
+    // expected, with the box checked and both files found
+    bool armed;
+    std::string chkEnabled;
+    bool run;
+    std::string hint;
+  };
+  // clang-format off
+  const Row rows[] = {
+      {"a broken converter beside one listed port", {"COM3"}, true, {}, false, true, false, "off", true, "off"},
+      {"a broken converter beside one port without device entry", {"COM3"}, false, {}, false, true, false, "off", true, "off"},
+      {"a broken converter beside the converter among others", {"COM3", "COM7"}, true, {"COM7"}, true, true, false, "off", true, "on"},
+      {"the converter remembered, a lone other device", {"COM3"}, true, {}, true, false, false, "off", true, "off"},
+      {"the converter remembered, a lone port without device entry", {"COM3"}, false, {}, true, false, true, "on", false, "off"},
+      {"the converter remembered and alone", {"COM7"}, true, {"COM7"}, true, false, true, "on", false, "off"},
+      {"a port name remembered, a lone other device", {"COM3"}, true, {}, false, false, true, "on", false, "off"},
+  };
+  // clang-format on
+  for (const Row& r : rows) {
+    ScanFacts facts;
+    facts.ports = r.ports;
+    facts.exeExists = facts.iniExists = true;
+    facts.autoExecuteChecked = true;
+    facts.converterWithoutPort = r.withoutPort;
+    const Names descriptions(r.known ? r.ports.size() : 0, "a device");
+    Remember(facts, r.matches, r.canArm, &descriptions);
+    if (!r.canArm && r.matches.empty()) facts.remembered = ports::DeviceIdentity{"", "", "", "COM9"};
+    const ScanOutcome out = DecideScan(facts);
+    CHECK_EQ_AT(r.what, out.armed, r.armed);
+    CHECK_EQ_AT(r.what, out.armedForConverter, false);
+    CHECK_EQ_AT(r.what, Tri(out.autoExecuteEnabled), r.chkEnabled);
+    CHECK_EQ_AT(r.what, out.runEnabled, r.run);
+    CHECK_EQ_AT(r.what, Tri(out.hint), r.hint);
+    // The box and the count stay about the listed ports.
+    CHECK_EQ_AT(r.what, out.portCount, static_cast<int>(r.ports.size()));
+    CHECK_EQ_AT(r.what, Join(out.items), Join(r.ports));
+  }
+}
+
 TEST_CASE("the selected port's text and the box's details: the name, the device, whether it was used last") {
   struct Row {
     const char* what;
@@ -249,8 +295,14 @@ TEST_CASE("the selected port's text and the box's details: the name, the device,
     std::string text;
   };
   const Row rows[] = {
-      {"a described port", {"COM7"}, {"USB-SERIAL CH340"}, {}, true, "COM7: USB-SERIAL CH340"},
-      {"no device entry: the name alone", {"COM7"}, {""}, {}, true, "COM7"},
+      {"a described port", {"COM7"}, {"USB-SERIAL CH340"}, {}, false, "COM7: USB-SERIAL CH340"},
+      {"a lone port that is another device than the converter",
+       {"COM3"},
+       {"Standard Serial over Bluetooth link"},
+       {},
+       true,
+       "COM3: not the converter used last; Execute uses it anyway"},
+      {"no device entry: the name alone", {"COM7"}, {""}, {}, false, "COM7"},
       {"fewer descriptions than ports", {"COM7"}, {}, {}, true, "COM7"},
       {"the converter used last",
        {"COM3", "COM7"},

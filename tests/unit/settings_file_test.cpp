@@ -360,8 +360,7 @@ TEST_CASE("a save that fails reports the file and leaves config.txt as it was") 
          os.failCreateFolder.insert("c:\\users\\tech\\appdata\\local\\ostrel usb loader");
        },
        "Unable to create folder \"" + kDir + "\""},
-      {"temporary file cannot be created", true,
-       [](os::FakePlatform& os) { os.AddFile(kNew, "held").locked = true; },
+      {"temporary file cannot be created", true, [](os::FakePlatform& os) { os.AddFolder(kNew); },
        "Unable to create file \"" + kNew + "\""},
       {"config.txt cannot be replaced", true, [](os::FakePlatform& os) { os.Find(kCfg)->readOnly = true; },
        "Unable to replace file \"" + kCfg + "\""},
@@ -379,6 +378,7 @@ TEST_CASE("a save that fails reports the file and leaves config.txt as it was") 
     CHECK_EQ_AT(r.name, f.os.boxes[0].caption, std::string("Ostrel USB Loader"));
     CHECK_EQ_AT(r.name, f.os.Contents(kCfg), hasFolder ? old : std::string());
     CHECK_EQ_AT(r.name, f.os.HasFile(kCfg), hasFolder);
+    CHECK_EQ_AT(r.name, f.os.waitedMs, std::int64_t{0});  // nothing that waiting could cure
   }
 }
 

@@ -649,7 +649,22 @@ TEST_CASE("an error in a handler reaches the error box and the program goes on")
   CHECK(f.form.check.Checked());
 }
 
-TEST_CASE("Run shows the form centred, activates it and returns once terminated; the windows go") {
+namespace {
+
+// Wine 8 keeps the monitor's work area at the whole screen whatever SPI_SETWORKAREA
+// says, so only the choice of area is seen here; the centring on a smaller one is
+// the toolkit's own arithmetic, tested natively.
+RECT PrimaryWorkArea() {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  ::GetMonitorInfoW(::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &info);
+  return info.rcWork;
+}
+
+}  // namespace
+
+TEST_CASE(
+    "Run shows the form centred on the work area, activates it and returns once terminated; the windows go") {
   tk::win32::Win32Application app;
   TestForm form(app);
   RECT atActivation{};
@@ -667,8 +682,9 @@ TEST_CASE("Run shows the form centred, activates it and returns once terminated;
   CHECK_EQ(activations, 1);
   const int width = atActivation.right - atActivation.left;
   const int height = atActivation.bottom - atActivation.top;
-  CHECK_EQ(atActivation.left, static_cast<LONG>((::GetSystemMetrics(SM_CXSCREEN) - width) / 2));
-  CHECK_EQ(atActivation.top, static_cast<LONG>((::GetSystemMetrics(SM_CYSCREEN) - height) / 2));
+  const RECT work = PrimaryWorkArea();
+  CHECK_EQ(atActivation.left, work.left + (work.right - work.left - width) / 2);
+  CHECK_EQ(atActivation.top, work.top + (work.bottom - work.top - height) / 2);
   CHECK(app.WindowOf(form) == nullptr);
   CHECK(app.WindowOf(form.button) == nullptr);
 }
@@ -747,7 +763,10 @@ TEST_CASE("the open dialog's filter becomes a double-NUL-terminated list") {
       {"A|*.a|B|*.b;*.c", L"A\0*.a\0B\0*.b;*.c\0\0"s},
       {"", std::wstring()},
   };
-  for (const Case& c : cases) CHECK_EQ_AT(c.filter, tk::win32::FilterList(c.filter) == c.list, true);
+  for (const Case& c : cases) {
+    const os::win32::WideString list = tk::win32::FilterList(c.filter);
+    CHECK_EQ_AT(c.filter, std::wstring(list.begin(), list.end()) == c.list, true);
+  }
 }
 
 TESTKIT_MAIN

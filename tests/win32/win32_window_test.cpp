@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "mainwindow/uOstrelUSBLoader.h"
+#include "ostrel_version.h"
 #include "platform/fake/fake_platform.h"
 #include "support/testkit.h"
 #include "toolkit/win32/scale.h"
@@ -43,12 +44,12 @@ void CollectTabStops(HWND parent, std::vector<HWND>& out) {
   }
 }
 
-std::wstring VersionString(const std::vector<char>& info, const wchar_t* name) {
+os::win32::WideString VersionString(const std::vector<char>& info, const wchar_t* name) {
   std::wstring path = std::wstring(L"\\StringFileInfo\\040904E4\\") + name;
   void* value = nullptr;
   UINT length = 0;
   if (!::VerQueryValueW(info.data(), path.c_str(), &value, &length) || !value) return L"<missing>";
-  return std::wstring(static_cast<const wchar_t*>(value));
+  return os::win32::WideString(static_cast<const wchar_t*>(value));
 }
 
 }  // namespace
@@ -189,7 +190,7 @@ TEST_CASE("the manifest brings common controls 6") {
               true);
 }
 
-TEST_CASE("the version resource: 0.9.0.1, an application for Windows NT, US English strings") {
+TEST_CASE("the version resource: the project's version, an application for Windows NT, US English strings") {
   wchar_t path[MAX_PATH];
   ::GetModuleFileNameW(nullptr, path, MAX_PATH);
   DWORD ignored = 0;
@@ -201,10 +202,13 @@ TEST_CASE("the version resource: 0.9.0.1, an application for Windows NT, US Engl
   VS_FIXEDFILEINFO* fixed = nullptr;
   UINT length = 0;
   REQUIRE(::VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
-  CHECK_EQ(fixed->dwFileVersionMS, 0x00000009UL);
-  CHECK_EQ(fixed->dwFileVersionLS, 0x00000001UL);
-  CHECK_EQ(fixed->dwProductVersionMS, 0x00000009UL);
-  CHECK_EQ(fixed->dwProductVersionLS, 0x00000001UL);
+  // Each half holds two of the four numbers, the first in its high word.
+  const DWORD high = (DWORD{OSTREL_VERSION_MAJOR} << 16) | DWORD{OSTREL_VERSION_MINOR};
+  const DWORD low = (DWORD{OSTREL_VERSION_RELEASE} << 16) | DWORD{OSTREL_VERSION_BUILD};
+  CHECK_EQ(fixed->dwFileVersionMS, high);
+  CHECK_EQ(fixed->dwFileVersionLS, low);
+  CHECK_EQ(fixed->dwProductVersionMS, high);
+  CHECK_EQ(fixed->dwProductVersionLS, low);
   CHECK_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
   CHECK_EQ(fixed->dwFileOS, static_cast<DWORD>(VOS_NT_WINDOWS32));
 
@@ -217,8 +221,8 @@ TEST_CASE("the version resource: 0.9.0.1, an application for Windows NT, US Engl
        L"Ostrel USB Loader: A freeware utility to assist technicians working with Ostrel Remote Controlling "
        L"S/W "
        L"on a Laptop"},
-      {L"FileVersion", L"0.9.0.1"},
-      {L"ProductVersion", L"0.9.0.1"},
+      {L"FileVersion", L"" OSTREL_VERSION_TEXT},
+      {L"ProductVersion", L"" OSTREL_VERSION_TEXT},
       {L"InternalName", L"Ostrel USB Loader"},
       {L"ProductName", L"Ostrel USB Loader"},
       {L"Comments", L""},

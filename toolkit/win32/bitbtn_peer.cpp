@@ -45,6 +45,13 @@ void BitBtnPeer::Create(HWND parent, int id) {
 }
 
 void BitBtnPeer::SyncOwn(Prop prop) {
+  // Right after creation the window holds its caption and has not been drawn: only a
+  // glyph-only button's hint is still to be given to it.
+  if (Creating()) {
+    if (prop == Prop::Hint && Model().Caption().empty())
+      ::SetWindowTextW(hwnd_, os::win32::Widen(Model().Hint()).c_str());
+    return;
+  }
   if (prop == Prop::Caption || prop == Prop::Hint) {
     // A screen reader reads a button's window text. A glyph-only button carries its
     // hint there, which the drawing below never shows: it draws the model's caption.
@@ -76,7 +83,7 @@ bool BitBtnPeer::OnDrawItem(const DRAWITEMSTRUCT& item) {
 
   const GlyphImages& glyph = App().Gdi().Glyphs(button.GlyphImage(), Dpi());
   const int glyphSize = glyph.list ? glyph.size : 0;
-  const std::wstring caption = os::win32::Widen(button.Caption());
+  const os::win32::WideString caption = os::win32::Widen(button.Caption());
   SelectGuard font(dc, App().Gdi().FontFor(button.GetFont(), Dpi()));
   SIZE text{};
   if (!caption.empty()) ::GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &text);

@@ -23,7 +23,7 @@ constexpr int kTextMargin = 2;
 constexpr int kColumnGap = 12;
 
 int TextWidth(HDC dc, const std::string& text) {
-  const std::wstring wide = os::win32::Widen(text);
+  const os::win32::WideString wide = os::win32::Widen(text);
   SIZE size{};
   ::GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
   return size.cx;
@@ -111,7 +111,7 @@ bool ComboPeer::OnDrawItem(const DRAWITEMSTRUCT& item) {
                                         : selected ? COLOR_HIGHLIGHTTEXT
                                                    : COLOR_WINDOWTEXT);
     ::SetTextColor(dc, text);
-    const std::wstring entry = os::win32::Widen(combo.Items()[static_cast<size_t>(index)]);
+    const os::win32::WideString entry = os::win32::Widen(combo.Items()[static_cast<size_t>(index)]);
     RECT place{rc.left + Scale(kTextMargin), rc.top, rc.right - Scale(kTextMargin), rc.bottom};
     ::DrawTextW(dc, entry.c_str(), static_cast<int>(entry.size()), &place,
                 DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
@@ -119,7 +119,7 @@ bool ComboPeer::OnDrawItem(const DRAWITEMSTRUCT& item) {
     const bool inList = (item.itemState & ODS_COMBOBOXEDIT) == 0;
     const size_t at = static_cast<size_t>(index);
     if (inList && at < combo.ItemDetails().size() && !combo.ItemDetails()[at].empty()) {
-      const std::wstring detail = os::win32::Widen(combo.ItemDetails()[at]);
+      const os::win32::WideString detail = os::win32::Widen(combo.ItemDetails()[at]);
       RECT column{rc.left + DetailColumn(dc), rc.top, rc.right - Scale(kTextMargin), rc.bottom};
       if (!selected && !disabled) ::SetTextColor(dc, ::GetSysColor(COLOR_GRAYTEXT));
       ::DrawTextW(dc, detail.c_str(), static_cast<int>(detail.size()), &column,
@@ -132,6 +132,18 @@ bool ComboPeer::OnDrawItem(const DRAWITEMSTRUCT& item) {
 
 void ComboPeer::SyncOwn(Prop prop) {
   const auto& combo = Model();
+  // Right after creation the list is empty and nothing is drawn: the entries' sync
+  // fills it, selects and fits the open list's width, once for all.
+  if (Creating()) {
+    if (prop == Prop::Items) {
+      FillItems();
+      ::SendMessageW(hwnd_, CB_SETCURSEL, static_cast<WPARAM>(combo.ItemIndex()), 0);
+      FitDroppedWidth();
+    } else if (prop == Prop::Font || prop == Prop::Bounds) {
+      FitSelectionHeight();
+    }
+    return;
+  }
   switch (prop) {
     case Prop::Items:
       FillItems();

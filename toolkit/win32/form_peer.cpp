@@ -1,8 +1,10 @@
 // The form's top-level window: a fixed frame around a client area of the model's
-// size, centred when first shown; activation, mouse, cursor, accelerators, timers
-// and the children's notifications are handled here.
+// size, centred on its monitor's work area when first shown; activation, mouse,
+// cursor, accelerators, timers and the children's notifications, and the system's word
+// that devices came or went, are handled here.
 #include "toolkit/win32/form_peer.h"
 
+#include <dbt.h>
 #include <windowsx.h>
 
 #include <stdexcept>
@@ -10,6 +12,7 @@
 
 #include "platform/win32/system_message.h"
 #include "platform/win32/wide.h"
+#include "toolkit/placement.h"
 #include "toolkit/win32/dpi.h"
 #include "toolkit/win32/gdi.h"
 #include "toolkit/win32/resource_ids.h"
@@ -97,7 +100,7 @@ void FormPeer::UpdateHint(HWND control, const Control& model) {
   info.uId = reinterpret_cast<UINT_PTR>(control);
   ::SendMessageW(tooltip_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&info));
   if (!model.ShowHint() || model.Hint().empty()) return;
-  std::wstring text = os::win32::Widen(model.Hint());
+  os::win32::WideString text = os::win32::Widen(model.Hint());
   info.lpszText = &text[0];  // copied by the tooltip
   ::SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
 }
@@ -154,11 +157,21 @@ void FormPeer::ShowFirstTimeCentred() {
   // Windows hides focus rectangles until the keyboard is used, when the user's
   // settings say so; a technician on a touchpad should always see where the focus is.
   ::SendMessageW(hwnd_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+  // On the monitor the user is looking at, the one holding the mouse (the primary
+  // when there is no mouse), and on its work area: the whole screen would put the
+  // window under the taskbar of a short screen or across two monitors.
+  POINT mouse{};
+  HMONITOR monitor = ::GetCursorPos(&mouse) ? ::MonitorFromPoint(mouse, MONITOR_DEFAULTTOPRIMARY)
+                                            : ::MonitorFromWindow(hwnd_, MONITOR_DEFAULTTOPRIMARY);
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (!::GetMonitorInfoW(monitor, &info)) ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &info.rcWork, 0);
   RECT r;
   ::GetWindowRect(hwnd_, &r);
-  const int x = (::GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left)) / 2;
-  const int y = (::GetSystemMetrics(SM_CYSCREEN) - (r.bottom - r.top)) / 2;
-  ::SetWindowPos(hwnd_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const RECT& work = info.rcWork;
+  const Point at = CentredIn(Rect{work.left, work.top, work.right - work.left, work.bottom - work.top},
+                             r.right - r.left, r.bottom - r.top);
+  ::SetWindowPos(hwnd_, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 LRESULT FormPeer::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -190,6 +203,11 @@ LRESULT FormPeer::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       ::FillRect(reinterpret_cast<HDC>(wParam), &rc, App().Gdi().BrushFor(BackgroundOf(Model())));
       return 1;
     }
+    case WM_DEVICECHANGE:
+      // Windows sends every top-level window this for each device added or removed,
+      // without saying which: the form looks again itself.
+      if (wParam == DBT_DEVNODES_CHANGED) Model().UserDeviceChange();
+      return TRUE;
     case WM_DPICHANGED:
       OnDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       return 0;

@@ -101,7 +101,7 @@ HFONT GdiCache::FontFor(const Font& font, int dpi) {
   lf.lfUnderline = (font.style & kUnderline) ? TRUE : FALSE;
   lf.lfCharSet = DEFAULT_CHARSET;
   lf.lfQuality = DEFAULT_QUALITY;
-  std::wstring face = os::win32::Widen(font.face);
+  os::win32::WideString face = os::win32::Widen(font.face);
   lstrcpynW(lf.lfFaceName, face.c_str(), LF_FACESIZE);
   FontHandle handle(::CreateFontIndirectW(&lf));
   HFONT result = handle.Get();

@@ -11,7 +11,7 @@ namespace {
 // Values added, removed or changed; the port list is the key's values.
 constexpr DWORD kWatchedChanges = REG_NOTIFY_CHANGE_LAST_SET | REG_NOTIFY_CHANGE_NAME;
 
-os::win32::KeyHandle OpenForNotify(const std::wstring& path) {
+os::win32::KeyHandle OpenForNotify(const os::win32::WideString& path) {
   HKEY opened = nullptr;
   os::win32::KeyHandle key;
   // An empty path opens HKEY_LOCAL_MACHINE itself.
@@ -20,18 +20,18 @@ os::win32::KeyHandle OpenForNotify(const std::wstring& path) {
   return key;
 }
 
-std::wstring ParentOf(const std::wstring& path) {
+os::win32::WideString ParentOf(const os::win32::WideString& path) {
   const size_t cut = path.find_last_of(L'\\');
-  return cut == std::wstring::npos ? std::wstring() : path.substr(0, cut);
+  return cut == os::win32::WideString::npos ? os::win32::WideString() : path.substr(0, cut);
 }
 
 }  // namespace
 
 void KeyWatches::Open(const std::string& subKey, Slot& slot) {
-  std::wstring path = os::win32::Widen(subKey);
+  os::win32::WideString path = os::win32::Widen(subKey);
   while (!path.empty() && path.back() == L'\\') path.pop_back();
   slot.key = OpenForNotify(path);
-  std::wstring above = ParentOf(path);
+  os::win32::WideString above = ParentOf(path);
   slot.aboveIsParent = true;
   for (;;) {
     slot.above = OpenForNotify(above);

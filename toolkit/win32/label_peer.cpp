@@ -35,7 +35,7 @@ RECT LabelPeer::PlaceOf() const {
   // the text whole when this machine's font is wider, and lets the count grow.
   ClientDc dc(hwnd_);
   SelectGuard font(dc.Get(), App().Gdi().FontFor(label.GetFont(), Dpi()));
-  const std::wstring text = os::win32::Widen(label.Caption());
+  const os::win32::WideString text = os::win32::Widen(label.Caption());
   SIZE size{};
   ::GetTextExtentPoint32W(dc.Get(), text.c_str(), static_cast<int>(text.size()), &size);
   if (label.GetAlignment() == Alignment::Right) {
@@ -54,7 +54,7 @@ RECT LabelPeer::CentredIn(RECT r) const {
   ClientDc dc(hwnd_);
   SelectGuard font(dc.Get(), App().Gdi().FontFor(label.GetFont(), Dpi()));
   // An empty label keeps the height of one line, so that it stays where it is found.
-  const std::wstring text = label.Caption().empty() ? L" " : os::win32::Widen(label.Caption());
+  const os::win32::WideString text = label.Caption().empty() ? L" " : os::win32::Widen(label.Caption());
   RECT measured{0, 0, r.right - r.left, 0};
   ::DrawTextW(dc.Get(), text.c_str(), static_cast<int>(text.size()), &measured,
               DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
@@ -72,7 +72,9 @@ void LabelPeer::SyncOwn(Prop prop) {
     ::SetWindowLongPtrW(hwnd_, GWL_STYLE, style | static_cast<LONG_PTR>(AlignmentStyle()));
     ::InvalidateRect(hwnd_, nullptr, TRUE);
   }
-  // An auto-sized label keeps the edge its alignment points at.
+  // An auto-sized label keeps the edge its alignment points at. Right after creation
+  // the bounds' own sync, which comes after font and caption, measures it once.
+  if (Creating()) return;
   if (prop == Prop::Caption || prop == Prop::Font || prop == Prop::Alignment) ApplyBounds();
 }
 

@@ -1,5 +1,5 @@
 // The open-file dialog: GetOpenFileNameW with the program's title, filter, options
-// and starting file name.
+// and starting file name, from comdlg32 loaded on the first browse.
 #include "toolkit/win32/open_dialog.h"
 
 #include "platform/win32/windows_api.h"
@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/win32/wide.h"
@@ -21,9 +22,9 @@ namespace {
 constexpr size_t kFileBufferChars = 32768;
 }  // namespace
 
-std::wstring FilterList(const std::string& filter) {
-  if (filter.empty()) return std::wstring();
-  std::wstring list = os::win32::Widen(filter);
+os::win32::WideString FilterList(const std::string& filter) {
+  if (filter.empty()) return os::win32::WideString();
+  os::win32::WideString list = os::win32::Widen(filter);
   for (wchar_t& c : list) {
     if (c == L'|') c = L'\0';
   }
@@ -33,10 +34,10 @@ std::wstring FilterList(const std::string& filter) {
 }
 
 bool Win32Application::ExecuteOpenDialog(Form& owner, OpenDialog& dialog) {
-  const std::wstring filter = FilterList(dialog.Filter);
-  const std::wstring title = os::win32::Widen(dialog.Title);
+  const os::win32::WideString filter = FilterList(dialog.Filter);
+  const os::win32::WideString title = os::win32::Widen(dialog.Title);
   // The starting file name in, the chosen one out; a longer start is cut.
-  const std::wstring start = os::win32::Widen(dialog.FileName);
+  const os::win32::WideString start = os::win32::Widen(dialog.FileName);
   std::vector<wchar_t> file(kFileBufferChars, L'\0');
   std::copy_n(start.begin(), std::min(start.size(), file.size() - 1), file.begin());
 
@@ -50,7 +51,10 @@ bool Win32Application::ExecuteOpenDialog(Form& owner, OpenDialog& dialog) {
   ofn.lpstrTitle = title.empty() ? nullptr : title.c_str();
   // The program's one choice; everything else is the dialog's default.
   ofn.Flags = (dialog.Options & OpenDialog::kFileMustExist) ? OFN_FILEMUSTEXIST : 0;
-  if (!::GetOpenFileNameW(&ofn)) return false;
+  using GetOpenFileNameFn = BOOL(WINAPI*)(OPENFILENAMEW*);
+  const auto getOpenFileName = commonDialogs_.Function<GetOpenFileNameFn>("GetOpenFileNameW");
+  if (!getOpenFileName) throw std::runtime_error("The file dialog is not available on this system.");
+  if (!getOpenFileName(&ofn)) return false;
   dialog.FileName = os::win32::Narrow(file.data(), wcslen(file.data()));
   return true;
 }

@@ -3,12 +3,14 @@
 
 #include <string>
 
+#include "platform/win32/wide.h"
+
 namespace tk {
 namespace win32 {
 
 // "Description|*.ext|Other|*.a;*.b" -> "Description\0*.ext\0Other\0*.a;*.b\0\0":
 // every bar becomes a NUL, and the list ends with two.
-std::wstring FilterList(const std::string& filter);
+os::win32::WideString FilterList(const std::string& filter);
 
 }  // namespace win32
 }  // namespace tk

@@ -26,6 +26,7 @@ void PanelPeer::Create(HWND parent, int id) {
 }
 
 void PanelPeer::SyncOwn(Prop prop) {
+  if (Creating()) return;  // not drawn yet: its first paint shows every property
   switch (prop) {
     case Prop::Caption:
     case Prop::Bevel:
@@ -101,7 +102,7 @@ void PanelPeer::Paint() {
     ::DrawEdge(dc, &rc, BDR_RAISEDINNER, BF_RECT | BF_ADJUST);
   }
 
-  const std::wstring caption = os::win32::Widen(panel.Caption());
+  const os::win32::WideString caption = os::win32::Widen(panel.Caption());
   if (caption.empty()) return;
   UINT format = DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
   if (panel.GetAlignment() == Alignment::Center) format |= DT_CENTER;

@@ -19,8 +19,9 @@ HWND WindowPeer::CreateChild(DWORD exStyle, const wchar_t* className, DWORD styl
   const RECT r = PlaceOf();
   hwnd_ =
       ::CreateWindowExW(exStyle, className, os::win32::Widen(control_.Caption()).c_str(),
-                        style | WS_CHILD | WS_CLIPSIBLINGS | (control_.Visible() ? WS_VISIBLE : 0), r.left,
-                        r.top, r.right - r.left, r.bottom - r.top, parent,
+                        style | WS_CHILD | WS_CLIPSIBLINGS | (control_.Visible() ? WS_VISIBLE : 0) |
+                            (control_.Enabled() ? 0 : WS_DISABLED),
+                        r.left, r.top, r.right - r.left, r.bottom - r.top, parent,
                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), this);
   // A window with a control missing (Execute, the port box) would fail the user
   // without a word: the program does not start instead.
@@ -28,14 +29,18 @@ HWND WindowPeer::CreateChild(DWORD exStyle, const wchar_t* className, DWORD styl
     throw std::runtime_error("Unable to create the control \"" + control_.Name() +
                              "\": " + os::win32::LastErrorMessage());
   }
+  placed_ = r;
+  placedKnown_ = true;
   return hwnd_;
 }
 
 void WindowPeer::SyncAll() {
+  creating_ = true;
   for (Prop p : {Prop::Font, Prop::Caption, Prop::Enabled, Prop::Bounds, Prop::Hint, Prop::Checked,
                  Prop::Items, Prop::ItemDetails, Prop::ItemIndex, Prop::Position, Prop::Range}) {
     Sync(p);
   }
+  creating_ = false;
 }
 
 int WindowPeer::Dpi() const {
@@ -56,13 +61,18 @@ RECT WindowPeer::PlaceOf() const {
 
 void WindowPeer::ApplyBounds() {
   const RECT r = PlaceOf();
+  if (placedKnown_ && KeepsPlaceGiven() && r.left == placed_.left && r.top == placed_.top &&
+      r.right == placed_.right && r.bottom == placed_.bottom)
+    return;
   ::SetWindowPos(hwnd_, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
+  placed_ = r;
+  placedKnown_ = true;
 }
 
-void WindowPeer::ApplyFont() {
+void WindowPeer::ApplyFont(bool redraw) {
   ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(app_.Gdi().FontFor(control_.GetFont(), Dpi())),
-                 TRUE);
+                 redraw ? TRUE : FALSE);
 }
 
 FormPeer* WindowPeer::OwnerFormPeer() const {
@@ -87,7 +97,7 @@ void WindowPeer::Sync(Prop prop) {
   switch (prop) {
     case Prop::Caption:
       // A combo box's text is its selected entry, kept by its own sync.
-      if (control_.GetKind() != Kind::ComboBox) {
+      if (!creating_ && control_.GetKind() != Kind::ComboBox) {
         ::SetWindowTextW(hwnd_, os::win32::Widen(control_.Caption()).c_str());
       }
       break;
@@ -95,14 +105,15 @@ void WindowPeer::Sync(Prop prop) {
       ::ShowWindow(hwnd_, control_.Visible() ? SW_SHOWNA : SW_HIDE);
       break;
     case Prop::Enabled:
-      ::EnableWindow(hwnd_, control_.Enabled() ? TRUE : FALSE);
+      if (!creating_) ::EnableWindow(hwnd_, control_.Enabled() ? TRUE : FALSE);
       break;
     case Prop::Bounds:
       ApplyBounds();
       break;
     case Prop::Font:
-      ApplyFont();
-      ::InvalidateRect(hwnd_, nullptr, TRUE);
+      // A window just made has not been painted: its first paint uses the font.
+      ApplyFont(!creating_);
+      if (!creating_) ::InvalidateRect(hwnd_, nullptr, TRUE);
       // Children that follow this font have changed too.
       for (Control* child : control_.Children()) {
         if (child->ParentFont() && child->Peer()) child->Peer()->Sync(Prop::Font);

@@ -60,14 +60,22 @@ class WindowPeer : public ControlPeer {
  protected:
   // Makes the window; the peer keeps the handle, its parent owns its life.
   HWND CreateChild(DWORD exStyle, const wchar_t* className, DWORD style, HWND parent, int id);
-  // Syncs every property once, after creation.
+  // Syncs every property once, after creation; what CreateChild gave the window
+  // already (its text, place and enabled state) is not sent again.
   void SyncAll();
   // Properties that only some kinds have; the base does the common ones.
   virtual void SyncOwn(Prop /*prop*/) {}
+  // Inside SyncAll: a kind's work that a later property of the same round repeats
+  // (a measurement, a fill) can wait for that one.
+  bool Creating() const { return creating_; }
   // The window's place in its parent, in device pixels.
   virtual RECT PlaceOf() const;
+  // Moves the window to PlaceOf(), unless it is there already.
   void ApplyBounds();
-  void ApplyFont();
+  // False for a window that changes its own size or place (a combo box fits its
+  // height to its font, an up-down control its width): it is moved on every sync.
+  virtual bool KeepsPlaceGiven() const { return true; }
+  void ApplyFont(bool redraw);
   FormPeer* OwnerFormPeer() const;
   // The control got the keyboard focus: the form's active control follows.
   void ReportFocus();
@@ -78,6 +86,12 @@ class WindowPeer : public ControlPeer {
 
  private:
   bool detached_ = false;
+  // Inside SyncAll, right after CreateChild: the window is unpainted and holds its text.
+  bool creating_ = false;
+  // Where the window was last put (CreateChild or ApplyBounds): each move is a trip
+  // to the window server and a round of messages, so one to the same place is left out.
+  RECT placed_{};
+  bool placedKnown_ = false;
   Win32Application& app_;
   Control& control_;
 };

@@ -52,6 +52,7 @@ class ComboPeer : public PeerOf<ComboBox> {
  protected:
   void SyncOwn(Prop prop) override;
   RECT PlaceOf() const override;
+  bool KeepsPlaceGiven() const override { return false; }
 
  private:
   void FitSelectionHeight();
@@ -94,6 +95,7 @@ class UpDownPeer : public PeerOf<UpDown> {
 
  protected:
   void SyncOwn(Prop prop) override;
+  bool KeepsPlaceGiven() const override { return false; }
 };
 
 // A window class of our own: background, single-line border, bevel and a centred

@@ -118,7 +118,10 @@ void Win32Application::Run(Form& form) {
 void Win32Application::Pump(MSG& msg) {
   HWND root = msg.hwnd ? ::GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
   if (WindowPeer* peer = root ? PeerOf(root) : nullptr) {
-    if (auto* form = dynamic_cast<FormPeer*>(peer)) {
+    // A form's peer is made by CreateForm as a FormPeer, and no other peer has a window
+    // of its own at the top.
+    if (peer->Model().GetKind() == Kind::Form) {
+      auto* form = static_cast<FormPeer*>(peer);
       if (form->Accelerators() && ::TranslateAcceleratorW(root, form->Accelerators(), &msg)) return;
       // Tab, Shift+Tab and the arrow keys between controls, as in a dialog.
       if (::IsDialogMessageW(root, &msg)) return;
@@ -207,7 +210,9 @@ FormPeer* Win32Application::FormPeerOf(const Form& form) const {
 }
 
 HWND Win32Application::WindowOf(const Control& control) const {
-  auto* peer = dynamic_cast<WindowPeer*>(control.Peer());
+  // Every peer this back-end makes is a window's (MakePeer, CreateForm); controls that
+  // show no window (memo, image) have none.
+  auto* peer = static_cast<WindowPeer*>(control.Peer());
   return peer ? peer->Hwnd() : nullptr;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/system_library.h"
 #include "toolkit/application.h"
 #include "toolkit/win32/gdi.h"
 #include "toolkit/win32/key_watches.h"
@@ -91,6 +92,9 @@ class Win32Application : public Application {
 
   HINSTANCE instance_;
   GdiCache gdi_;
+  // The open-file dialog's DLL (and the shell parts it brings): loaded when a browse
+  // button is first pressed, not at start-up.
+  os::win32::SystemLibrary commonDialogs_{L"comdlg32.dll"};
   std::vector<std::unique_ptr<FormWindows>> forms_;
   std::map<HWND, WindowPeer*> peers_;
   std::map<Timer*, TimerSlot> timers_;

@@ -6,9 +6,14 @@
 // and presses Execute; otherwise a picture is taken during the countdown. Then it waits
 // for the loader to end, finds the stand-in's reply box, takes its picture and closes
 // it. With --interactive the user drives the window and closes the boxes; the driver
-// only waits and takes the first picture. The devices it made are removed at its end.
+// only waits and takes the first picture. With --driverless-first the converter is
+// plugged in without its driver at first (no port, a device in "Other devices" with
+// code 28): the driver reports the loader's message about it and takes its picture,
+// then "installs the driver" (the device becomes its Ports-class entry with its port)
+// and goes on. The devices it made are removed at its end.
 // Usage: demo_run --app EXE --port COMn --served FOLDER --shots FOLDER [--interactive]
-//        [--linger-ms N] [--bluetooth COMb] [--socket N] [--pick] [--shot-prefix NAME]
+//        [--linger-ms N] [--bluetooth COMb] [--socket N] [--pick] [--driverless-first]
+//        [--shot-prefix NAME]
 // Exit codes: 0 done; 2 usage; 90 no window; 91 the loader did not end; 92 no stand-in
 // record; 93 a driver failure.
 #include <algorithm>
@@ -30,9 +35,10 @@ struct Arguments {
   std::string app, port, served, shots;
   bool interactive = false;
   int lingerMs = 0;
-  std::string bluetooth;  // a Bluetooth link port listed before the converter
-  int socket = 1;         // the USB socket the converter is plugged into
-  bool pick = false;      // the technician picks the converter and presses Execute
+  std::string bluetooth;         // a Bluetooth link port listed before the converter
+  int socket = 1;                // the USB socket the converter is plugged into
+  bool pick = false;             // the technician picks the converter and presses Execute
+  bool driverlessFirst = false;  // the converter comes without its driver at first
   std::string shotPrefix;
 };
 
@@ -66,15 +72,55 @@ std::string Joined(const std::vector<std::string>& items) {
 const char kBluetoothName[] = "Standard Serial over Bluetooth link";
 const char kConverterName[] = "USB-SERIAL CH340";
 
+// The loader's words about a converter without a working port, once they show.
+std::string ConverterMessage(Window top, int timeoutMs) {
+  std::string message;
+  WaitUntil(
+      [&] {
+        for (Window w : Children(top)) {
+          if (ClassName(w) == "Static" && IsVisible(w) &&
+              Text(w).find(": plugged in, but ") != std::string::npos) {
+            message = Text(w);
+            return true;
+          }
+        }
+        message.clear();
+        return false;
+      },
+      timeoutMs);
+  return message;
+}
+
 int Run(const Arguments& args) {
   if (!KeepOnlyMappedPort(args.port)) std::cerr << "Wine did not list " << args.port << std::endl;
+  std::string mappedDevice;  // the port's value name in the serial list
+  for (const auto& [name, value] : RegistryStrings(Root::kLocalMachine, kSerialCommKey))
+    if (value == args.port) mappedDevice = name;
   // The devices behind the ports, as Windows would have them: the converter named after
   // the socket it is in (it has no serial number), and the Bluetooth link.
+  const std::string converterId = "USB\\VID_1A86&PID_7523\\5&1A2B3C4D&0&" + std::to_string(args.socket);
+  const std::vector<std::string> converterIds = {"USB\\VID_1A86&PID_7523&REV_0264", "USB\\VID_1A86&PID_7523"};
+  auto plugWorkingConverter = [&] {
+    return CreatePortDevice(converterId, converterIds, std::string(kConverterName) + " (" + args.port + ")",
+                            kConverterName, args.port);
+  };
   std::vector<PortDeviceEntry> devices;
-  devices.push_back(CreatePortDevice("USB\\VID_1A86&PID_7523\\5&1A2B3C4D&0&" + std::to_string(args.socket),
-                                     {"USB\\VID_1A86&PID_7523&REV_0264", "USB\\VID_1A86&PID_7523"},
-                                     std::string(kConverterName) + " (" + args.port + ")", kConverterName,
-                                     args.port));
+  PortDeviceEntry driverless;
+  if (args.driverlessFirst) {
+    // Without its driver Windows makes no port: the device sits in "Other devices"
+    // under the name its chip reports, with problem code 28.
+    ClearSerialPorts();
+    DeviceSpec spec;
+    spec.portsClass = false;
+    spec.instanceId = converterId;
+    spec.hardwareIds = converterIds;
+    spec.compatibleIds = {"USB\\Class_FF&SubClass_01&Prot_02", "USB\\Class_FF"};
+    spec.deviceDesc = "USB2.0-Serial";
+    spec.problemCode = 28;
+    driverless = CreateDevice(spec);
+  } else {
+    devices.push_back(plugWorkingConverter());
+  }
   if (!args.bluetooth.empty()) {
     // Listed by Wine in the order of the value names: this one comes first.
     AddSerialPort("\\Device\\BthModem0", args.bluetooth);
@@ -93,6 +139,24 @@ int Run(const Arguments& args) {
     return 90;
   }
   const Screen screen = LocateScreen(top);
+  if (args.driverlessFirst) {
+    const std::string message = ConverterMessage(top, 10000);
+    std::cout << "without its driver, ports seen: " << Joined(Items(screen.ports)) << std::endl;
+    std::cout << "without its driver, the loader says: " << (message.empty() ? "nothing" : message)
+              << std::endl;
+    Repaint(top);
+    Shoot(args, "driverless");
+    // Longer than the count: nothing was started for the Bluetooth port meanwhile.
+    WaitUntil([&] { return !loader.Running(); }, 4500);
+    std::cout << "without its driver, the loader: "
+              << (loader.Running() ? "counted down for no other port, started nothing" : "ended") << std::endl;
+    // The driver installed: the device becomes a Ports-class one with its port, Windows
+    // lists the port and tells every window that devices changed.
+    driverless.Remove();
+    devices.push_back(plugWorkingConverter());
+    if (!mappedDevice.empty()) AddSerialPort(mappedDevice, args.port);
+    SendDevicesChanged(top);
+  }
   // The first scans test the default paths before the settings load names the real
   // ones; the list is settled once the count shows the first port.
   const std::string expected = args.bluetooth.empty() ? "1" : "2";
@@ -192,6 +256,8 @@ int main(int argc, char** argv) {
       args.shotPrefix = argv[++i];
     } else if (arg == "--pick") {
       args.pick = true;
+    } else if (arg == "--driverless-first") {
+      args.driverlessFirst = true;
     } else {
       args.app.clear();
       break;

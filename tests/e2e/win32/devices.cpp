@@ -1,4 +1,4 @@
-// Creating and removing Ports-class devices through SetupAPI for the tests.
+// Creating and removing devices through SetupAPI for the tests.
 #include "e2e/win32/devices.h"
 
 #include <windows.h>
@@ -7,12 +7,18 @@
 #include <initguid.h>
 
 #include <devguid.h>
+#include <devpkey.h>
 #include <setupapi.h>
 
 #include <utility>
 
 #include "e2e/win32/text.h"
 #include "e2e/win32/unique.h"
+
+// Documented for Vista and later, but not declared by MinGW's <setupapi.h>.
+extern "C" DECLSPEC_IMPORT BOOL WINAPI SetupDiSetDevicePropertyW(HDEVINFO, PSP_DEVINFO_DATA,
+                                                                 const DEVPROPKEY*, DEVPROPTYPE, const BYTE*,
+                                                                 DWORD, DWORD);
 
 namespace e2e {
 
@@ -25,8 +31,8 @@ struct DeviceListTraits {
 };
 using UniqueDeviceList = Unique<DeviceListTraits>;
 
-UniqueDeviceList NewList() {
-  UniqueDeviceList list(SetupDiCreateDeviceInfoList(&GUID_DEVCLASS_PORTS, nullptr));
+UniqueDeviceList NewList(const GUID& deviceClass) {
+  UniqueDeviceList list(SetupDiCreateDeviceInfoList(&deviceClass, nullptr));
   if (!list) ThrowWin32("SetupDiCreateDeviceInfoList");
   return list;
 }
@@ -52,8 +58,8 @@ void SetProperty(HDEVINFO list, SP_DEVINFO_DATA& device, DWORD property, const s
 }
 
 // Removes a device of this id left by an earlier run that ended before its cleanup.
-void RemoveLeftover(const std::wstring& instanceId) {
-  UniqueDeviceList list = NewList();
+void RemoveLeftover(const std::wstring& instanceId, const GUID& deviceClass) {
+  UniqueDeviceList list = NewList(deviceClass);
   SP_DEVINFO_DATA device = {};
   device.cbSize = sizeof device;
   if (SetupDiOpenDeviceInfoW(list.Get(), instanceId.c_str(), nullptr, 0, &device)) {
@@ -85,42 +91,62 @@ void PortDeviceEntry::Remove() {
   state_.reset();
 }
 
-PortDeviceEntry CreatePortDevice(const std::string& instanceId, const std::vector<std::string>& hardwareIds,
-                                 const std::string& friendlyName, const std::string& deviceDesc,
-                                 const std::string& portName) {
-  const std::wstring id = Widen(instanceId);
-  RemoveLeftover(id);
+PortDeviceEntry CreateDevice(const DeviceSpec& spec) {
+  const GUID& deviceClass = spec.portsClass ? GUID_DEVCLASS_PORTS : GUID_DEVCLASS_UNKNOWN;
+  const std::wstring id = Widen(spec.instanceId);
+  RemoveLeftover(id, deviceClass);
   auto state = std::make_unique<PortDeviceEntry::State>();
-  state->list = NewList();
+  state->list = NewList(deviceClass);
   state->device.cbSize = sizeof state->device;
   HDEVINFO list = state->list.Get();
   SP_DEVINFO_DATA& device = state->device;
-  if (!SetupDiCreateDeviceInfoW(list, id.c_str(), &GUID_DEVCLASS_PORTS, nullptr, nullptr, 0, &device)) {
-    ThrowWin32("SetupDiCreateDeviceInfo " + instanceId);
+  if (!SetupDiCreateDeviceInfoW(list, id.c_str(), &deviceClass, nullptr, nullptr, 0, &device)) {
+    ThrowWin32("SetupDiCreateDeviceInfo " + spec.instanceId);
   }
   if (!SetupDiRegisterDeviceInfo(list, &device, 0, nullptr, nullptr, nullptr)) {
-    ThrowWin32("SetupDiRegisterDeviceInfo " + instanceId);
+    ThrowWin32("SetupDiRegisterDeviceInfo " + spec.instanceId);
   }
   // Owned from here: a failure below removes the half-made device.
   PortDeviceEntry entry;
   entry.state_ = std::move(state);
-  if (!hardwareIds.empty())
-    SetProperty(list, device, SPDRP_HARDWAREID, PropertyText(hardwareIds, true), "hardware ids");
-  if (!friendlyName.empty())
-    SetProperty(list, device, SPDRP_FRIENDLYNAME, PropertyText({friendlyName}, false), "friendly name");
-  if (!deviceDesc.empty())
-    SetProperty(list, device, SPDRP_DEVICEDESC, PropertyText({deviceDesc}, false), "description");
-  if (!portName.empty()) {
+  if (!spec.hardwareIds.empty())
+    SetProperty(list, device, SPDRP_HARDWAREID, PropertyText(spec.hardwareIds, true), "hardware ids");
+  if (!spec.compatibleIds.empty())
+    SetProperty(list, device, SPDRP_COMPATIBLEIDS, PropertyText(spec.compatibleIds, true), "compatible ids");
+  if (!spec.friendlyName.empty())
+    SetProperty(list, device, SPDRP_FRIENDLYNAME, PropertyText({spec.friendlyName}, false), "friendly name");
+  if (!spec.deviceDesc.empty())
+    SetProperty(list, device, SPDRP_DEVICEDESC, PropertyText({spec.deviceDesc}, false), "description");
+  if (spec.problemCode != 0) {
+    const ULONG code = spec.problemCode;
+    if (!SetupDiSetDevicePropertyW(list, &device, &DEVPKEY_Device_ProblemCode, DEVPROP_TYPE_UINT32,
+                                   reinterpret_cast<const BYTE*>(&code), sizeof code, 0)) {
+      ThrowWin32("SetupDiSetDeviceProperty problem code " + spec.instanceId);
+    }
+  }
+  if (!spec.portName.empty()) {
     HKEY created = SetupDiCreateDevRegKeyW(list, &device, DICS_FLAG_GLOBAL, 0, DIREG_DEV, nullptr, nullptr);
-    if (created == INVALID_HANDLE_VALUE) ThrowWin32("SetupDiCreateDevRegKey " + instanceId);
+    if (created == INVALID_HANDLE_VALUE) ThrowWin32("SetupDiCreateDevRegKey " + spec.instanceId);
     UniqueKey key(created);
-    const std::wstring port = PropertyText({portName}, false);
+    const std::wstring port = PropertyText({spec.portName}, false);
     LSTATUS status =
         RegSetValueExW(key.Get(), L"PortName", 0, REG_SZ, reinterpret_cast<const BYTE*>(port.data()),
                        static_cast<DWORD>(port.size() * sizeof(wchar_t)));
     if (status != ERROR_SUCCESS) ThrowWin32("RegSetValueEx PortName", static_cast<DWORD>(status));
   }
   return entry;
+}
+
+PortDeviceEntry CreatePortDevice(const std::string& instanceId, const std::vector<std::string>& hardwareIds,
+                                 const std::string& friendlyName, const std::string& deviceDesc,
+                                 const std::string& portName) {
+  DeviceSpec spec;
+  spec.instanceId = instanceId;
+  spec.hardwareIds = hardwareIds;
+  spec.friendlyName = friendlyName;
+  spec.deviceDesc = deviceDesc;
+  spec.portName = portName;
+  return CreateDevice(spec);
 }
 
 }  // namespace e2e

@@ -2,6 +2,8 @@
 // posted so that a handler which opens a modal box does not block the driver.
 #include <windows.h>
 
+#include <dbt.h>
+
 #include <stdexcept>
 #include <string>
 
@@ -68,5 +70,11 @@ void Repaint(Window topWindow) {
 }
 
 void Close(Window topWindow) { Post(topWindow, WM_CLOSE, 0, 0); }
+
+bool SendDevicesChanged(Window topWindow) {
+  DWORD_PTR result = 0;
+  return SendMessageTimeoutW(H(topWindow), WM_DEVICECHANGE, DBT_DEVNODES_CHANGED, 0, SMTO_ABORTIFHUNG, 5000,
+                             &result) != 0;
+}
 
 }  // namespace e2e

@@ -1,0 +1,165 @@
+// Journey: a converter plugged in without a working port. Its driver is missing, or its
+// driver refused it: the window names it and says what is wrong, in a strip below its
+// controls that comes and goes with the device, and counts down for no other port
+// meanwhile; once the driver is there the loader lists and selects its port.
+#include "e2e/journey_devices.h"
+
+using namespace journey;
+
+namespace {
+
+// The window's client height while there is nothing to say, at 96 DPI, and what the
+// strip adds for one converter.
+constexpr int kPlainHeight = 280;
+constexpr int kStripHeight = 34;
+
+// The strip's label, once it shows this text.
+Window WaitForStrip(Window top, const std::string& text, int timeoutMs = 5000) {
+  Window strip;
+  WaitUntil(
+      [&] {
+        strip = FindChild(top, "Static", text);
+        return strip && IsVisible(strip);
+      },
+      timeoutMs);
+  return strip;
+}
+
+// The window grown by the strip, the bottom panel where it is without it, and the
+// text (its lines in the middle of the strip) below that panel and inside the window.
+void CheckStripPlace(Window top, Window strip) {
+  CHECK(WaitUntil([&] { return ClientRect(top).height == kPlainHeight + kStripHeight; }));
+  const Rect panel = PlaceInParent(FindChildAt(top, "OstrelPanel", 200, 240));
+  const Rect r = PlaceInParent(strip);
+  CHECK_EQ(panel.top, 212);
+  CHECK(r.top >= panel.top + panel.height);
+  CHECK(r.top + r.height <= ClientRect(top).height);
+  CHECK(r.left >= 0 && r.left + r.width <= ClientRect(top).width);
+}
+
+}  // namespace
+
+TEST_CASE(
+    "a converter without its driver and no ports: named and explained, then listed once its driver is in") {
+  Session session("journey-driverless");
+  const ServedProgram served("C:\\Ostrel Journey\\Driverless");
+  served.Install("0");
+  ListOnlyPorts({});
+  PortDeviceEntry driverless = PlugDriverlessConverter(2);
+  Process& program = session.Start();
+  const Screen s = FindScreen(program);
+
+  Window strip = WaitForStrip(s.top, kDriverlessSaid);
+  REQUIRE(strip);
+  CheckStripPlace(s.top, strip);
+  // The port controls keep speaking of listed ports.
+  CHECK(WarningShows(s, kNoPortsWarning));
+  CHECK_EQ(Text(s.count), std::string("0"));
+  if (!GetOptions().artifacts.empty()) {
+    Repaint(s.top);
+    SaveScreenshot(GetOptions().artifacts + "/converter-without-driver.bmp");
+  }
+
+  // The driver installed: the device becomes a Ports-class one with its port, Windows
+  // lists the port, and the strip goes with the extra height.
+  driverless.Remove();
+  PortDeviceEntry converter = PlugConverter("COM7", 2);
+  ListOnlyPorts({"COM7"});
+  CHECK(ItemsBecome(s.ports, {"COM7"}));
+  CHECK(WaitUntil([&] { return !IsVisible(strip); }, kOneScanMs));
+  CHECK(WaitUntil([&] { return ClientRect(s.top).height == kPlainHeight; }));
+  CHECK(WaitUntil([&] { return Text(s.device) == "COM7: USB-SERIAL CH340"; }));
+  CHECK(!FindMessageBox(program.Id()));
+  Close(s.top);
+  CHECK(program.WaitForExit());
+}
+
+TEST_CASE("a refused converter beside a Bluetooth port: with auto-execute on, nothing counts down") {
+  Session session("journey-refused");
+  const ServedProgram served("C:\\Ostrel Journey\\Refused");
+  served.Install("2");
+  ListOnlyPorts({"COM3"});
+  PortDeviceEntry bluetooth = PlugBluetoothLink("COM3");
+  PortDeviceEntry refused = PlugRefusedConverter("COM5");
+  Process& program = session.Start();
+  const Screen s = FindScreen(program);
+
+  Window strip = WaitForStrip(s.top, kRefusedSaid);
+  REQUIRE(strip);
+  CheckStripPlace(s.top, strip);
+  CHECK(ItemsBecome(s.ports, {"COM3"}));
+  CHECK_EQ(CheckState(s.autoExecute), 1);
+  CHECK(!IsEnabled(s.autoExecute));
+  CHECK(IsEnabled(s.run));
+  // Twice the count's length: the Bluetooth port is not written, nothing is started.
+  WaitUntil([] { return false; }, 4500);
+  CHECK(!fs::exists(served.record));
+  CHECK_EQ(ReadAll(served.ini), served.oldIni);
+  CHECK(IsVisible(s.top));
+  CHECK(!FindMessageBox(program.Id()));
+  if (!GetOptions().artifacts.empty()) {
+    Repaint(s.top);
+    SaveScreenshot(GetOptions().artifacts + "/converter-refused.bmp");
+  }
+  Close(s.top);
+  CHECK(program.WaitForExit());
+}
+
+TEST_CASE("a driverless converter plugged in and pulled out while the window is open, as Windows says") {
+  Session session("journey-device-change");
+  const ServedProgram served("C:\\Ostrel Journey\\DeviceChange");
+  served.Install("0");
+  ListOnlyPorts({"COM3"});
+  PortDeviceEntry bluetooth = PlugBluetoothLink("COM3");
+  Process& program = session.Start();
+  const Screen s = FindScreen(program);
+  CHECK(WaitUntil([&] { return Text(s.device) == "COM3: Standard Serial over Bluetooth link"; }));
+  CHECK_EQ(ClientRect(s.top).height, kPlainHeight);
+
+  // Plugged in: no port changes, so only Windows' word tells the window; it comes as a
+  // burst, and one look after it is enough.
+  PortDeviceEntry driverless = PlugDriverlessConverter(1);
+  for (int i = 0; i < 3; ++i) CHECK(SendDevicesChanged(s.top));
+  Window strip = WaitForStrip(s.top, kDriverlessSaid, 2000);
+  REQUIRE(strip);
+  CheckStripPlace(s.top, strip);
+
+  // Pulled out: the strip goes, the window is as before.
+  driverless.Remove();
+  CHECK(SendDevicesChanged(s.top));
+  CHECK(WaitUntil([&] { return !IsVisible(strip); }, 2000));
+  CHECK_EQ(ClientRect(s.top).height, kPlainHeight);
+  CHECK_EQ(Text(s.device), std::string("COM3: Standard Serial over Bluetooth link"));
+  CHECK(!FindMessageBox(program.Id()));
+  Close(s.top);
+  CHECK(program.WaitForExit());
+}
+
+TEST_CASE("at 144 DPI the strip and the window grow one and a half times, the text inside") {
+  Session session("journey-refused-144");
+  const ServedProgram served("C:\\Ostrel Journey\\Refused144");
+  served.Install("0");
+  // Where Wine reads the screen's DPI when a program starts: 144 as a DWORD.
+  SetRegistryValue(Root::kCurrentUser, "Control Panel\\Desktop", "LogPixels", regtype::kDword,
+                   std::string("\x90\0\0\0", 4));
+  ListOnlyPorts({"COM3"});
+  PortDeviceEntry bluetooth = PlugBluetoothLink("COM3");
+  PortDeviceEntry refused = PlugRefusedConverter("COM5");
+  PortDeviceEntry driverless = PlugDriverlessConverter(1);
+  Process& program = session.Start();
+  const Window top = WaitForTopWindow(program, kCaption);
+  REQUIRE(top);
+  Window strip = WaitForStrip(top, std::string(kRefusedSaid) + "\n" + kDriverlessSaid);
+  REQUIRE(strip);
+  // Two converters: the strip is 6 + 2 x 28 pixels at 96 DPI.
+  CHECK(WaitUntil([&] { return ClientRect(top).height == (kPlainHeight + 62) * 3 / 2; }));
+  const Rect r = PlaceInParent(strip);
+  CHECK(r.top >= (212 + 66) * 3 / 2);
+  CHECK(r.top + r.height <= ClientRect(top).height);
+  if (!GetOptions().artifacts.empty()) {
+    Repaint(top);
+    SaveScreenshot(GetOptions().artifacts + "/converters-without-port-144dpi.bmp");
+  }
+  Close(top);
+  CHECK(program.WaitForExit());
+}

@@ -1,0 +1,40 @@
+// A window whose served program and INI file are in place, with a port list the test
+// sets and settings that turn auto-execute on: the set-up of the port and device tests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ports/serial_list.h"
+#include "support/window_fixture.h"
+
+namespace ports_fixture {
+
+inline const std::string kExe = "C:\\Program Files\\Velcor\\Ostrel\\ostrel.exe";
+inline const std::string kIni = "C:\\Program Files\\Velcor\\Ostrel\\ostrel.ini";
+inline const std::string kConfigDir = "C:\\Users\\tech\\AppData\\Local\\Ostrel USB Loader";
+
+}  // namespace ports_fixture
+
+struct PortsFixture : WindowFixture {
+  PortsFixture() {
+    os.AddFolder(ports_fixture::kConfigDir);
+    os.AddFile(ports_fixture::kExe, "MZ");
+    os.AddFile(ports_fixture::kIni, "[serial]\r\nser_port=COM1\r\n");
+  }
+  // The registry lists these ports, in this order.
+  void List(const std::vector<std::string>& ports) {
+    auto& values = os.registry[ports::kSerialCommSubKey];
+    values.clear();
+    for (size_t i = 0; i < ports.size(); ++i) {
+      values.push_back({"\\Device\\Serial" + std::to_string(i), os::reg::kSz, ports[i] + '\0'});
+    }
+  }
+  // Settings with auto-execute on for `seconds`: the count starts with the window.
+  void AutoExecute(int seconds) {
+    using namespace ports_fixture;
+    os.AddFile(kConfigDir + "\\config.txt", "VERSION=0.9.0.0\r\nEXE_FILE=" + kExe + "\r\nINI_FILE=" + kIni +
+                                                "\r\nCOM_TEXT=ser_port=COM\r\nCONFIGURATION=1\r\nTIMEOUT=" +
+                                                std::to_string(seconds) + "\r\n\r\n");
+  }
+};
