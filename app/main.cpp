@@ -6,31 +6,14 @@
 #include <commctrl.h>
 
 #include "mainwindow/uOstrelUSBLoader.h"
+#include "platform/win32/system_function.h"
 #include "platform/win32/win32_platform.h"
 #include "toolkit/win32/win32_application.h"
 
-namespace {
-
-// Technicians run the program from their Downloads folder, where a DLL of a common name
-// may lie beside it. From here on every library loaded by name (ours or one a system
-// DLL loads for us) comes from the system folder only. The call exists from Windows 8
-// and on Windows 7 with KB2533623; without it Windows' own search order stays.
-void LoadLibrariesFromSystemFolderOnly() {
-  using SetDefaultDllDirectoriesFn = BOOL(WINAPI*)(DWORD);
-  HMODULE kernel32 = ::GetModuleHandleW(L"kernel32.dll");
-  if (!kernel32) return;
-  // A function pointer cast: GetProcAddress returns a generic one. It goes through
-  // void (*)(), the pointer type that compilers accept for any function without a
-  // warning; an object pointer (void*) is no place for a function's address.
-  auto call = reinterpret_cast<SetDefaultDllDirectoriesFn>(
-      reinterpret_cast<void (*)()>(::GetProcAddress(kernel32, "SetDefaultDllDirectories")));
-  if (call) call(LOAD_LIBRARY_SEARCH_SYSTEM32);
-}
-
-}  // namespace
-
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-  LoadLibrariesFromSystemFolderOnly();
+  // Technicians run the program from their Downloads folder, where a DLL of a common
+  // name may lie beside it.
+  os::win32::LoadLibrariesFromSystemFolderOnly();
   // The up-down, tooltip and themed classes must be registered before any window.
   INITCOMMONCONTROLSEX controls{};
   controls.dwSize = sizeof controls;

@@ -11,7 +11,11 @@ file(GLOB WIN32_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/platform/win32/*.cpp)
 add_library(ostrel_win32 STATIC ${WIN32_SOURCES})
 target_link_libraries(ostrel_win32 PUBLIC ostrel_core)
-target_compile_definitions(ostrel_win32 PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
+# The headers declare only what Windows 7 has: a newer function cannot be called by
+# name unseen (the exe would then refuse to start there); such a function is reached
+# through platform/win32/system_function.h, with a fallback.
+target_compile_definitions(ostrel_win32 PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601
+                                               WINVER=0x0601)
 # <windows.h> as every file of the back-ends includes it: without the A/W macros.
 ostrel_precompile(ostrel_win32 ${OSTREL_PCH_LIBRARY} ${CMAKE_SOURCE_DIR}/platform/win32/windows_api.h)
 # comdlg32 and ole32 are not among them: the open dialog and COM load theirs on first
@@ -75,6 +79,16 @@ endif()
 # on its one thread. -Oz over -Os: 3 KB less. The link keeps no symbol table: the exe
 # it writes is the one the packages ship and the benchmark measures.
 set(OSTREL_SIZE_OPTIONS $<$<CONFIG:Release,MinSizeRel>:-Oz -ffunction-sections -fdata-sections -fno-rtti -fno-threadsafe-statics>)
+# 32-bit Windows names C symbols with a leading underscore.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  set(OSTREL_TERMINATE_HANDLER __ZN9__gnu_cxx27__verbose_terminate_handlerEv)
+  set(OSTREL_ABORT _abort)
+  set(OSTREL_HIGH_ENTROPY "")
+else()
+  set(OSTREL_TERMINATE_HANDLER _ZN9__gnu_cxx27__verbose_terminate_handlerEv)
+  set(OSTREL_ABORT abort)
+  set(OSTREL_HIGH_ENTROPY -Wl,--high-entropy-va)
+endif()
 # How the program's own exe is compiled and linked, beyond the static runtime above:
 # a function so that the benchmark's empty window is built exactly alike.
 function(ostrel_program_build_options target)
@@ -83,10 +97,11 @@ function(ostrel_program_build_options target)
   endif()
   target_compile_options(${target} PRIVATE ${OSTREL_SIZE_OPTIONS})
   target_link_options(${target} PRIVATE -municode
-    $<$<CONFIG:Release,MinSizeRel>:-s -Wl,--gc-sections -Wl,--defsym,_ZN9__gnu_cxx27__verbose_terminate_handlerEv=abort>
-    # Address-space randomisation with high-entropy addresses, and DEP. Recent MinGW
-    # linkers set these by default; saying so keeps them on with older ones.
-    -Wl,--dynamicbase,--high-entropy-va,--nxcompat)
+    $<$<CONFIG:Release,MinSizeRel>:-s -Wl,--gc-sections -Wl,--defsym,${OSTREL_TERMINATE_HANDLER}=${OSTREL_ABORT}>
+    # Address-space randomisation (with high-entropy addresses, which only a 64-bit
+    # program has), and DEP. Recent MinGW linkers set these by default; saying so keeps
+    # them on with older ones.
+    -Wl,--dynamicbase,--nxcompat ${OSTREL_HIGH_ENTROPY})
 endfunction()
 if(NOT MSVC AND TARGET OstrelUSBLoader)
   target_compile_options(ostrel_core PRIVATE ${OSTREL_SIZE_OPTIONS})
@@ -97,8 +112,11 @@ if(BUILD_TESTING AND TARGET OstrelUSBLoader AND NOT MSVC)
   find_program(OSTREL_OBJDUMP NAMES ${CMAKE_OBJDUMP} x86_64-w64-mingw32-objdump objdump)
   add_test(NAME unit.pe_header COMMAND bash ${CMAKE_SOURCE_DIR}/tests/win32/pe_header_test.sh
                                        $<TARGET_FILE:OstrelUSBLoader> ${OSTREL_OBJDUMP})
+  # Every import exists on Windows 7 SP1, by the checked-in list of each one's oldest Windows.
+  add_test(NAME unit.imports COMMAND bash ${CMAKE_SOURCE_DIR}/tests/win32/imports_test.sh
+                                     $<TARGET_FILE:OstrelUSBLoader> ${OSTREL_OBJDUMP})
   add_dependencies(unit_tests OstrelUSBLoader)
-  set_tests_properties(unit.pe_header PROPERTIES LABELS unit TIMEOUT 60)
+  set_tests_properties(unit.pe_header unit.imports PROPERTIES LABELS unit TIMEOUT 60)
 endif()
 
 # The program's manifest comes with resources/app.rc; MSVC's linker would add a second.

@@ -1,4 +1,5 @@
-; The installer of Ostrel USB Loader, in two modes. "Just for me" needs no administrator
+; The installer of Ostrel USB Loader, in two modes. It carries the 64-bit and the 32-bit
+; program and installs the one that fits the system, in either mode. "Just for me" needs no administrator
 ; rights: the program goes to the user's own programs folder (in local application
 ; data), with a Start-menu shortcut and an Apps & features entry for that user alone
 ; (HKCU). "For all users" puts it in Program Files for everyone (HKLM) and asks Windows
@@ -8,12 +9,16 @@
 ; touches it either.
 ;
 ; Built on Linux with Debian's makensis:
-;   makensis -DVERSION=n.n.n.n -DEXE=path/to/OstrelUSBLoader.exe -DICON=path/to/ostrel.ico \
+;   makensis -DVERSION=n.n.n.n -DEXE64=path/to/x64/OstrelUSBLoader.exe \
+;            -DEXE32=path/to/x86/OstrelUSBLoader.exe -DICON=path/to/ostrel.ico \
 ;            -DOUTFILE=path/to/setup.exe installer.nsi
 ; (packaging/packaging.cmake passes the project's version.)
 
-!ifndef EXE
-  !error "Pass the program to install: -DEXE=path/to/OstrelUSBLoader.exe"
+!ifndef EXE64
+  !error "Pass the 64-bit program: -DEXE64=path/to/x64/OstrelUSBLoader.exe"
+!endif
+!ifndef EXE32
+  !error "Pass the 32-bit program: -DEXE32=path/to/x86/OstrelUSBLoader.exe"
 !endif
 !ifndef ICON
   !error "Pass the program's icon: -DICON=path/to/ostrel.ico"
@@ -34,9 +39,10 @@
 ; FOLDERID_UserProgramFiles: %LOCALAPPDATA%\Programs, where per-user programs go.
 !define FOLDERID_USERPROGRAMFILES "{5CD7AEE2-2219-4A67-B85D-6C9CE15660CB}"
 
-; The program is 64-bit, so the installer is too: it then sees the real Program Files
-; and the 64-bit registry, with no redirection to undo.
-Target amd64-unicode
+; A 32-bit installer, so that it runs on 32-bit Windows too. On 64-bit Windows it puts the
+; 64-bit program in the real Program Files ($PROGRAMFILES64) and writes the 64-bit view of
+; the registry (SetRegView 64), as a 64-bit installer would.
+Target x86-unicode
 SetCompressor /SOLID lzma
 Name "${APPNAME}"
 OutFile "${OUTFILE}"
@@ -60,6 +66,7 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Freeware, written by ${PUBLISHER}"
 !include FileFunc.nsh
 !include nsDialogs.nsh
 !include WinMessages.nsh
+!include x64.nsh
 
 Var Mode          ; AllUsers or CurrentUser
 Var ModeGiven     ; 1 when the command line named the mode: no page asks for it then
@@ -195,7 +202,9 @@ Function InstallElevated
 FunctionEnd
 
 Function .onInit
-  SetRegView 64
+  ${If} ${RunningX64}
+    SetRegView 64
+  ${EndIf}
   StrCpy $ModeGiven 1
   ${GetParameters} $R0
   ClearErrors
@@ -271,7 +280,11 @@ FunctionEnd
 Section "Install"
   Call CloseRunningProgram
   SetOutPath "$INSTDIR"
-  File "/oname=${EXENAME}" "${EXE}"
+  ${If} ${RunningX64}
+    File "/oname=${EXENAME}" "${EXE64}"
+  ${Else}
+    File "/oname=${EXENAME}" "${EXE32}"
+  ${EndIf}
   WriteUninstaller "$INSTDIR\Uninstall.exe"
   CreateShortCut "$SMPROGRAMS\${APPNAME}.lnk" "$INSTDIR\${EXENAME}"
 
@@ -292,7 +305,9 @@ SectionEnd
 ; The uninstaller learns its mode from its command line (the Apps & features entry
 ; names it), or else from where its entry is.
 Function un.onInit
-  SetRegView 64
+  ${If} ${RunningX64}
+    SetRegView 64
+  ${EndIf}
   ${GetParameters} $R0
   ClearErrors
   ${GetOptions} $R0 "/AllUsers" $R1

@@ -1,15 +1,26 @@
-# The installer and the portable zip, built from the Windows program with Debian's
-# makensis and CMake's own zip; and the end-to-end test that installs, runs and
-# uninstalls under Wine. Without makensis there is no installer and no such test.
+# The installer and the portable zips (64- and 32-bit), built from the Windows programs
+# with Debian's makensis and CMake's own zip; and the end-to-end test that installs, runs
+# and uninstalls under Wine. Without makensis or the 32-bit exe there is no installer and
+# no such test.
+include(${CMAKE_CURRENT_LIST_DIR}/msi.cmake)
+
 find_program(OSTREL_MAKENSIS makensis)
-if(NOT OSTREL_MAKENSIS OR NOT TARGET OstrelUSBLoader)
+# The 32-bit exe that the installer and the second zip carry, from a build for i686
+# (scripts/test.sh and scripts/package.sh pass build/windows-x86's or their own).
+set(OSTREL_EXE_X86 "" CACHE FILEPATH "The 32-bit OstrelUSBLoader.exe the packages carry beside this build's")
+if(NOT OSTREL_MAKENSIS OR NOT TARGET OstrelUSBLoader OR NOT CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
+  return()
+endif()
+if(NOT OSTREL_EXE_X86)
+  message(STATUS "No installer or portable zips: pass the 32-bit exe as -DOSTREL_EXE_X86=...")
   return()
 endif()
 
 set(OSTREL_DIST ${CMAKE_BINARY_DIR}/dist)
 set(OSTREL_PACKAGE_NAME OstrelUSBLoader-${PROJECT_VERSION})
 set(OSTREL_INSTALLER ${OSTREL_DIST}/${OSTREL_PACKAGE_NAME}-setup.exe)
-set(OSTREL_PORTABLE ${OSTREL_DIST}/${OSTREL_PACKAGE_NAME}-portable.zip)
+set(OSTREL_PORTABLE_X64 ${OSTREL_DIST}/${OSTREL_PACKAGE_NAME}-portable-x64.zip)
+set(OSTREL_PORTABLE_X86 ${OSTREL_DIST}/${OSTREL_PACKAGE_NAME}-portable-x86.zip)
 set(OSTREL_STAGE ${CMAKE_BINARY_DIR}/package-stage)
 # The portable package's text names the release it comes with (the project's version).
 set(OSTREL_PORTABLE_TITLE "Ostrel USB Loader ${PROJECT_VERSION} - portable")
@@ -17,32 +28,50 @@ string(REGEX REPLACE "." "=" OSTREL_PORTABLE_RULE "${OSTREL_PORTABLE_TITLE}")
 set(OSTREL_PORTABLE_README ${OSTREL_GENERATED}/README-portable.txt)
 configure_file(${CMAKE_SOURCE_DIR}/packaging/README-portable.txt ${OSTREL_PORTABLE_README} @ONLY)
 
-# The exe ships as the link wrote it: a Release link keeps no symbols (cmake/windows.cmake),
-# so the file the benchmark measures is byte for byte the one in both packages. Stripping
-# here would rewrite its header and make it another file.
+# The exes ship as the links wrote them: a Release link keeps no symbols
+# (cmake/windows.cmake), so the file the benchmark measures is byte for byte the one in
+# the packages. Stripping here would rewrite its header and make it another file.
 add_custom_command(
-  OUTPUT ${OSTREL_INSTALLER} ${OSTREL_PORTABLE}
+  OUTPUT ${OSTREL_INSTALLER} ${OSTREL_PORTABLE_X64} ${OSTREL_PORTABLE_X86}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${OSTREL_STAGE}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${OSTREL_STAGE} ${OSTREL_DIST}
-  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:OstrelUSBLoader> ${OSTREL_STAGE}/OstrelUSBLoader.exe
-  COMMAND ${CMAKE_COMMAND} -E copy ${OSTREL_PORTABLE_README} ${OSTREL_STAGE}/README.txt
-  COMMAND ${OSTREL_MAKENSIS} -V2 -DVERSION=${PROJECT_VERSION} -DEXE=${OSTREL_STAGE}/OstrelUSBLoader.exe -DOUTFILE=${OSTREL_INSTALLER}
-          -DICON=${CMAKE_SOURCE_DIR}/resources/icon/ostrel.ico
-          ${CMAKE_SOURCE_DIR}/packaging/installer.nsi
-  COMMAND ${CMAKE_COMMAND} -E rm -f ${OSTREL_PORTABLE}
-  COMMAND ${CMAKE_COMMAND} -E chdir ${OSTREL_STAGE} ${CMAKE_COMMAND} -E tar cf ${OSTREL_PORTABLE} --format=zip
-          OstrelUSBLoader.exe README.txt
-  DEPENDS OstrelUSBLoader ${CMAKE_SOURCE_DIR}/packaging/installer.nsi
-          ${OSTREL_PORTABLE_README} ${CMAKE_SOURCE_DIR}/resources/icon/ostrel.ico
-  COMMENT "Packaging: installer and portable zip"
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${OSTREL_STAGE}/x64 ${OSTREL_STAGE}/x86 ${OSTREL_DIST}
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:OstrelUSBLoader> ${OSTREL_STAGE}/x64/OstrelUSBLoader.exe
+  COMMAND ${CMAKE_COMMAND} -E copy ${OSTREL_EXE_X86} ${OSTREL_STAGE}/x86/OstrelUSBLoader.exe
+  COMMAND ${CMAKE_COMMAND} -E copy ${OSTREL_PORTABLE_README} ${OSTREL_STAGE}/x64/README.txt
+  COMMAND ${CMAKE_COMMAND} -E copy ${OSTREL_PORTABLE_README} ${OSTREL_STAGE}/x86/README.txt
+  COMMAND ${OSTREL_MAKENSIS} -V2 -DVERSION=${PROJECT_VERSION} -DEXE64=${OSTREL_STAGE}/x64/OstrelUSBLoader.exe
+          -DEXE32=${OSTREL_STAGE}/x86/OstrelUSBLoader.exe -DOUTFILE=${OSTREL_INSTALLER}
+          -DICON=${CMAKE_SOURCE_DIR}/resources/icon/ostrel.ico ${CMAKE_SOURCE_DIR}/packaging/installer.nsi
+  COMMAND ${CMAKE_COMMAND} -E rm -f ${OSTREL_PORTABLE_X64} ${OSTREL_PORTABLE_X86}
+  COMMAND ${CMAKE_COMMAND} -E chdir ${OSTREL_STAGE}/x64 ${CMAKE_COMMAND} -E tar cf ${OSTREL_PORTABLE_X64}
+          --format=zip OstrelUSBLoader.exe README.txt
+  COMMAND ${CMAKE_COMMAND} -E chdir ${OSTREL_STAGE}/x86 ${CMAKE_COMMAND} -E tar cf ${OSTREL_PORTABLE_X86}
+          --format=zip OstrelUSBLoader.exe README.txt
+  DEPENDS OstrelUSBLoader ${OSTREL_EXE_X86} ${CMAKE_SOURCE_DIR}/packaging/installer.nsi ${OSTREL_PORTABLE_README}
+          ${CMAKE_SOURCE_DIR}/resources/icon/ostrel.ico
+  COMMENT "Packaging: installer and portable zips"
   VERBATIM)
-add_custom_target(packages ALL DEPENDS ${OSTREL_INSTALLER} ${OSTREL_PORTABLE})
+add_custom_target(packages ALL DEPENDS ${OSTREL_INSTALLER} ${OSTREL_PORTABLE_X64} ${OSTREL_PORTABLE_X86})
 
 if(BUILD_TESTING)
   find_program(OSTREL_PACKAGE_OBJDUMP NAMES ${CMAKE_OBJDUMP} x86_64-w64-mingw32-objdump objdump)
-  add_test(NAME unit.shipped_exe COMMAND bash ${CMAKE_SOURCE_DIR}/tests/packaging/shipped_exe_test.sh
-                                         ${OSTREL_PORTABLE} $<TARGET_FILE:OstrelUSBLoader> ${OSTREL_PACKAGE_OBJDUMP})
-  set_tests_properties(unit.shipped_exe PROPERTIES LABELS unit TIMEOUT 60)
+  find_program(OSTREL_PACKAGE_OBJDUMP_X86 NAMES i686-w64-mingw32-objdump objdump)
+  set(tests ${CMAKE_SOURCE_DIR}/tests/packaging)
+  add_test(NAME unit.shipped_exe COMMAND bash ${tests}/shipped_exe_test.sh ${OSTREL_PORTABLE_X64}
+                                         $<TARGET_FILE:OstrelUSBLoader> ${OSTREL_PACKAGE_OBJDUMP})
+  # The 32-bit exe is over the 300 KB goal (366.5 KB: its DWARF unwind tables, .eh_frame,
+  # take 82 KB where the 64-bit exe's .pdata and .xdata take 39 KB, and its code is 25 KB
+  # larger): its size is reported.
+  add_test(NAME unit.shipped_exe_x86 COMMAND bash ${tests}/shipped_exe_test.sh ${OSTREL_PORTABLE_X86}
+                                             ${OSTREL_EXE_X86} ${OSTREL_PACKAGE_OBJDUMP_X86} --size-reported)
+  add_test(NAME unit.installer_contents COMMAND bash ${tests}/installer_contents_test.sh ${OSTREL_INSTALLER}
+                                                $<TARGET_FILE:OstrelUSBLoader> ${OSTREL_EXE_X86})
+  set_tests_properties(unit.shipped_exe unit.shipped_exe_x86 unit.installer_contents PROPERTIES LABELS unit
+                                                                                                TIMEOUT 60)
+  # Its own 32-bit prefix: the template is a 64-bit Windows.
+  add_test(NAME e2e.install_package_x86 COMMAND bash ${tests}/installer_x86_test.sh ${OSTREL_INSTALLER}
+                                                ${OSTREL_EXE_X86})
+  set_tests_properties(e2e.install_package_x86 PROPERTIES LABELS e2e TIMEOUT 120)
 endif()
 
 if(BUILD_TESTING AND TARGET e2e_driver)

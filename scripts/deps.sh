@@ -7,6 +7,13 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ wine64 wine fonts-wine xvfb g++-mingw-w64-x86-64
   binutils-mingw-w64-x86-64 xdotool imagemagick socat x11-utils nsis clang clang-tidy-22)
+# The MSI package for managed machines: wixl builds it, msiinfo reads its tables back.
+packages+=(wixl msitools)
+# 7z reads the NSIS installer back, to check the exes it carries.
+packages+=(p7zip-full)
+# The 32-bit exe: MinGW-w64 for i686, and Debian's 32-bit Wine (from the i386 architecture)
+# beside the 64-bit one to run its tests.
+packages+=(g++-mingw-w64-i686 binutils-mingw-w64-i686 wine32:i386)
 # libFuzzer and the sanitizer runtimes are only a recommendation of clang on Debian 12.
 [ "${OSTREL_WITH_CLANG:-0}" = 1 ] && packages+=(libclang-rt-14-dev)
 # The help page is laid out by a real browser: headless Chromium driven by a Node script,
@@ -51,5 +58,8 @@ fi
 
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
+if [[ " ${missing[*]} " == *":i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  "${as_root[@]}" dpkg --add-architecture i386
+fi
 "${as_root[@]}" apt-get update -qq
 "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The whole test run: installs what is missing, builds the native and the Windows
 # configurations with GCC (warnings as errors) and runs every test (natively, then the
-# Windows programs under Wine); builds both again with Clang, as far as its tests need,
-# and runs the native tests (under AddressSanitizer and UBSan), the Windows unit tests and
-# one start-up-and-Execute test of the Clang exe; fuzzes the parsers; and runs clang-tidy
-# on every source file, at zero findings.
+# Windows programs under Wine); builds the 32-bit exe and runs its unit tests and its
+# start-up, Execute and device-name tests under 32-bit Wine; builds both again with Clang,
+# as far as its tests need, and runs the native tests (under AddressSanitizer and UBSan),
+# the Windows unit tests and one start-up-and-Execute test of the Clang exe; fuzzes the
+# parsers; and runs clang-tidy on every source file, at zero findings.
 # Exits non-zero when any build or test failed. Leaves no Wine server or Xvfb behind.
 # OSTREL_KEEP_RUN=1 keeps the run folder (prefixes, HOME) for a look afterwards.
 set -euo pipefail
@@ -63,9 +64,15 @@ HOME="$run/home" TMPDIR="$run/tmp" scripts/wine-prefix.sh "$OSTREL_WINE_TEMPLATE
 template_pid=$!
 
 # The configurations are the presets of CMakePresets.json (build/<preset>).
-step "Configuring build/native, build/windows, build/native-clang, build/windows-clang, build/fuzz"
-for preset in native windows native-clang windows-clang; do
+step "Configuring build/native, build/windows, build/windows-x86, build/native-clang, build/windows-clang, build/fuzz"
+for preset in native windows-x86 native-clang; do
   cmake --preset "$preset" >/dev/null
+done
+# The installer and the second zip carry the 32-bit exe beside the 64-bit one. The Clang
+# build is told of it too, so that clang-tidy finds the installer test's compile command;
+# it builds no packages (only what its tests below run).
+for preset in windows windows-clang; do
+  cmake --preset "$preset" -DOSTREL_EXE_X86="$root/build/windows-x86/OstrelUSBLoader.exe" >/dev/null
 done
 bash scripts/fuzz.sh --configure
 
@@ -76,8 +83,12 @@ step "clang-tidy on every source file, in the background (log: build/tidy.log)"
 nice -n 10 bash scripts/tidy.sh -j "$jobs" build/native-clang build/windows-clang build/fuzz >build/tidy.log 2>&1 &
 tidy_pid=$!
 
-step "Building with GCC (native: build/native, Windows: build/windows)"
+step "Building with GCC (native: build/native, Windows: build/windows, 32-bit Windows: build/windows-x86)"
 cmake --build build/native -j "$jobs"
+# The 32-bit exe (which the 64-bit build packages), and only the tests that run under
+# 32-bit Wine: the full Wine suite stays on the 64-bit build.
+x86_tests=(unit_tests startup_e2e execute_e2e journey_device_names_e2e)
+cmake --build build/windows-x86 -j "$jobs" --target "${x86_tests[@]}"
 cmake --build build/windows -j "$jobs"
 
 # Clang builds only what its tests below run.
@@ -115,10 +126,14 @@ fi
 # display lets the virtual desktops of parallel tests cover each other).
 export HOME="$run/home" TMPDIR="$run/tmp"
 ctest --test-dir build/windows --output-on-failure --no-tests=error -j "$jobs" || failed+=(windows)
-# The packages carry the GCC exe: the shipped exe's checks (its size goal) are not the
-# Clang exe's.
+step "Windows tests of the 32-bit build under 32-bit Wine: unit tests, start-up, Execute, device names"
+ctest --test-dir build/windows-x86 -R '^(unit\.|e2e\.(startup_e2e|execute_e2e|journey_device_names_e2e)$)' \
+  --output-on-failure --no-tests=error -j "$jobs" || failed+=(windows-x86)
+# The packages carry the GCC exes: the shipped exes' checks (their size goal) and the
+# installer's contents are not the Clang exe's.
 step "Windows tests of the Clang build under Wine: unit tests, start-up and Execute"
-ctest --test-dir build/windows-clang -R '^(unit\.|e2e\.execute_e2e$)' -E '^unit\.shipped_exe$' --output-on-failure \
+ctest --test-dir build/windows-clang -R '^(unit\.|e2e\.execute_e2e$)' \
+  -E '^unit\.(shipped_exe|shipped_exe_x86|installer_contents)$' --output-on-failure \
   --no-tests=error -j "$jobs" || failed+=(windows-clang)
 
 step "Fuzzing"

@@ -18,7 +18,11 @@ else
 fi
 template=$(realpath -m "$template")
 marker="$template/.ostrel-template"
-stamp="$(wine --version 2>/dev/null) $(sha1sum "$0" | cut -c1-12)"
+# A prefix booted without 32-bit Wine has no 32-bit system folder: when Debian's wine32
+# (its loader, /usr/lib/wine/wine) comes or goes, the template is made anew.
+wine32=none
+[ -x /usr/lib/wine/wine ] && wine32=wine32
+stamp="$(wine --version 2>/dev/null) $wine32 $(sha1sum "$0" | cut -c1-12)"
 
 current() { [ -f "$marker" ] && [ "$(cat "$marker")" = "$stamp" ]; }
 current && exit 0

@@ -58,9 +58,13 @@ std::optional<DWORD> EntryDword(Root root, const char* name) {
   DWORD value = 0;
   DWORD size = sizeof value;
   HKEY hive = root == Root::kLocalMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
-  if (RegGetValueA(hive, kUninstallKey, name, RRF_RT_REG_DWORD | RRF_SUBKEY_WOW6464KEY, nullptr, &value,
-                   &size) != ERROR_SUCCESS)
+  // The 64-bit view, where the 64-bit installer writes.
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(hive, kUninstallKey, 0, KEY_QUERY_VALUE | KEY_WOW64_64KEY, &key) != ERROR_SUCCESS)
     return std::nullopt;
+  const LONG status = RegGetValueA(key, nullptr, name, RRF_RT_REG_DWORD, nullptr, &value, &size);
+  RegCloseKey(key);
+  if (status != ERROR_SUCCESS) return std::nullopt;
   return value;
 }
 

@@ -14,7 +14,12 @@ source "$(dirname "${BASH_SOURCE[0]}")/../support/checks.sh"
 has() { grep -Eq "$1" <<<"$header"; }
 
 check "DllCharacteristics has DYNAMIC_BASE" has '^[[:space:]]+DYNAMIC_BASE$'
-check "DllCharacteristics has HIGH_ENTROPY_VA" has '^[[:space:]]+HIGH_ENTROPY_VA$'
+# High-entropy addresses are a 64-bit program's (PE32+); a 32-bit one has 4 GB to place in.
+if has '^Magic[[:space:]]+020b'; then
+  check "DllCharacteristics has HIGH_ENTROPY_VA" has '^[[:space:]]+HIGH_ENTROPY_VA$'
+else
+  check "a 32-bit exe (PE32)" has '^Magic[[:space:]]+010b'
+fi
 check "DllCharacteristics has NX_COMPAT" has '^[[:space:]]+NX_COMPAT$'
 check "GUI subsystem (Subsystem 00000002)" has '^Subsystem[[:space:]]+00000002'
 # Without relocations DYNAMIC_BASE is a promise the loader cannot keep.

@@ -57,18 +57,19 @@ struct SmallForm : tk::Form {
   bool created = false;
 };
 
+// Counts the windows of the form's class. A named callback: a lambda has no stdcall
+// conversion, which 32-bit Windows calls it with.
+BOOL CALLBACK CountFormWindow(HWND w, LPARAM out) {
+  wchar_t cls[32] = {};
+  ::GetClassNameW(w, cls, 32);
+  if (lstrcmpW(cls, L"OstrelForm") == 0) ++*reinterpret_cast<int*>(out);
+  return TRUE;
+}
+
 // Top-level windows of this thread with the form's class, hidden ones included.
 int FormWindowsLeft() {
   int count = 0;
-  ::EnumThreadWindows(
-      ::GetCurrentThreadId(),
-      [](HWND w, LPARAM out) -> BOOL {
-        wchar_t cls[32] = {};
-        ::GetClassNameW(w, cls, 32);
-        if (lstrcmpW(cls, L"OstrelForm") == 0) ++*reinterpret_cast<int*>(out);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&count));
+  ::EnumThreadWindows(::GetCurrentThreadId(), &CountFormWindow, reinterpret_cast<LPARAM>(&count));
   return count;
 }
 

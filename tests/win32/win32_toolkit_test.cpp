@@ -466,21 +466,35 @@ TEST_CASE("a label centred in its height puts its wrapped lines in the middle, n
   CHECK_EQ(TextOf(hwnd), label.Caption());
 }
 
+namespace {
+
+// Named callbacks of the window lists: a lambda has no stdcall conversion, which 32-bit
+// Windows calls them with.
+BOOL CALLBACK FindOwnTooltip(HWND w, LPARAM out) {
+  wchar_t cls[64];
+  ::GetClassNameW(w, cls, 64);
+  if (::GetWindowThreadProcessId(w, nullptr) == ::GetCurrentThreadId() &&
+      lstrcmpiW(cls, TOOLTIPS_CLASSW) == 0) {
+    *reinterpret_cast<HWND*>(out) = w;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CALLBACK FindVisibleDialog(HWND w, LPARAM out) {
+  wchar_t cls[16];
+  ::GetClassNameW(w, cls, 16);
+  if (lstrcmpW(cls, L"#32770") != 0 || !::IsWindowVisible(w)) return TRUE;
+  *reinterpret_cast<HWND*>(out) = w;
+  return FALSE;
+}
+
+}  // namespace
+
 TEST_CASE("hints become tooltips of their control, and follow the model") {
   Fixture f;
   HWND tips = nullptr;
-  ::EnumWindows(
-      [](HWND w, LPARAM out) -> BOOL {
-        wchar_t cls[64];
-        ::GetClassNameW(w, cls, 64);
-        if (::GetWindowThreadProcessId(w, nullptr) == ::GetCurrentThreadId() &&
-            lstrcmpiW(cls, TOOLTIPS_CLASSW) == 0) {
-          *reinterpret_cast<HWND*>(out) = w;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&tips));
+  ::EnumWindows(&FindOwnTooltip, reinterpret_cast<LPARAM>(&tips));
   REQUIRE(tips != nullptr);
   CHECK_EQ(::SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0), 1L);
 
@@ -691,16 +705,7 @@ namespace {
 // The open-file dialog of this thread, once it is up.
 HWND FindDialog() {
   HWND found = nullptr;
-  ::EnumThreadWindows(
-      ::GetCurrentThreadId(),
-      [](HWND w, LPARAM out) -> BOOL {
-        wchar_t cls[16];
-        ::GetClassNameW(w, cls, 16);
-        if (lstrcmpW(cls, L"#32770") != 0 || !::IsWindowVisible(w)) return TRUE;
-        *reinterpret_cast<HWND*>(out) = w;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&found));
+  ::EnumThreadWindows(::GetCurrentThreadId(), &FindVisibleDialog, reinterpret_cast<LPARAM>(&found));
   return found;
 }
 

@@ -1,24 +1,15 @@
 // DPI from the newest call Windows offers: GetDpiForWindow and friends from Windows
-// 10 on, the screen's LOGPIXELSY before that.
+// 10 on, the screen's LOGPIXELSY before that. The calls are looked up each time (a few
+// per window, at creation and on a DPI change), so a test's stand-in lookup holds.
 #include "toolkit/win32/dpi.h"
 
+#include "platform/win32/system_function.h"
 #include "toolkit/win32/scale.h"
 
 namespace tk {
 namespace win32 {
 
 namespace {
-
-// Looked up once; null where this Windows lacks the call.
-template <typename Fn>
-Fn User32Call(const char* name) {
-  HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
-  // A function pointer cast: GetProcAddress returns a generic one. It goes through
-  // void (*)(), the pointer type that compilers accept for any function without a
-  // warning; an object pointer (void*) is no place for a function's address.
-  return user32 ? reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(::GetProcAddress(user32, name)))
-                : nullptr;
-}
 
 using GetDpiForSystemFn = UINT(WINAPI*)();
 using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
@@ -35,7 +26,7 @@ int ScreenDpi() {
 }  // namespace
 
 int SystemDpi() {
-  static const auto call = User32Call<GetDpiForSystemFn>("GetDpiForSystem");
+  const auto call = os::win32::SystemFunction<GetDpiForSystemFn>(L"user32.dll", "GetDpiForSystem");
   if (call) {
     const UINT dpi = call();
     if (dpi > 0) return static_cast<int>(dpi);
@@ -44,7 +35,7 @@ int SystemDpi() {
 }
 
 int WindowDpi(HWND hwnd) {
-  static const auto call = User32Call<GetDpiForWindowFn>("GetDpiForWindow");
+  const auto call = os::win32::SystemFunction<GetDpiForWindowFn>(L"user32.dll", "GetDpiForWindow");
   if (call && hwnd) {
     const UINT dpi = call(hwnd);
     if (dpi > 0) return static_cast<int>(dpi);
@@ -53,7 +44,8 @@ int WindowDpi(HWND hwnd) {
 }
 
 void AdjustForDpi(RECT& rect, DWORD style, DWORD exStyle, int dpi) {
-  static const auto call = User32Call<AdjustWindowRectExForDpiFn>("AdjustWindowRectExForDpi");
+  const auto call =
+      os::win32::SystemFunction<AdjustWindowRectExForDpiFn>(L"user32.dll", "AdjustWindowRectExForDpi");
   if (call && call(&rect, style, FALSE, exStyle, static_cast<UINT>(dpi))) return;
   ::AdjustWindowRectEx(&rect, style, FALSE, exStyle);
 }

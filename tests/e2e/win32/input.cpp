@@ -50,7 +50,7 @@ void PostKey(Window target, int virtualKey) {
   // lParam: repeat count 1 and the scan code; the key-up also sets the previous-state
   // and transition bits, as a real release does.
   LPARAM down = 1 | (static_cast<LPARAM>(scan) << 16);
-  LPARAM up = down | (1LL << 30) | (1LL << 31);
+  LPARAM up = down | static_cast<LPARAM>(UINT_PTR{3} << 30);
   Post(target, WM_KEYDOWN, static_cast<WPARAM>(virtualKey), down);
   Post(target, WM_KEYUP, static_cast<WPARAM>(virtualKey), up);
 }
