@@ -88,6 +88,16 @@ cpu_ms() {  # /proc/PID/stat fields 14 and 15, in clock ticks; the name field ma
   ticks=$(sed 's/^.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }')
   awk -v t="$ticks" -v hz="$(getconf CLK_TCK)" 'BEGIN { print t * 1000 / hz }'
 }
+# The newest process of this run started from the exe $1 (else $2): Wine shows its
+# command line as the Windows path, Z:\...\<run folder>\bin\<exe>.
+process_of() {
+  local found="" pid line
+  for pid in $(pgrep -f "$(basename "$1")" 2>/dev/null); do
+    line=$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null) || continue
+    [[ $line == *"$(basename "$run")"* && $line == *"$(basename "$1")"* ]] && found=$pid
+  done
+  echo "${found:-$2}"
+}
 if [ $idle = 1 ]; then
   seconds=60
   [ $quick = 1 ] && seconds=10
@@ -97,6 +107,11 @@ if [ $idle = 1 ]; then
   wine "$run/bin/empty_window.exe" </dev/null >/dev/null 2>&1 &
   empty_pid=$!
   sleep 6  # start-up over, first scans done
+  # Where Debian's wine32 is installed too, `wine` starts the 32-bit loader, which hands
+  # a 64-bit exe to a process of its own: the program is the process whose command line
+  # names it in this run's folder.
+  program_pid=$(process_of "$run/bin/OstrelUSBLoader.exe" "$program_pid")
+  empty_pid=$(process_of "$run/bin/empty_window.exe" "$empty_pid")
   p0=$(cpu_ms $program_pid); e0=$(cpu_ms $empty_pid)
   sleep $seconds
   p1=$(cpu_ms $program_pid); e1=$(cpu_ms $empty_pid)
