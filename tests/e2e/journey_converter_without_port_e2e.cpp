@@ -128,7 +128,8 @@ TEST_CASE("a driverless converter plugged in and pulled out while the window is 
   driverless.Remove();
   CHECK(SendDevicesChanged(s.top));
   CHECK(WaitUntil([&] { return !IsVisible(strip); }, 2000));
-  CHECK_EQ(ClientRect(s.top).height, kPlainHeight);
+  // The strip hides, then the window shrinks: another process may look in between.
+  CHECK(WaitUntil([&] { return ClientRect(s.top).height == kPlainHeight; }, 2000));
   CHECK_EQ(Text(s.device), std::string("COM3: Standard Serial over Bluetooth link"));
   CHECK(!FindMessageBox(program.Id()));
   Close(s.top);
