@@ -78,16 +78,16 @@ void RunLookFigures(int samples) {
     // one in ten here is a converter without its driver, so that each rule is walked.
     std::vector<e2e::PortDeviceEntry> devices;
     for (int i = 0; i < count; ++i) {
-      e2e::DeviceSpec spec;
-      spec.portsClass = false;
+      e2e::DeviceToMake wanted;
+      wanted.portsClass = false;
       const bool converter = i % 10 == 0;
-      spec.instanceId =
+      wanted.instanceId =
           (converter ? "USB\\VID_1A86&PID_7523\\BENCH" : "USB\\VID_046D&PID_0825\\BENCH") + Hex(i);
-      spec.hardwareIds = {spec.instanceId.substr(0, spec.instanceId.rfind('\\'))};
-      spec.compatibleIds = {converter ? "USB\\Class_FF" : "USB\\Class_0E&SubClass_01"};
-      spec.deviceDesc = converter ? "USB2.0-Serial" : "USB Camera";
-      spec.problemCode = converter ? 28 : 0;
-      devices.push_back(e2e::CreateDevice(spec));
+      wanted.hardwareIds = {wanted.instanceId.substr(0, wanted.instanceId.rfind('\\'))};
+      wanted.compatibleIds = {converter ? "USB\\Class_FF" : "USB\\Class_0E&SubClass_01"};
+      wanted.deviceDesc = converter ? "USB2.0-Serial" : "USB Camera";
+      wanted.problemCode = converter ? 28 : 0;
+      devices.push_back(e2e::CreateDevice(wanted));
     }
     std::vector<double> times;
     size_t found = 0;

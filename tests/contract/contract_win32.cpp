@@ -328,26 +328,26 @@ class Win32Subject : public contract::Subject {
   }
 
   std::shared_ptr<void> AddPortDevice(const os::PortDevice& device) override {
-    e2e::DeviceSpec spec;
-    spec.instanceId = device.instanceId;
-    spec.hardwareIds = device.hardwareIds;
-    spec.friendlyName = device.friendlyName;
-    spec.deviceDesc = device.deviceDesc;
-    spec.portName = device.portName;
-    spec.problemCode = device.problemCode;
-    return std::make_shared<e2e::PortDeviceEntry>(e2e::CreateDevice(spec));
+    e2e::DeviceToMake wanted;
+    wanted.instanceId = device.instanceId;
+    wanted.hardwareIds = device.hardwareIds;
+    wanted.friendlyName = device.friendlyName;
+    wanted.deviceDesc = device.deviceDesc;
+    wanted.portName = device.portName;
+    wanted.problemCode = device.problemCode;
+    return std::make_shared<e2e::PortDeviceEntry>(e2e::CreateDevice(wanted));
   }
 
   std::shared_ptr<void> AddUsbDevice(const os::UsbDevice& device) override {
-    e2e::DeviceSpec spec;
-    spec.portsClass = false;
-    spec.instanceId = device.instanceId;
-    spec.hardwareIds = device.hardwareIds;
-    spec.compatibleIds = device.compatibleIds;
-    spec.friendlyName = device.friendlyName;
-    spec.deviceDesc = device.deviceDesc;
-    spec.problemCode = device.problemCode;
-    return std::make_shared<e2e::PortDeviceEntry>(e2e::CreateDevice(spec));
+    e2e::DeviceToMake wanted;
+    wanted.portsClass = false;
+    wanted.instanceId = device.instanceId;
+    wanted.hardwareIds = device.hardwareIds;
+    wanted.compatibleIds = device.compatibleIds;
+    wanted.friendlyName = device.friendlyName;
+    wanted.deviceDesc = device.deviceDesc;
+    wanted.problemCode = device.problemCode;
+    return std::make_shared<e2e::PortDeviceEntry>(e2e::CreateDevice(wanted));
   }
 
   void SetEnv(const std::string& name, const std::string& value) override {

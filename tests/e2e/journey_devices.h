@@ -36,14 +36,14 @@ inline PortDeviceEntry PlugConverter(const std::string& port, int socket) {
 // The converter in USB socket `socket` on a laptop without its driver: in "Other
 // devices" with problem code 28, under the name the chip reports, and no port.
 inline PortDeviceEntry PlugDriverlessConverter(int socket) {
-  DeviceSpec spec;
-  spec.portsClass = false;
-  spec.instanceId = "USB\\VID_1A86&PID_7523\\5&1A2B3C4D&0&" + std::to_string(socket);
-  spec.hardwareIds = {"USB\\VID_1A86&PID_7523&REV_0264", "USB\\VID_1A86&PID_7523"};
-  spec.compatibleIds = {"USB\\Class_FF&SubClass_01&Prot_02", "USB\\Class_FF"};
-  spec.deviceDesc = "USB2.0-Serial";
-  spec.problemCode = 28;
-  return CreateDevice(spec);
+  DeviceToMake wanted;
+  wanted.portsClass = false;
+  wanted.instanceId = "USB\\VID_1A86&PID_7523\\5&1A2B3C4D&0&" + std::to_string(socket);
+  wanted.hardwareIds = {"USB\\VID_1A86&PID_7523&REV_0264", "USB\\VID_1A86&PID_7523"};
+  wanted.compatibleIds = {"USB\\Class_FF&SubClass_01&Prot_02", "USB\\Class_FF"};
+  wanted.deviceDesc = "USB2.0-Serial";
+  wanted.problemCode = 28;
+  return CreateDevice(wanted);
 }
 inline const char kDriverlessSaid[] =
     "USB2.0-Serial: plugged in, but no driver is installed for it (code 28) \xE2\x80\x94 see Help (F1)";
@@ -51,14 +51,14 @@ inline const char kDriverlessSaid[] =
 // A PL2303 clone that the maker's newer driver refuses: a Ports-class device with its
 // port name and problem code 10, whose port is in no serial list.
 inline PortDeviceEntry PlugRefusedConverter(const std::string& port) {
-  DeviceSpec spec;
-  spec.instanceId = "USB\\VID_067B&PID_2303\\6&1F2E3D4C&0&3";
-  spec.hardwareIds = {"USB\\VID_067B&PID_2303&REV_0300", "USB\\VID_067B&PID_2303"};
-  spec.friendlyName = "Prolific USB-to-Serial Comm Port (" + port + ")";
-  spec.deviceDesc = "Prolific USB-to-Serial Comm Port";
-  spec.portName = port;
-  spec.problemCode = 10;
-  return CreateDevice(spec);
+  DeviceToMake wanted;
+  wanted.instanceId = "USB\\VID_067B&PID_2303\\6&1F2E3D4C&0&3";
+  wanted.hardwareIds = {"USB\\VID_067B&PID_2303&REV_0300", "USB\\VID_067B&PID_2303"};
+  wanted.friendlyName = "Prolific USB-to-Serial Comm Port (" + port + ")";
+  wanted.deviceDesc = "Prolific USB-to-Serial Comm Port";
+  wanted.portName = port;
+  wanted.problemCode = 10;
+  return CreateDevice(wanted);
 }
 inline const char kRefusedSaid[] =
     "Prolific USB-to-Serial Comm Port: plugged in, but its driver could not start it (code 10) \xE2\x80\x94 "

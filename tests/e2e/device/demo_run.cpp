@@ -110,14 +110,14 @@ int Run(const Arguments& args) {
     // Without its driver Windows makes no port: the device sits in "Other devices"
     // under the name its chip reports, with problem code 28.
     ClearSerialPorts();
-    DeviceSpec spec;
-    spec.portsClass = false;
-    spec.instanceId = converterId;
-    spec.hardwareIds = converterIds;
-    spec.compatibleIds = {"USB\\Class_FF&SubClass_01&Prot_02", "USB\\Class_FF"};
-    spec.deviceDesc = "USB2.0-Serial";
-    spec.problemCode = 28;
-    driverless = CreateDevice(spec);
+    DeviceToMake wanted;
+    wanted.portsClass = false;
+    wanted.instanceId = converterId;
+    wanted.hardwareIds = converterIds;
+    wanted.compatibleIds = {"USB\\Class_FF&SubClass_01&Prot_02", "USB\\Class_FF"};
+    wanted.deviceDesc = "USB2.0-Serial";
+    wanted.problemCode = 28;
+    driverless = CreateDevice(wanted);
   } else {
     devices.push_back(plugWorkingConverter());
   }
@@ -149,7 +149,8 @@ int Run(const Arguments& args) {
     // Longer than the count: nothing was started for the Bluetooth port meanwhile.
     WaitUntil([&] { return !loader.Running(); }, 4500);
     std::cout << "without its driver, the loader: "
-              << (loader.Running() ? "counted down for no other port, started nothing" : "ended") << std::endl;
+              << (loader.Running() ? "counted down for no other port, started nothing" : "ended")
+              << std::endl;
     // The driver installed: the device becomes a Ports-class one with its port, Windows
     // lists the port and tells every window that devices changed.
     driverless.Remove();

@@ -91,9 +91,9 @@ void PortDeviceEntry::Remove() {
   state_.reset();
 }
 
-PortDeviceEntry CreateDevice(const DeviceSpec& spec) {
-  const GUID& deviceClass = spec.portsClass ? GUID_DEVCLASS_PORTS : GUID_DEVCLASS_UNKNOWN;
-  const std::wstring id = Widen(spec.instanceId);
+PortDeviceEntry CreateDevice(const DeviceToMake& wanted) {
+  const GUID& deviceClass = wanted.portsClass ? GUID_DEVCLASS_PORTS : GUID_DEVCLASS_UNKNOWN;
+  const std::wstring id = Widen(wanted.instanceId);
   RemoveLeftover(id, deviceClass);
   auto state = std::make_unique<PortDeviceEntry::State>();
   state->list = NewList(deviceClass);
@@ -101,34 +101,36 @@ PortDeviceEntry CreateDevice(const DeviceSpec& spec) {
   HDEVINFO list = state->list.Get();
   SP_DEVINFO_DATA& device = state->device;
   if (!SetupDiCreateDeviceInfoW(list, id.c_str(), &deviceClass, nullptr, nullptr, 0, &device)) {
-    ThrowWin32("SetupDiCreateDeviceInfo " + spec.instanceId);
+    ThrowWin32("SetupDiCreateDeviceInfo " + wanted.instanceId);
   }
   if (!SetupDiRegisterDeviceInfo(list, &device, 0, nullptr, nullptr, nullptr)) {
-    ThrowWin32("SetupDiRegisterDeviceInfo " + spec.instanceId);
+    ThrowWin32("SetupDiRegisterDeviceInfo " + wanted.instanceId);
   }
   // Owned from here: a failure below removes the half-made device.
   PortDeviceEntry entry;
   entry.state_ = std::move(state);
-  if (!spec.hardwareIds.empty())
-    SetProperty(list, device, SPDRP_HARDWAREID, PropertyText(spec.hardwareIds, true), "hardware ids");
-  if (!spec.compatibleIds.empty())
-    SetProperty(list, device, SPDRP_COMPATIBLEIDS, PropertyText(spec.compatibleIds, true), "compatible ids");
-  if (!spec.friendlyName.empty())
-    SetProperty(list, device, SPDRP_FRIENDLYNAME, PropertyText({spec.friendlyName}, false), "friendly name");
-  if (!spec.deviceDesc.empty())
-    SetProperty(list, device, SPDRP_DEVICEDESC, PropertyText({spec.deviceDesc}, false), "description");
-  if (spec.problemCode != 0) {
-    const ULONG code = spec.problemCode;
+  if (!wanted.hardwareIds.empty())
+    SetProperty(list, device, SPDRP_HARDWAREID, PropertyText(wanted.hardwareIds, true), "hardware ids");
+  if (!wanted.compatibleIds.empty())
+    SetProperty(list, device, SPDRP_COMPATIBLEIDS, PropertyText(wanted.compatibleIds, true),
+                "compatible ids");
+  if (!wanted.friendlyName.empty())
+    SetProperty(list, device, SPDRP_FRIENDLYNAME, PropertyText({wanted.friendlyName}, false),
+                "friendly name");
+  if (!wanted.deviceDesc.empty())
+    SetProperty(list, device, SPDRP_DEVICEDESC, PropertyText({wanted.deviceDesc}, false), "description");
+  if (wanted.problemCode != 0) {
+    const ULONG code = wanted.problemCode;
     if (!SetupDiSetDevicePropertyW(list, &device, &DEVPKEY_Device_ProblemCode, DEVPROP_TYPE_UINT32,
                                    reinterpret_cast<const BYTE*>(&code), sizeof code, 0)) {
-      ThrowWin32("SetupDiSetDeviceProperty problem code " + spec.instanceId);
+      ThrowWin32("SetupDiSetDeviceProperty problem code " + wanted.instanceId);
     }
   }
-  if (!spec.portName.empty()) {
+  if (!wanted.portName.empty()) {
     HKEY created = SetupDiCreateDevRegKeyW(list, &device, DICS_FLAG_GLOBAL, 0, DIREG_DEV, nullptr, nullptr);
-    if (created == INVALID_HANDLE_VALUE) ThrowWin32("SetupDiCreateDevRegKey " + spec.instanceId);
+    if (created == INVALID_HANDLE_VALUE) ThrowWin32("SetupDiCreateDevRegKey " + wanted.instanceId);
     UniqueKey key(created);
-    const std::wstring port = PropertyText({spec.portName}, false);
+    const std::wstring port = PropertyText({wanted.portName}, false);
     LSTATUS status =
         RegSetValueExW(key.Get(), L"PortName", 0, REG_SZ, reinterpret_cast<const BYTE*>(port.data()),
                        static_cast<DWORD>(port.size() * sizeof(wchar_t)));
@@ -140,13 +142,13 @@ PortDeviceEntry CreateDevice(const DeviceSpec& spec) {
 PortDeviceEntry CreatePortDevice(const std::string& instanceId, const std::vector<std::string>& hardwareIds,
                                  const std::string& friendlyName, const std::string& deviceDesc,
                                  const std::string& portName) {
-  DeviceSpec spec;
-  spec.instanceId = instanceId;
-  spec.hardwareIds = hardwareIds;
-  spec.friendlyName = friendlyName;
-  spec.deviceDesc = deviceDesc;
-  spec.portName = portName;
-  return CreateDevice(spec);
+  DeviceToMake wanted;
+  wanted.instanceId = instanceId;
+  wanted.hardwareIds = hardwareIds;
+  wanted.friendlyName = friendlyName;
+  wanted.deviceDesc = deviceDesc;
+  wanted.portName = portName;
+  return CreateDevice(wanted);
 }
 
 }  // namespace e2e

@@ -14,7 +14,7 @@ namespace e2e {
 
 // What a made device is. Of the Ports class, or of the Unknown class ("Other devices"),
 // where Windows puts a device it has no driver for.
-struct DeviceSpec {
+struct DeviceToMake {
   bool portsClass = true;
   std::string instanceId;  // such as "USB\\VID_1A86&PID_7523\\5&1A2B3C4D&0&1"
   std::vector<std::string> hardwareIds;
@@ -41,13 +41,13 @@ class PortDeviceEntry {
   struct State;
 
  private:
-  friend PortDeviceEntry CreateDevice(const DeviceSpec& spec);
+  friend PortDeviceEntry CreateDevice(const DeviceToMake& wanted);
   std::unique_ptr<State> state_;
 };
 
 // Makes a present device as described. A leftover device of the same id is removed
 // first. Throws std::runtime_error when SetupAPI refuses.
-PortDeviceEntry CreateDevice(const DeviceSpec& spec);
+PortDeviceEntry CreateDevice(const DeviceToMake& wanted);
 
 // Makes a present device of the Ports class with this instance id (such as
 // "USB\\VID_1A86&PID_7523\\5&1A2B3C4D&0&1"), its hardware ids in order, friendly name
