@@ -138,8 +138,8 @@ class TfrmOstrelLoader : public tk::Form {
   // The devices behind the listed ports, the converters without a working port (the
   // strip shows them), and the converter used last read again.
   void LookAtDevices(const std::vector<std::string>& portNames);
-  // The strip shows these lines, the window growing or shrinking by its height.
-  void ShowConverterProblems(const std::vector<std::string>& lines);
+  // The strip shows FConverterProblems, the window growing or shrinking by its height.
+  void ShowConverterProblems();
   // After a successful Execute: the executed port's device becomes the converter used
   // last. Never throws: the served program has been started whatever happens here.
   void RememberConverter();

@@ -1,6 +1,7 @@
 // The retry loop of the held files' schedule.
 #include "platform/held_files.h"
 
+#include <cstddef>
 #include <iterator>
 
 namespace os {

@@ -3,8 +3,6 @@
 // for every write of the program's files, and the loop that follows it.
 #pragma once
 
-#include <cstddef>
-
 #include "platform/function_ref.h"
 #include "platform/platform.h"
 
@@ -18,7 +16,6 @@ namespace os {
 // wondering whether it was taken. A file still held after that is held by a program
 // that will not let go soon (an editor), and the user is told.
 inline constexpr unsigned kHeldFilePauses[] = {10, 20, 40, 80, 150, 250, 400, 600, 900};
-inline constexpr std::size_t kHeldFileAttempts = sizeof kHeldFilePauses / sizeof kHeldFilePauses[0] + 1;
 
 // Runs `attempt`; while it throws a FileError that is Held(), pauses by the schedule
 // (with the wait cursor) and runs it again. Any other error goes to the caller at

@@ -36,16 +36,18 @@ void TfrmOstrelLoader::LookAtDevices(const std::vector<std::string>& portNames) 
   FConverterProblems = portsListed && usbListed
                            ? ports::FindConvertersWithoutPort(devices, usbDevices, portNames)
                            : std::vector<ports::ConverterProblem>();
-  ShowConverterProblems(ports::ProblemLines(FConverterProblems));
+  ShowConverterProblems();
 
-  // Another copy of the program may have remembered a converter since: a changed list
-  // is when the memory matters, and reading one small file then costs next to nothing.
+  // Another copy of the program may have remembered a converter since: whenever the
+  // devices are looked at the memory may matter, and one small file costs next to
+  // nothing beside the device listings.
   ports::DeviceIdentity memory;
   const bool remembered = settings::LoadConverterMemory(FPlatform, FConfigDir, memory);
   FConverterMemory = remembered ? std::optional<ports::DeviceIdentity>(memory) : std::nullopt;
 }
 
-void TfrmOstrelLoader::ShowConverterProblems(const std::vector<std::string>& lines) {
+void TfrmOstrelLoader::ShowConverterProblems() {
+  const std::vector<std::string> lines = ports::ProblemLines(FConverterProblems);
   const int shown = lblConverterProblem.Visible() ? lblConverterProblem.Bounds().height : 0;
   const int wanted =
       lines.empty() ? 0 : kProblemPadding + kProblemLineHeight * static_cast<int>(lines.size());

@@ -132,6 +132,18 @@ bool MeasurePosixRename() {
   return renamed;
 }
 
+// What both kinds of listed device say of themselves, as a device for SetupAPI to make.
+template <typename Device>
+e2e::DeviceToMake ToMake(const Device& device) {
+  e2e::DeviceToMake wanted;
+  wanted.instanceId = device.instanceId;
+  wanted.hardwareIds = device.hardwareIds;
+  wanted.friendlyName = device.friendlyName;
+  wanted.deviceDesc = device.deviceDesc;
+  wanted.problemCode = device.problemCode;
+  return wanted;
+}
+
 class Win32Subject : public contract::Subject {
  public:
   Win32Subject() {
@@ -328,25 +340,15 @@ class Win32Subject : public contract::Subject {
   }
 
   std::shared_ptr<void> AddPortDevice(const os::PortDevice& device) override {
-    e2e::DeviceToMake wanted;
-    wanted.instanceId = device.instanceId;
-    wanted.hardwareIds = device.hardwareIds;
-    wanted.friendlyName = device.friendlyName;
-    wanted.deviceDesc = device.deviceDesc;
+    e2e::DeviceToMake wanted = ToMake(device);
     wanted.portName = device.portName;
-    wanted.problemCode = device.problemCode;
     return std::make_shared<e2e::PortDeviceEntry>(e2e::CreateDevice(wanted));
   }
 
   std::shared_ptr<void> AddUsbDevice(const os::UsbDevice& device) override {
-    e2e::DeviceToMake wanted;
+    e2e::DeviceToMake wanted = ToMake(device);
     wanted.portsClass = false;
-    wanted.instanceId = device.instanceId;
-    wanted.hardwareIds = device.hardwareIds;
     wanted.compatibleIds = device.compatibleIds;
-    wanted.friendlyName = device.friendlyName;
-    wanted.deviceDesc = device.deviceDesc;
-    wanted.problemCode = device.problemCode;
     return std::make_shared<e2e::PortDeviceEntry>(e2e::CreateDevice(wanted));
   }
 
