@@ -1,5 +1,6 @@
 // Loading the settings file into the window at start-up, and saving it from the window
 // whenever the user changes a remembered setting.
+#include <optional>
 #include <string>
 
 #include "mainwindow/uOstrelUSBLoader.h"
@@ -8,7 +9,6 @@
 #include "settings/config_folder.h"
 #include "settings/settings_parser.h"
 #include "settings/utf8_check.h"
-#include "settings/whole_number.h"
 
 namespace {
 
@@ -60,24 +60,20 @@ void TfrmOstrelLoader::LoadSettings() {
   FCfgVersion = read.version.value_or("");
   edtExecutable.SetText(read.exeFile.value_or(""));
   edtINI.SetText(read.iniFile.value_or(""));
-  if (!read.comText.value_or("").empty()) edtCOM.SetText(*read.comText);
+  if (const std::optional<std::string> comText = settings::ComTextOnLoad(read.comText))
+    edtCOM.SetText(*comText);
   // Converted after the edits are set: an invalid TIMEOUT goes to the error box with
   // the paths already in place.
-  const std::string timeoutText = read.timeout.value_or("0");
-  const std::int32_t timeout = settings::ParseWholeNumber(timeoutText);
-  if (timeout < 2) {
-    UpDown1.SetPosition(5);
-    StopCountdown();
-  } else {
-    UpDown1.SetPosition(timeout);
+  const settings::LoadedTimeout timeout = settings::TimeoutOnLoad(read.timeout);
+  UpDown1.SetPosition(timeout.position);
+  if (timeout.armed) {
     chkAutoExucute.SetChecked(true);
     StartCountdown();
-    // The caption keeps the text as written ("07"); the count uses its value.
-    lblAutoExecuteTimeOut.SetCaption(timeoutText);
+    lblAutoExecuteTimeOut.SetCaption(timeout.caption);  // over the count's own digits
+  } else {
+    StopCountdown();
   }
-  std::int32_t configuration = 0;
-  if (!settings::TryParseWholeNumber(read.configuration.value_or("-1"), configuration)) configuration = 0;
-  cmbConfig.SetItemIndex(configuration);  // an index out of range leaves the selection
+  cmbConfig.SetItemIndex(settings::ConfigurationOnLoad(read.configuration));  // out of range: no change
   App().ProcessMessages();
 }
 
@@ -90,10 +86,8 @@ void TfrmOstrelLoader::SaveSettings() {
   saved.iniFile = edtINI.Text();
   saved.comText = edtCOM.Text();
   saved.configuration = std::to_string(cmbConfig.ItemIndex());
-  // A disabled check box means the last scan could not arm the countdown; leaving the
-  // line out starts the next run with the countdown off.
-  if (chkAutoExucute.Enabled())
-    saved.timeout = std::to_string(chkAutoExucute.Checked() ? UpDown1.Position() : 0);
+  saved.timeout =
+      settings::TimeoutToSave(chkAutoExucute.Enabled(), chkAutoExucute.Checked(), UpDown1.Position());
   // Written to the temporary file, flushed and moved over config.txt in one step, so
   // that a full disk or a crash leaves the old settings or the new ones, never a part.
   // A file held for a moment is waited for; one held past the wait is no fault of

@@ -2,6 +2,7 @@
 #include "settings/settings_parser.h"
 
 #include "platform/text_lines.h"
+#include "settings/whole_number.h"
 
 namespace settings {
 
@@ -45,6 +46,29 @@ std::string BuildSettingsText(const Settings& s) {
     if (const std::optional<std::string>& value = s.*(key.value)) text += key.name + ("=" + *value) + "\r\n";
   }
   return text + "\r\n";
+}
+
+std::optional<std::string> ComTextOnLoad(const std::optional<std::string>& comText) {
+  if (!comText || comText->empty()) return std::nullopt;
+  return comText;
+}
+
+LoadedTimeout TimeoutOnLoad(const std::optional<std::string>& timeout) {
+  const std::string text = timeout.value_or("0");
+  const std::int32_t value = ParseWholeNumber(text);
+  if (value < 2) return {5, false, ""};
+  return {value, true, text};
+}
+
+std::int32_t ConfigurationOnLoad(const std::optional<std::string>& configuration) {
+  std::int32_t index = 0;
+  if (!TryParseWholeNumber(configuration.value_or("-1"), index)) index = 0;
+  return index;
+}
+
+std::optional<std::string> TimeoutToSave(bool boxEnabled, bool boxChecked, std::int32_t position) {
+  if (!boxEnabled) return std::nullopt;
+  return std::to_string(boxChecked ? position : 0);
 }
 
 }  // namespace settings

@@ -1,7 +1,9 @@
 // The settings file as text: its one table of keys, splitting it into lines, reading it
-// into one Settings value, and building the text a save writes.
+// into one Settings value, building the text a save writes, and what a value means for
+// the window.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -39,5 +41,30 @@ Settings ReadSettings(const std::string& text, const std::function<void()>& befo
 
 // What a save writes: one KEY=VALUE line per value held and a closing empty line, CR LF each.
 std::string BuildSettingsText(const Settings& s);
+
+// The text the COM_TEXT edit takes from the file: none, leaving the edit's own text,
+// for no line or an empty value.
+std::optional<std::string> ComTextOnLoad(const std::optional<std::string>& comText);
+
+// The countdown as a loaded TIMEOUT sets it up.
+struct LoadedTimeout {
+  std::int32_t position;  // the up-down's value
+  bool armed;             // the box ticked and the count started; otherwise both left as they are
+  std::string caption;    // the count's text when armed: as written ("07"), not its value
+};
+
+// No TIMEOUT line reads as 0; below 2 leaves the countdown stopped at the default 5, and
+// 2 or more arms it. Throws std::invalid_argument for text that is no whole number, so
+// the window converts it only once the edits are set.
+LoadedTimeout TimeoutOnLoad(const std::optional<std::string>& timeout);
+
+// The configuration box's index: -1 (no selection) for no line, 0 for text that is no
+// whole number. An index beyond the box's entries is the box's to ignore.
+std::int32_t ConfigurationOnLoad(const std::optional<std::string>& configuration);
+
+// What a save writes for TIMEOUT: no line while the check box is disabled (the last
+// scan could not arm the countdown, so the next run starts with it off), else the
+// up-down's value when the box is ticked and 0 when it is not.
+std::optional<std::string> TimeoutToSave(bool boxEnabled, bool boxChecked, std::int32_t position);
 
 }  // namespace settings

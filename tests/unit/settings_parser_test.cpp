@@ -33,6 +33,22 @@ std::string Describe(const settings::Settings& s) {
   return out;
 }
 
+// What loading puts in the window from `read`: the COM_TEXT edit, the countdown and the
+// configuration index; "refused: " and the message when the TIMEOUT conversion throws.
+std::string Applied(const settings::Settings& read) {
+  const std::optional<std::string> comText = settings::ComTextOnLoad(read.comText);
+  std::string countdown;
+  try {
+    const settings::LoadedTimeout timeout = settings::TimeoutOnLoad(read.timeout);
+    countdown = (timeout.armed ? "armed at " : "off at ") + std::to_string(timeout.position) +
+                (timeout.armed ? " showing '" + timeout.caption + "'" : "");
+  } catch (const std::invalid_argument& e) {
+    return std::string("refused: ") + e.what();
+  }
+  return (comText ? "COM_TEXT='" + *comText + "'" : std::string("COM_TEXT kept")) + ", " + countdown +
+         ", index " + std::to_string(settings::ConfigurationOnLoad(read.configuration));
+}
+
 }  // namespace
 
 TEST_CASE("a line sets the first key its beginning matches, with the trimmed text after the first =") {
@@ -104,36 +120,95 @@ TEST_CASE("the saved text: seven lines with CR LF, the TIMEOUT line only when gi
                                                        "\r\n"));
 }
 
-TEST_CASE("the whole text read into one value: the last line of a key wins, a key without a line has none") {
+TEST_CASE("the whole text read into one value, and what loading puts in the window from it") {
   struct Row {
     const char* name;
     std::string text;
     std::string read;
+    std::string applied;
   };
   const Row rows[] = {
-      {"empty file", "", "VERSION=- EXE_FILE=- INI_FILE=- COM_TEXT=- CONFIGURATION=- TIMEOUT=- "},
+      {"empty file", "", "VERSION=- EXE_FILE=- INI_FILE=- COM_TEXT=- CONFIGURATION=- TIMEOUT=- ",
+       "COM_TEXT kept, off at 5, index -1"},
       {"the saved example",
        "VERSION=0.9.0.0\r\nEXE_FILE=C:\\o.exe\r\nINI_FILE=C:\\o.ini\r\nCOM_TEXT=ser_port=COM\r\n"
        "CONFIGURATION=1\r\nTIMEOUT=5\r\n\r\n",
        "VERSION='0.9.0.0' EXE_FILE='C:\\o.exe' INI_FILE='C:\\o.ini' COM_TEXT='ser_port=COM' "
        "CONFIGURATION='1' "
-       "TIMEOUT='5' "},
+       "TIMEOUT='5' ",
+       "COM_TEXT='ser_port=COM', armed at 5 showing '5', index 1"},
       {"later lines, prefixes, comments, case",
        "VERSION=0.8.1.0\r\n  # TIMEOUT=9\r\ntimeout=8\r\nTIMEOUT=3\r\nTIMEOUT_S = "
        "6\r\nEXE_FILE=C:\\first.exe\r\n"
        "EXE_FILE=\r\ngarbage without equals\r\nSPEED=9600\r\nCOM_TEXT=\r\nINI_FILE=D:\\o=1.ini\r\n",
-       "VERSION='0.8.1.0' EXE_FILE='' INI_FILE='D:\\o=1.ini' COM_TEXT='' CONFIGURATION=- TIMEOUT='6' "},
+       "VERSION='0.8.1.0' EXE_FILE='' INI_FILE='D:\\o=1.ini' COM_TEXT='' CONFIGURATION=- TIMEOUT='6' ",
+       "COM_TEXT kept, armed at 6 showing '6', index -1"},  // an empty COM_TEXT keeps the edit's text
       {"every line ending, no end at last", "VERSION=1\rEXE_FILE=a\nINI_FILE=b\r\n\r\nCOM_TEXT=c",
-       "VERSION='1' EXE_FILE='a' INI_FILE='b' COM_TEXT='c' CONFIGURATION=- TIMEOUT=- "},
+       "VERSION='1' EXE_FILE='a' INI_FILE='b' COM_TEXT='c' CONFIGURATION=- TIMEOUT=- ",
+       "COM_TEXT='c', off at 5, index -1"},
       {"values kept as written", "TIMEOUT=07\r\nCONFIGURATION=x\r\nTIMEOUT=+6 \r\n",
-       "VERSION=- EXE_FILE=- INI_FILE=- COM_TEXT=- CONFIGURATION='x' TIMEOUT='+6' "},
+       "VERSION=- EXE_FILE=- INI_FILE=- COM_TEXT=- CONFIGURATION='x' TIMEOUT='+6' ",
+       "COM_TEXT kept, armed at 6 showing '+6', index 0"},  // a CONFIGURATION that is no number is 0
+      // TIMEOUT: below 2 stops the count at the default 5, 2 is the least that arms it,
+      // and the count shows the text as written.
+      {"TIMEOUT 1", "TIMEOUT=1", "VERSION=- EXE_FILE=- INI_FILE=- COM_TEXT=- CONFIGURATION=- TIMEOUT='1' ",
+       "COM_TEXT kept, off at 5, index -1"},
+      {"TIMEOUT negative", "TIMEOUT=-3",
+       "VERSION=- EXE_FILE=- INI_FILE=- COM_TEXT=- CONFIGURATION=- TIMEOUT='-3' ",
+       "COM_TEXT kept, off at 5, index -1"},
+      {"TIMEOUT 2", "TIMEOUT=2", "VERSION=- EXE_FILE=- INI_FILE=- COM_TEXT=- CONFIGURATION=- TIMEOUT='2' ",
+       "COM_TEXT kept, armed at 2 showing '2', index -1"},
+      {"TIMEOUT with a leading zero", "TIMEOUT=07",
+       "VERSION=- EXE_FILE=- INI_FILE=- COM_TEXT=- CONFIGURATION=- TIMEOUT='07' ",
+       "COM_TEXT kept, armed at 7 showing '07', index -1"},
+      // A TIMEOUT that is no whole number is refused, an empty one too; no line is 0.
+      {"TIMEOUT not a number", "TIMEOUT=x",
+       "VERSION=- EXE_FILE=- INI_FILE=- COM_TEXT=- CONFIGURATION=- TIMEOUT='x' ",
+       "refused: \"x\" is an invalid integer"},
+      {"TIMEOUT empty", "TIMEOUT=", "VERSION=- EXE_FILE=- INI_FILE=- COM_TEXT=- CONFIGURATION=- TIMEOUT='' ",
+       "refused: \"\" is an invalid integer"},
+      // CONFIGURATION: any whole number is the index, even one beyond the box's entries.
+      {"CONFIGURATION -1", "CONFIGURATION=-1",
+       "VERSION=- EXE_FILE=- INI_FILE=- COM_TEXT=- CONFIGURATION='-1' TIMEOUT=- ",
+       "COM_TEXT kept, off at 5, index -1"},
+      {"CONFIGURATION 7", "CONFIGURATION=7",
+       "VERSION=- EXE_FILE=- INI_FILE=- COM_TEXT=- CONFIGURATION='7' TIMEOUT=- ",
+       "COM_TEXT kept, off at 5, index 7"},
+      {"CONFIGURATION empty",
+       "CONFIGURATION=", "VERSION=- EXE_FILE=- INI_FILE=- COM_TEXT=- CONFIGURATION='' TIMEOUT=- ",
+       "COM_TEXT kept, off at 5, index 0"},
+      {"CONFIGURATION beyond 32 bits", "CONFIGURATION=2147483648",
+       "VERSION=- EXE_FILE=- INI_FILE=- COM_TEXT=- CONFIGURATION='2147483648' TIMEOUT=- ",
+       "COM_TEXT kept, off at 5, index 0"},
   };
-  for (const Row& r : rows) CHECK_EQ_AT(r.name, Describe(settings::ReadSettings(r.text)), r.read);
+  for (const Row& r : rows) {
+    const settings::Settings read = settings::ReadSettings(r.text);
+    CHECK_EQ_AT(r.name, Describe(read), r.read);
+    CHECK_EQ_AT(r.name, Applied(read), r.applied);
+  }
 
   // The hook runs once before each line, the closing empty one included.
   int calls = 0;
   settings::ReadSettings("VERSION=1\r\nTIMEOUT=4\r\n\r\n", [&] { ++calls; });
   CHECK_EQ(calls, 3);
+}
+
+TEST_CASE("the saved TIMEOUT follows the check box: no line while it is disabled, 0 while unticked") {
+  struct Row {
+    bool enabled, checked;
+    std::int32_t position;
+    const char* saved;  // nullptr for no line
+  };
+  const Row rows[] = {
+      {true, true, 7, "7"},      {true, true, 2, "2"},       {true, false, 7, "0"},
+      {false, true, 7, nullptr}, {false, false, 7, nullptr},
+  };
+  for (const Row& r : rows) {
+    const std::string note = std::string(r.enabled ? "enabled" : "disabled") + (r.checked ? ", ticked" : "") +
+                             ", at " + std::to_string(r.position);
+    const std::optional<std::string> saved = settings::TimeoutToSave(r.enabled, r.checked, r.position);
+    CHECK_EQ_AT(note, saved.value_or("(no line)"), std::string(r.saved ? r.saved : "(no line)"));
+  }
 }
 
 TEST_CASE("one table serves both ways: what a save writes reads back as the same value") {
