@@ -1,4 +1,4 @@
-// The INI file's lines: splitting and joining exactly at the byte level, and the
+// The INI file's lines: finding breaks exactly at the byte level, and the
 // rewrite of the port declaration lines.
 #include "execute/ini_lines.h"
 
@@ -50,15 +50,6 @@ size_t FindAnyOf(const char* data, size_t from, size_t n, unsigned char a, unsig
 }
 
 }  // namespace
-
-std::string JoinLines(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const std::string& line : lines) {
-    out += line;
-    out += "\r\n";
-  }
-  return out;
-}
 
 std::string PortSuffix(const std::string& portName) {
   std::string digits = TrailingDigits(portName);

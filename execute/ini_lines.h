@@ -1,15 +1,11 @@
-// The served program's INI file as a list of byte lines: splitting, joining, and the
-// rewrite of its port declaration lines. Pure functions, no file access.
+// The served program's INI file as a list of byte lines: the rewrite of its port
+// declaration lines. Pure functions, no file access.
 #pragma once
 
 #include <string>
 #include <vector>
 
 namespace ini {
-
-// Each line followed by CR LF, the last one included: text::SplitLines undone, with
-// every break made CR LF.
-std::string JoinLines(const std::vector<std::string>& lines);
 
 // What a port declaration line ends with for `portName`: the whole run of digits at
 // the end of the name (COM12 -> "12"), or, for a name that does not end in a digit,
@@ -30,7 +26,7 @@ PortLines RewritePortLine(std::string& line, const std::string& prefix, const st
 bool RewritePortLines(std::vector<std::string>& lines, const std::string& prefix,
                       const std::string& portName);
 
-// The same as JoinLines of the lines of `bytes` after RewritePortLines, in one pass
+// The same as text::JoinLines of the lines of `bytes` after RewritePortLines, in one pass
 // over the bytes without a string per line: the served program's INI file may be
 // large, and the rewrite should cost little more than reading it. Taken by value and
 // given back without a copy when every break is CR LF and each replaced line keeps

@@ -2,26 +2,11 @@
 // picture into the configuration folder when they may be out of date, then open
 // the page with the browser.
 #include <string>
-#include <vector>
 
 #include "mainwindow/uOstrelUSBLoader.h"
 #include "platform/held_files.h"
+#include "platform/text_lines.h"
 #include "settings/config_folder.h"
-
-namespace {
-
-// The memo holds the page without line ends; the file gets CR LF after every line,
-// the last one too, so that it reads the same in any Windows editor.
-std::string PageBytes(const std::vector<std::string>& lines) {
-  std::string bytes;
-  for (const std::string& line : lines) {
-    bytes += line;
-    bytes += "\r\n";
-  }
-  return bytes;
-}
-
-}  // namespace
 
 void TfrmOstrelLoader::actHelpExecute(tk::Control*) {
   EnsureConfigDir();
@@ -29,7 +14,8 @@ void TfrmOstrelLoader::actHelpExecute(tk::Control*) {
   // A settings file from another release (or none) means the exported page may
   // describe another release; a hand-edited page of this release is left alone.
   if (!FPlatform.FileExists(page) || FCfgVersion != FProgramVersion) {
-    const std::string pageBytes = PageBytes(memoHelp.Lines);
+    // The memo holds the page without line ends; the file gets CR LF after every line.
+    const std::string pageBytes = text::JoinLines(memoHelp.Lines);
     os::RetryWhileHeld(FPlatform, [&] { FPlatform.WriteFile(page, pageBytes); });
     // The picture goes out exactly as stored: decoding and compressing it again
     // would only lose quality.

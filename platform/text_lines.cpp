@@ -1,4 +1,4 @@
-// Cutting text into lines at CR LF, CR or LF.
+// Cutting text into lines at CR LF, CR or LF, and joining lines with CR LF.
 #include "platform/text_lines.h"
 
 namespace text {
@@ -19,6 +19,15 @@ std::vector<std::string> SplitLines(const std::string& bytes) {
   }
   if (start < bytes.size()) lines.push_back(bytes.substr(start));
   return lines;
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) {
+    out += line;
+    out += "\r\n";
+  }
+  return out;
 }
 
 }  // namespace text

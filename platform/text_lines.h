@@ -1,6 +1,7 @@
-// Text cut into lines, one rule for every file the program reads. It sits in the
-// platform layer, the lowest one: the settings, the INI rewrite and the window
-// description all stand above it, and none of them may use another's helpers.
+// Text cut into lines, one rule for every file the program reads, and lines joined for
+// every file it writes. It sits in the platform layer, the lowest one: the settings,
+// the INI rewrite, the help export and the window description all stand above it, and
+// none of them may use another's helpers.
 #pragma once
 
 #include <string>
@@ -12,5 +13,9 @@ namespace text {
 // no line and every other byte (NUL included) stays as it is. Text after the last
 // break is the last line, a final break adds no empty line, and no bytes give no lines.
 std::vector<std::string> SplitLines(const std::string& bytes);
+
+// Each line followed by CR LF, the last one included: SplitLines undone, with every
+// break made CR LF, so that the file reads the same in any Windows editor.
+std::string JoinLines(const std::vector<std::string>& lines);
 
 }  // namespace text

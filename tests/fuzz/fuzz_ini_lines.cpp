@@ -51,7 +51,7 @@ void CheckSplitAndJoin(const std::string& bytes) {
   for (const std::string& line : lines) {
     FUZZ_CHECK(line.find_first_of("\r\n") == std::string::npos, Show(line));
   }
-  const std::string joined = ini::JoinLines(lines);
+  const std::string joined = text::JoinLines(lines);
   FUZZ_CHECK(joined == NormaliseBreaks(bytes), Show(bytes) + " joined as " + Show(joined));
   // A file the program wrote reads back as the same lines.
   FUZZ_CHECK(text::SplitLines(joined) == lines, Show(joined));
@@ -113,7 +113,7 @@ void CheckRewrite(const std::string& bytes, const std::string& prefix, const std
       expected == ini::PortLines::kNone ? ini::PortLines::kReplaced : ini::PortLines::kNone;
   const std::string text = ini::RewritePortText(bytes, prefix, port, found);
   FUZZ_CHECK(found == expected, context() + " found " + std::to_string(static_cast<int>(found)));
-  FUZZ_CHECK(text == ini::JoinLines(after), context() + " gave " + Show(text));
+  FUZZ_CHECK(text == text::JoinLines(after), context() + " gave " + Show(text));
 
   // A second Execute with the same port writes the same lines; with a prefix that
   // does not end in a digit and a named port it finds nothing to write at all.

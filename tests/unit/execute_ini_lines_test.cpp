@@ -1,10 +1,9 @@
-// The INI line functions: joining with CR LF, the port-line rewrite with multi-digit
-// port numbers, and the file-name part.
+// The INI line functions: the port-line rewrite with multi-digit port numbers, and the
+// file-name part.
 #include <string>
 #include <vector>
 
 #include "execute/ini_lines.h"
-#include "platform/text_lines.h"
 #include "support/testkit.h"
 
 namespace {
@@ -13,15 +12,6 @@ using Lines = std::vector<std::string>;
 using testkit::Show;
 
 }  // namespace
-
-TEST_CASE("joining puts CR LF after every line, the last included") {
-  CHECK_EQ(ini::JoinLines({}), std::string());
-  CHECK_EQ(ini::JoinLines({""}), std::string("\r\n"));
-  CHECK_EQ(ini::JoinLines({"a", "", "b "}), std::string("a\r\n\r\nb \r\n"));
-  // A CR LF file survives a split and a join byte for byte.
-  const std::string crlf = "[port]\r\nser_port=COM1\r\n\r\nbaud=9600\r\n";
-  CHECK_EQ(ini::JoinLines(text::SplitLines(crlf)), crlf);
-}
 
 TEST_CASE("the port suffix is the trailing number, else the last character") {
   struct Row {

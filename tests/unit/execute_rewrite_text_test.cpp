@@ -39,7 +39,7 @@ std::string ByLines(const std::string& bytes, const std::string& prefix, const s
       });
   const bool changed = ini::RewritePortLines(lines, prefix, port);
   found = changed ? PortLines::kReplaced : declared ? PortLines::kAlreadySet : PortLines::kNone;
-  return ini::JoinLines(lines);
+  return text::JoinLines(lines);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Cutting text into lines: every kind of break, empty lines, the end of the text, and
-// bytes that are no break.
+// bytes that are no break; and joining them with CR LF.
 #include <string>
 #include <vector>
 
@@ -36,4 +36,13 @@ TEST_CASE("lines are cut at CR LF, lone CR and lone LF, with no empty last line"
       {"a NUL is no break", std::string("a\0\nb", 4), {std::string("a\0", 2), "b"}},
   };
   for (const Row& r : rows) CHECK_EQ_AT(r.note, Show(text::SplitLines(r.bytes)), Show(r.lines));
+}
+
+TEST_CASE("joining puts CR LF after every line, the last included") {
+  CHECK_EQ(text::JoinLines({}), std::string());
+  CHECK_EQ(text::JoinLines({""}), std::string("\r\n"));
+  CHECK_EQ(text::JoinLines({"a", "", "b "}), std::string("a\r\n\r\nb \r\n"));
+  // A CR LF file survives a split and a join byte for byte.
+  const std::string crlf = "[port]\r\nser_port=COM1\r\n\r\nbaud=9600\r\n";
+  CHECK_EQ(text::JoinLines(text::SplitLines(crlf)), crlf);
 }
