@@ -10,7 +10,6 @@
 namespace {
 
 const char kErrorCaption[] = "Ostrel USB Loader Error";
-const char kQuestionCaption[] = "Ostrel USB Loader";
 // The blanks after "close" are part of the text as it has always been shown.
 const char kSaveFailedText[] =
     "INI file cannot be saved!!!\r\n"
@@ -36,8 +35,8 @@ class DisabledWhile {
 // A box of Execute's over its window; the button pressed. The countdown hides the
 // window before it calls Execute: it is shown again so that the box appears over a
 // window the user can reach, and stays once the box is gone.
-int BoxOverWindow(tk::Control& window, os::Platform& platform, const std::string& text, const char* caption,
-                  unsigned flags) {
+int BoxOverWindow(tk::Control& window, os::Platform& platform, const std::string& text,
+                  const std::string& caption, unsigned flags) {
   window.Show();
   DisabledWhile disabled(window);
   return platform.MessageBox(text, caption, flags);
@@ -61,8 +60,8 @@ void TfrmOstrelLoader::btnrunClick(tk::Control*) {
   // file that will not change cannot bring the question back after every count.
   if (next == execute::NextStep::kAskFirst &&
       BoxOverWindow(*this, FPlatform,
-                    execute::NoPortLineQuestion(edtINI.Text(), edtCOM.Text(), cbbPorts.Text()),
-                    kQuestionCaption, os::mb::kYesNo | os::mb::kIconWarning) != os::mb::kIdYes) {
+                    execute::NoPortLineQuestion(edtINI.Text(), edtCOM.Text(), cbbPorts.Text()), App().Title(),
+                    os::mb::kYesNo | os::mb::kIconWarning) != os::mb::kIdYes) {
     return;
   }
 

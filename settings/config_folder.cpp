@@ -16,7 +16,6 @@ const char kMigrationFailedText[] =
     "Please close that application and press \"OK\" to try again. Press \"Cancel\" to abort      \r\n"
     "\r\n"
     "If nothing seems to work, please press \"Cancel\" and reboot your computer";
-const char kMigrationCaption[] = "Ostrel USB Loader";
 
 }  // namespace
 
@@ -37,8 +36,8 @@ bool TfrmOstrelLoader::MigrateConfigFolder() {
   // FolderExists is false for a file of the old name, so such a file is left alone.
   while (!oldFolder.empty() && FPlatform.FolderExists(oldFolder)) {
     if (FPlatform.RenameFolder(oldFolder, FConfigDir)) continue;
-    const int answer = FPlatform.MessageBox(kMigrationFailedText, kMigrationCaption,
-                                            os::mb::kOkCancel | os::mb::kIconWarning);
+    const int answer =
+        FPlatform.MessageBox(kMigrationFailedText, App().Title(), os::mb::kOkCancel | os::mb::kIconWarning);
     if (answer == os::mb::kIdCancel) return false;
   }
   return true;

@@ -14,7 +14,6 @@ namespace {
 
 const char kSettingsName[] = "config.txt";
 const char kSettingsTempName[] = "config-new.txt";
-const char kHeldCaption[] = "Ostrel USB Loader";
 
 // What the user reads when another program keeps the settings file past the wait:
 // which file, that nothing was lost, and what to do.
@@ -99,6 +98,6 @@ void TfrmOstrelLoader::SaveSettings() {
     os::RetryWhileHeld(FPlatform, [&] { FPlatform.ReplaceFileAtomically(path, temp, text); });
   } catch (const os::FileError& e) {
     if (!e.Held()) throw;
-    FPlatform.MessageBox(HeldSettingsText(path), kHeldCaption, os::mb::kOk | os::mb::kIconWarning);
+    FPlatform.MessageBox(HeldSettingsText(path), App().Title(), os::mb::kOk | os::mb::kIconWarning);
   }
 }
