@@ -49,7 +49,7 @@ std::optional<std::string> ComTextOnLoad(const std::optional<std::string>& comTe
 // The countdown as a loaded TIMEOUT sets it up.
 struct LoadedTimeout {
   std::int32_t position;  // the up-down's value
-  bool armed;             // the box ticked and the count started; otherwise both left as they are
+  bool armed;             // the box ticked and the count started; else the count stopped, the box left
   std::string caption;    // the count's text when armed: as written ("07"), not its value
 };
 
