@@ -87,7 +87,12 @@ class Win32Application : public Application {
 
   void CreateChildren(FormWindows& entry, Control& parent, HWND parentWindow, int& nextId);
   void SyncTimer(Timer& timer, const TimerSlot& slot);
+  // Destroys the form's windows, its peers detached first so that no handler runs
+  // meanwhile, and forgets them.
   void DestroyWindows(FormWindows& entry);
+  // The form's windows are gone (destroyed here or closed by the user): no timer and
+  // no peer names them any more.
+  void ForgetWindows(FormWindows& entry);
   FormWindows* EntryOf(const Form& form);
 
   HINSTANCE instance_;
