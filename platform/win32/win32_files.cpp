@@ -376,10 +376,10 @@ void Win32Platform::ReplaceFileAtomically(const std::string& path, const std::st
   }
 
   // One rename puts the new file in place, so that the target is the old file or the
-  // new one at every moment, also when the process dies (RenameOver). ReplaceFileW is no such step
-  // under Wine: it moves the target aside and then the new file in, and a process
-  // killed in between left no file at all. What it would keep of the replaced file
-  // is given to the new one first.
+  // new one at every moment, also when the process dies (RenameOver). ReplaceFileW is
+  // no such step under Wine: it moves the target aside and then the new file in, and
+  // a process killed in between left no file at all. What it would keep of the
+  // replaced file is given to the new one first.
   if (targetExists) CarryOver(target, temp, attributes);
   if (!RenameOver(temp, target, posixRename_)) fail("Unable to replace file", path, target);
 }

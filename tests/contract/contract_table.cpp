@@ -3,6 +3,7 @@
 // lean on behaves as Windows does.
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <functional>
 #include <iostream>
 #include <iterator>
@@ -144,6 +145,53 @@ void ReadWriteRoundTrip(Subject& s) {
   CHECK_EQ(s.FileBytes(named).value_or("<none>"), "ser_port=COM3");
   CHECK(p.FileExists(named));
   CHECK_EQ(p.ReadFile(named), "ser_port=COM3");
+}
+
+// The Windows services read in blocks of 1 MiB: a whole file, and the read-back that
+// checks a write in place. The fake reads in one piece; both must give every byte.
+constexpr size_t kReadBlock = size_t{1} << 20;
+
+// Where `got` first parts from `want`, short enough for a failure line; "none" when
+// they are equal (the block-edge rows compare megabytes).
+std::string Difference(const std::string& got, const std::string& want) {
+  if (got == want) return "none";
+  const auto at = std::mismatch(got.begin(), got.end(), want.begin(), want.end()).first - got.begin();
+  return std::to_string(got.size()) + " bytes for " + std::to_string(want.size()) + ", different from byte " +
+         std::to_string(at);
+}
+
+// Bytes with no period that a block could hide in (Bytes repeats every 256): a block
+// read twice, or one left out, changes what comes back.
+std::string Unrepeating(size_t size) {
+  std::string out(size, '\0');
+  std::uint64_t x = 0x9E3779B97F4A7C15u;
+  for (char& c : out) {
+    x = x * 6364136223846793005u + 1442695040888963407u;
+    c = static_cast<char>(x >> 56);
+  }
+  return out;
+}
+
+void BytesAcrossReadBlocks(Subject& s) {
+  const std::string root = s.Root();
+  auto& p = s.Services();
+  // Small sizes, both sides of the block's edge, and a few blocks and a bit.
+  const size_t sizes[] = {
+      0, 1, 4095, 4096, 4097, kReadBlock - 1, kReadBlock, kReadBlock + 1, 3 * kReadBlock + 5};
+  for (size_t size : sizes) {
+    const std::string note = "size " + std::to_string(size);
+    const std::string bytes = Unrepeating(size);
+    const std::string read = root + "\\r" + std::to_string(size);
+    s.MakeFile(read, bytes);
+    CHECK_EQ_AT(note, Difference(p.ReadFile(read), bytes), "none");
+    std::int64_t modified = 0;
+    CHECK_EQ_AT(note, Difference(p.ReadFileDated(read, modified), bytes), "none");
+    // Over a file longer than the small sizes, which must come out cut to the bytes.
+    const std::string written = root + "\\w" + std::to_string(size);
+    s.MakeFile(written, std::string(20000, 'x'));
+    p.OverwriteFileInPlace(written, bytes);
+    CHECK_EQ_AT(note, Difference(s.FileBytes(written).value_or("<none>"), bytes), "none");
+  }
 }
 
 void ReadWriteFailures(Subject& s) {
@@ -847,6 +895,7 @@ const Row kContract[] = {
     {"create folder makes one level and refuses the rest", CreateFolderOneLevel},
     {"rename moves a folder and never overwrites", RenameFolder},
     {"read and write carry any bytes unchanged", ReadWriteRoundTrip},
+    {"reads and the write in place carry every byte across the read block's edges", BytesAcrossReadBlocks},
     {"read and write failures name the file", ReadWriteFailures},
     {"replace puts the new bytes in place and leaves no temporary", ReplaceWrites},
     {"replace refuses a target it cannot replace and touches nothing", ReplaceRefuses},

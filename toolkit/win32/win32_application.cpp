@@ -144,7 +144,8 @@ void Win32Application::ProcessMessages() {
 }
 
 void Win32Application::OnTerminate() {
-  // GetMessage waits for a message: give it one, so the loop sees Terminated.
+  // The loop sleeps in WaitForInput until a message arrives: give it one, so that it
+  // sees Terminated.
   for (auto& entry : forms_) {
     if (entry->peer->Hwnd()) {
       ::PostMessageW(entry->peer->Hwnd(), WM_NULL, 0, 0);
