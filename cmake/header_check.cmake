@@ -28,7 +28,7 @@ foreach(header ${OSTREL_HEADERS})
   set(alone ${CMAKE_BINARY_DIR}/header_check/${id}_alone.cpp)
   # Written only when the text changes, so a new configure rebuilds nothing.
   file(CONFIGURE OUTPUT ${alone} CONTENT "#include \"${header}\"\n\
-#if defined(CopyFile) || defined(DeleteFile) || defined(MessageBox) || defined(ShellExecute)\n\
+#if defined(MessageBox) || defined(ShellExecute)\n\
 #error \"${header} leaves <windows.h> macros defined that rename os::Platform methods\"\n\
 #endif\n")
   list(APPEND OSTREL_HEADER_CHECKS ${alone})

@@ -4,33 +4,16 @@
 #include <cstddef>
 #include <iterator>
 
+#include "platform/scope_exit.h"
+
 namespace os {
 
-namespace {
-
-// Gives the cursor back once the loop has paused at all, also when it ends by an error.
-class HeldWait {
- public:
-  explicit HeldWait(Platform& platform) : platform_(platform) {}
-  ~HeldWait() {
-    if (paused_) platform_.EndHeldFileWait();
-  }
-  HeldWait(const HeldWait&) = delete;
-  HeldWait& operator=(const HeldWait&) = delete;
-  void Pause(unsigned ms) {
-    paused_ = true;
-    platform_.PauseForHeldFile(ms);
-  }
-
- private:
-  Platform& platform_;
-  bool paused_ = false;
-};
-
-}  // namespace
-
 void RetryWhileHeld(Platform& platform, FunctionRef<void()> attempt) {
-  HeldWait wait(platform);
+  // Gives the cursor back once the loop has paused at all, also when it ends by an error.
+  bool paused = false;
+  const ScopeExit endWait([&] {
+    if (paused) platform.EndHeldFileWait();
+  });
   for (std::size_t done = 0;; ++done) {
     // The last attempt's error, held or not, is the caller's.
     if (done == std::size(kHeldFilePauses)) return attempt();
@@ -39,7 +22,8 @@ void RetryWhileHeld(Platform& platform, FunctionRef<void()> attempt) {
     } catch (const FileError& e) {
       if (!e.Held()) throw;
     }
-    wait.Pause(kHeldFilePauses[done]);
+    paused = true;
+    platform.PauseForHeldFile(kHeldFilePauses[done]);
   }
 }
 

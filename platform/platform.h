@@ -138,13 +138,6 @@ class Platform {
   virtual void CreateFolder(const std::string& path) = 0;
   // Renames a folder; false on failure, never throws.
   virtual bool RenameFolder(const std::string& oldPath, const std::string& newPath) = 0;
-  // Copies a file, overwriting the destination; with preserveTime the copy gets the
-  // source's modification time. Throws FileError "Unable to open file "%s""
-  // (source), "Unable to create file "%s"" or "Unable to write to file "%s""
-  // (destination).
-  virtual void CopyFile(const std::string& source, const std::string& dest, bool preserveTime) = 0;
-  // Deletes a file; the result is informative only.
-  virtual bool DeleteFile(const std::string& path) = 0;
   // The whole file as bytes, read while other programs are denied write access.
   // Throws FileError "Unable to open file "%s"" or "Unable to read file "%s"".
   virtual std::string ReadFile(const std::string& path) = 0;

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/msgbox.h"
+#include "platform/scope_exit.h"
 
 namespace tk {
 
@@ -22,15 +23,10 @@ int Application::ShowMessageBox(const std::string& text, const std::string& capt
 
 bool Application::ShowErrorBox(const std::string& message) {
   errorBoxOpen_ = true;
-  int answer = os::mb::kIdOk;
-  try {
-    answer = ShowMessageBox(ErrorBoxText(message), title_, os::mb::kOkCancel | os::mb::kIconError);
-  } catch (...) {
-    errorBoxOpen_ = false;
-    throw;
-  }
-  errorBoxOpen_ = false;
-  return answer != os::mb::kIdCancel;
+  // Closed however the box ends, a failure of the box itself included.
+  const os::ScopeExit closed([this] { errorBoxOpen_ = false; });
+  return ShowMessageBox(ErrorBoxText(message), title_, os::mb::kOkCancel | os::mb::kIconError) !=
+         os::mb::kIdCancel;
 }
 
 namespace {

@@ -268,13 +268,6 @@ void ComboBox::SetItems(std::vector<std::string> items) {
   Changed(Prop::Items);
 }
 
-void ComboBox::AddItem(const std::string& item) {
-  items_.push_back(item);
-  Changed(Prop::Items);
-}
-
-void ComboBox::Clear() { SetItems({}); }
-
 void ComboBox::SetItemDetails(std::vector<std::string> details) {
   if (details == details_) return;
   details_ = std::move(details);

@@ -215,8 +215,6 @@ class ComboBox : public Control {
   }
   const std::vector<std::string>& Items() const { return items_; }
   void SetItems(std::vector<std::string> items);  // selection becomes -1
-  void AddItem(const std::string& item);
-  void Clear();  // items and text
   int ItemIndex() const { return itemIndex_; }
   // Out-of-range indexes (below -1, or not below the count) are ignored.
   void SetItemIndex(int index);

@@ -78,11 +78,4 @@ std::vector<Control*> Form::AllControls() {
   return out;
 }
 
-Control* Form::FindControl(const std::string& name) {
-  for (Control* c : AllControls()) {
-    if (c->Name() == name) return c;
-  }
-  return nullptr;
-}
-
 }  // namespace tk

@@ -53,7 +53,6 @@ class Form : public Control {
 
   // Every control of the form, depth first in creation order.
   std::vector<Control*> AllControls();
-  Control* FindControl(const std::string& name);
 
  private:
   friend class Timer;

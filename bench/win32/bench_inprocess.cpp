@@ -1,7 +1,7 @@
 // The figures measured inside this process on the real window and the real services:
 // the scan (1, 8, 64 ports) against its bare registry-and-file loop, memory over
 // 10,000 scans, and the INI rewrite against its durable floor, with the split of its steps.
-// Without the A/W macros that would rename the services' CopyFile and friends.
+// Without the A/W macros that would rename the services' MessageBox and ShellExecute.
 #include "platform/win32/windows_api.h"
 // After <windows.h>: they need its types.
 #include <commctrl.h>

@@ -5,7 +5,7 @@
 // service calls that begin each of its steps: the window description, window and
 // control creation, the configuration folder, the first scan, the device lookup, the
 // version and the settings load, and showing the window up to its first paint.
-// Without the A/W macros that would rename the services' CopyFile and friends.
+// Without the A/W macros that would rename the services' MessageBox and ShellExecute.
 #include "platform/win32/windows_api.h"
 // After <windows.h>: it needs its types.
 #include <commctrl.h>
@@ -77,15 +77,6 @@ class TimedPlatform : public os::Platform {
   }
   bool RenameFolder(const std::string& oldPath, const std::string& newPath) override {
     return Timed("RenameFolder", [&] { return real_.RenameFolder(oldPath, newPath); });
-  }
-  void CopyFile(const std::string& source, const std::string& dest, bool preserveTime) override {
-    Timed("CopyFile", [&] {
-      real_.CopyFile(source, dest, preserveTime);
-      return 0;
-    });
-  }
-  bool DeleteFile(const std::string& path) override {
-    return Timed("DeleteFile", [&] { return real_.DeleteFile(path); });
   }
   std::string ReadFile(const std::string& path) override {
     return Timed("ReadFile", [&] { return real_.ReadFile(path); });

@@ -58,6 +58,14 @@ FakePlatform::File* FakePlatform::Find(const std::string& path) {
   return it == files_.end() ? nullptr : &it->second;
 }
 
+bool FakePlatform::RemoveFile(const std::string& path) {
+  auto it = files_.find(Key(path));
+  if (it == files_.end() || it->second.readOnly || IsHeld(it->second) || InSealedFolder(it->first))
+    return false;
+  files_.erase(it);
+  return true;
+}
+
 std::string FakePlatform::Contents(const std::string& path) {
   File* f = Find(path);
   return f ? f->bytes : std::string();
@@ -177,22 +185,6 @@ void FakePlatform::WriteBytes(const std::string& path, const std::string& bytes,
   f.bytes = bytes;
 }
 
-void FakePlatform::CopyFile(const std::string& source, const std::string& dest, bool preserveTime) {
-  File* src = Find(source);
-  if (!src || src->locked) throw FileError(Quoted("Unable to open file", source));
-  const std::string bytes = src->bytes;
-  const std::int64_t srcTime = src->mtime;
-  WriteBytes(dest, bytes, preserveTime ? srcTime : ++clock);
-}
-
-bool FakePlatform::DeleteFile(const std::string& path) {
-  auto it = files_.find(Key(path));
-  if (it == files_.end() || it->second.readOnly || IsHeld(it->second) || InSealedFolder(it->first))
-    return false;
-  files_.erase(it);
-  return true;
-}
-
 std::string FakePlatform::ReadFile(const std::string& path) {
   File* f = Find(path);
   if (!f || f->locked) throw FileError(Quoted("Unable to open file", path));
@@ -278,7 +270,7 @@ void FakePlatform::ReplaceFileAtomically(const std::string& path, const std::str
   try {
     WriteBytes(tempPath, bytes, ++clock);
   } catch (...) {
-    DeleteFile(tempPath);
+    RemoveFile(tempPath);
     throw;
   }
   File temp = files_[Key(tempPath)];

@@ -72,6 +72,9 @@ class FakePlatform : public Platform {
   void AddFolder(const std::string& path);                           // with every missing parent
   File& AddFile(const std::string& path, const std::string& bytes);  // parents too
   File* Find(const std::string& path);
+  // Removes a file as a user deleting it would; false, keeping it, when it is
+  // read-only, held open or in a sealed folder.
+  bool RemoveFile(const std::string& path);
   bool HasFile(const std::string& path) { return Find(path) != nullptr; }
   std::string Contents(const std::string& path);
   // Every file path under a folder (one level), in sorted order.
@@ -132,8 +135,6 @@ class FakePlatform : public Platform {
   bool FolderExists(const std::string& path) override;
   void CreateFolder(const std::string& path) override;
   bool RenameFolder(const std::string& oldPath, const std::string& newPath) override;
-  void CopyFile(const std::string& source, const std::string& dest, bool preserveTime) override;
-  bool DeleteFile(const std::string& path) override;
   std::string ReadFile(const std::string& path) override;
   void WriteFile(const std::string& path, const std::string& bytes) override;
   void ReplaceFileAtomically(const std::string& path, const std::string& tempPath,

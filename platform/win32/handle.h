@@ -35,10 +35,25 @@ class UniqueHandle {
   // Gives up ownership without closing.
   Type Release() noexcept { return std::exchange(handle_, Traits::None()); }
 
-  // Closes the held handle (if any) and takes `handle`.
+  // Closes the held handle (if any) and takes `handle`. The thread's last error is
+  // as it was before, so that a handle closed on the way out of a failed call (by
+  // this or by the destructor) leaves that call's error for the caller to read.
   void Reset(Type handle = Traits::None()) noexcept {
     Type old = std::exchange(handle_, handle);
-    if (old != Traits::None()) Traits::Close(old);
+    if (old == Traits::None()) return;
+    const DWORD error = ::GetLastError();
+    Traits::Close(old);
+    ::SetLastError(error);
+  }
+
+  // For a call that gives its handle through an out-parameter, as in
+  // `RegOpenKeyExW(..., key.Put())`: closes the held handle (if any) and gives the
+  // address of the empty slot, which then owns what the call writes there. A call
+  // that may leave something in the slot when it fails is followed by Release() on
+  // that path.
+  Type* Put() noexcept {
+    Reset();
+    return &handle_;
   }
 
  private:

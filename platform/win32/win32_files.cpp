@@ -1,6 +1,6 @@
 // File and folder services on the Windows file API: tests, folder creation and
-// rename, block copy, whole-file reads and writes, the atomic replaces and the
-// checked write in place.
+// rename, whole-file reads and writes, the atomic replaces and the checked write in
+// place.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -51,10 +51,10 @@ FileError Failure(const char* what, const std::string& name, const win32::WideSt
   return FileError(Quoted(what, name), held);
 }
 
-// Large blocks: under Wine every ReadFile and WriteFile is a round trip to the
-// server, and with 4 KB blocks a copy of a large INI file cost several times what
-// the system's own copy does.
-constexpr DWORD kCopyBlock = 1u << 20;
+// The block of the reads (a whole file, the read-back of a write in place): large,
+// because under Wine every ReadFile is a round trip to the server, and with 4 KB
+// blocks a large INI file cost several times what the system's own copy does.
+constexpr DWORD kReadBlock = 1u << 20;
 
 DWORD Attributes(const win32::WideString& path) { return ::GetFileAttributesW(path.c_str()); }
 
@@ -112,10 +112,10 @@ std::string ReadToEnd(HANDLE in, const std::string& path) {
   LARGE_INTEGER size;
   if (::GetFileSizeEx(in, &size) && size.QuadPart > 0) bytes.reserve(static_cast<size_t>(size.QuadPart));
   // Read to the end rather than to the size seen at open: the size is only a hint.
-  std::vector<char> block(kCopyBlock);
+  std::vector<char> block(kReadBlock);
   for (;;) {
     DWORD got = 0;
-    if (!::ReadFile(in, block.data(), kCopyBlock, &got, nullptr))
+    if (!::ReadFile(in, block.data(), kReadBlock, &got, nullptr))
       throw FileError(Quoted("Unable to read file", path));
     if (got == 0) return bytes;
     bytes.append(block.data(), got);
@@ -268,33 +268,6 @@ bool Win32Platform::RenameFolder(const std::string& oldPath, const std::string& 
   return ::MoveFileExW(Widen(oldPath).c_str(), Widen(newPath).c_str(), 0) != FALSE;
 }
 
-void Win32Platform::CopyFile(const std::string& source, const std::string& dest, bool preserveTime) {
-  FileHandle in = OpenForReading(Widen(source));
-  if (!in) throw FileError(Quoted("Unable to open file", source));
-  FileHandle out = CreateForWriting(Widen(dest));
-  if (!out) throw FileError(Quoted("Unable to create file", dest));
-  std::vector<char> block(kCopyBlock);
-  for (;;) {
-    DWORD got = 0;
-    if (!::ReadFile(in.Get(), block.data(), kCopyBlock, &got, nullptr))
-      throw FileError(Quoted("Unable to read file", source));
-    if (got == 0) break;
-    if (!WriteAll(out.Get(), block.data(), got)) throw FileError(Quoted("Unable to write to file", dest));
-  }
-  if (preserveTime) {
-    // Set after the last write, which would otherwise stamp the time again. A time
-    // that cannot be carried over leaves a good copy with today's time; that is no
-    // reason to fail the copy.
-    FILETIME written;
-    if (::GetFileTime(in.Get(), nullptr, nullptr, &written))
-      ::SetFileTime(out.Get(), nullptr, nullptr, &written);
-  }
-}
-
-bool Win32Platform::DeleteFile(const std::string& path) {
-  return ::DeleteFileW(Widen(path).c_str()) != FALSE;
-}
-
 std::string Win32Platform::ReadFile(const std::string& path) {
   FileHandle in = OpenForReading(Widen(path));
   if (!in) throw FileError(Quoted("Unable to open file", path));
@@ -348,11 +321,11 @@ void Win32Platform::OverwriteFileInPlace(const std::string& path, const std::str
     fail();
   LARGE_INTEGER start{};
   if (!::SetFilePointerEx(file.Get(), start, nullptr, FILE_BEGIN)) fail();
-  std::vector<char> block(kCopyBlock);
+  std::vector<char> block(kReadBlock);
   size_t at = 0;
   for (;;) {
     DWORD got = 0;
-    if (!::ReadFile(file.Get(), block.data(), kCopyBlock, &got, nullptr)) fail();
+    if (!::ReadFile(file.Get(), block.data(), kReadBlock, &got, nullptr)) fail();
     if (got == 0) break;
     if (got > bytes.size() - at || std::memcmp(block.data(), bytes.data() + at, got) != 0) fail();
     at += got;
@@ -403,10 +376,10 @@ void Win32Platform::ReplaceFileAtomically(const std::string& path, const std::st
   }
 
   // One rename puts the new file in place, so that the target is the old file or the
-  // new one at every moment, also when the process dies (RenameOver). ReplaceFileW is no such step
-  // under Wine: it moves the target aside and then the new file in, and a process
-  // killed in between left no file at all. What it would keep of the replaced file
-  // is given to the new one first.
+  // new one at every moment, also when the process dies (RenameOver). ReplaceFileW is
+  // no such step under Wine: it moves the target aside and then the new file in, and
+  // a process killed in between left no file at all. What it would keep of the
+  // replaced file is given to the new one first.
   if (targetExists) CarryOver(target, temp, attributes);
   if (!RenameOver(temp, target, posixRename_)) fail("Unable to replace file", path, target);
 }

@@ -34,8 +34,6 @@ class Win32Platform : public Platform {
   bool FolderExists(const std::string& path) override;
   void CreateFolder(const std::string& path) override;
   bool RenameFolder(const std::string& oldPath, const std::string& newPath) override;
-  void CopyFile(const std::string& source, const std::string& dest, bool preserveTime) override;
-  bool DeleteFile(const std::string& path) override;
   std::string ReadFile(const std::string& path) override;
   void WriteFile(const std::string& path, const std::string& bytes) override;
   void ReplaceFileAtomically(const std::string& path, const std::string& tempPath,

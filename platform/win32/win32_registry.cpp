@@ -81,15 +81,14 @@ class Win32RegistryKey : public RegistryKey {
 }  // namespace
 
 std::unique_ptr<RegistryKey> Win32Platform::OpenLocalMachineKey(const std::string& subKey) {
-  // Open only: RegCreateKeyEx would make the key appear when it is missing. The
-  // handle is taken into ownership only on success: after a failure the out-value is
-  // nothing we may close.
-  HKEY opened = nullptr;
-  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, win32::Widen(subKey).c_str(), 0, KEY_READ, &opened) !=
+  // Open only: RegCreateKeyEx would make the key appear when it is missing.
+  win32::KeyHandle key;
+  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, win32::Widen(subKey).c_str(), 0, KEY_READ, key.Put()) !=
       ERROR_SUCCESS) {
+    key.Release();  // after a failure the out-value is nothing we may close
     return nullptr;
   }
-  return std::make_unique<Win32RegistryKey>(win32::KeyHandle(opened));
+  return std::make_unique<Win32RegistryKey>(std::move(key));
 }
 
 }  // namespace os

@@ -11,7 +11,5 @@
 // After <windows.h>: it needs its types.
 #include <shellapi.h>
 
-#undef CopyFile
-#undef DeleteFile
 #undef MessageBox
 #undef ShellExecute

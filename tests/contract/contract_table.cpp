@@ -3,6 +3,7 @@
 // lean on behaves as Windows does.
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <functional>
 #include <iostream>
 #include <iterator>
@@ -110,91 +111,6 @@ void RenameFolder(Subject& s) {
   CHECK(s.IsFolder(root + "\\new"));
 }
 
-// --- copy ---
-
-void CopyBytes(Subject& s) {
-  const std::string root = s.Root();
-  auto& p = s.Services();
-  // Around the 4096-byte block, and a destination longer than the source, which
-  // must come out truncated.
-  const size_t sizes[] = {0, 1, 4095, 4096, 4097, 3 * 4096 + 5};
-  for (size_t size : sizes) {
-    const std::string src = root + "\\src" + std::to_string(size);
-    const std::string dst = root + "\\dst" + std::to_string(size);
-    const std::string bytes = Bytes(size);
-    s.MakeFile(src, bytes);
-    s.MakeFile(dst, std::string(20000, 'x'));
-    p.CopyFile(src, dst, false);
-    const std::string note = "size " + std::to_string(size);
-    CHECK_EQ_AT(note, s.FileBytes(dst).value_or("<none>"), bytes);
-    CHECK_EQ_AT(note, s.FileBytes(src).value_or("<none>"), bytes);
-  }
-}
-
-void CopyTime(Subject& s) {
-  const std::string root = s.Root();
-  auto& p = s.Services();
-  s.MakeFile(root + "\\a.ini", "ser_port=COM1\r\n");
-  s.MakeOld(root + "\\a.ini");
-  const std::int64_t old = s.ModifiedTime(root + "\\a.ini");
-  p.CopyFile(root + "\\a.ini", root + "\\kept.bck", true);
-  p.CopyFile(root + "\\a.ini", root + "\\fresh.bck", false);
-  CHECK_EQ(s.ModifiedTime(root + "\\kept.bck"), old);
-  CHECK(s.ModifiedTime(root + "\\fresh.bck") > old);
-  CHECK_EQ(s.FileBytes(root + "\\kept.bck").value_or("<none>"), "ser_port=COM1\r\n");
-}
-
-void CopyFailures(Subject& s) {
-  const std::string root = s.Root();
-  auto& p = s.Services();
-  const std::string src = root + "\\src.ini", dst = root + "\\dst.bck";
-  struct Case {
-    const char* name;
-    std::function<std::shared_ptr<void>()> arrange;  // may hold a lock while copying
-    std::string from, to;
-    std::string message;
-    bool needsReadOnlyRefusal;
-  } cases[] = {
-      {"missing source", [] { return nullptr; }, root + "\\none.ini", dst,
-       "Unable to open file \"" + root + "\\none.ini\"", false},
-      {"source is a folder", [] { return nullptr; }, root + "\\dir", dst,
-       "Unable to open file \"" + root + "\\dir\"", false},
-      {"locked source", [&] { return s.Lock(src); }, src, dst, "Unable to open file \"" + src + "\"", false},
-      {"destination folder missing", [] { return nullptr; }, src, root + "\\none\\dst.bck",
-       "Unable to create file \"" + root + "\\none\\dst.bck\"", false},
-      {"destination is a folder", [] { return nullptr; }, src, root + "\\dir",
-       "Unable to create file \"" + root + "\\dir\"", false},
-      {"locked destination", [&] { return s.Lock(dst); }, src, dst, "Unable to create file \"" + dst + "\"",
-       false},
-      {"read-only destination",
-       [&] {
-         s.SetReadOnly(dst, true);
-         return nullptr;
-       },
-       src, dst, "Unable to create file \"" + dst + "\"", true},
-  };
-  for (auto& c : cases) {
-    if (c.needsReadOnlyRefusal && !s.WritesRefuseReadOnly()) {
-      Skipped(c.name);
-      continue;
-    }
-    s.MakeFolder(root + "\\dir");
-    s.MakeFile(src, "new");
-    s.MakeFile(dst, "old backup");
-    {
-      auto hold = c.arrange();
-      for (bool preserve : {false, true}) {
-        CHECK_EQ_AT(c.name, FailureOf([&] { p.CopyFile(c.from, c.to, preserve); }), c.message);
-      }
-    }
-    // A refused destination keeps what it had.
-    CHECK_EQ_AT(c.name, s.FileBytes(dst).value_or("<none>"), "old backup");
-    CHECK_EQ_AT(c.name, s.FileBytes(src).value_or("<none>"), "new");
-    CHECK_EQ_AT(c.name, s.FileBytes(root + "\\none\\dst.bck").has_value(), false);
-    s.SetReadOnly(dst, false);
-  }
-}
-
 // --- whole files ---
 
 void ReadWriteRoundTrip(Subject& s) {
@@ -231,6 +147,53 @@ void ReadWriteRoundTrip(Subject& s) {
   CHECK_EQ(p.ReadFile(named), "ser_port=COM3");
 }
 
+// The Windows services read in blocks of 1 MiB: a whole file, and the read-back that
+// checks a write in place. The fake reads in one piece; both must give every byte.
+constexpr size_t kReadBlock = size_t{1} << 20;
+
+// Where `got` first parts from `want`, short enough for a failure line; "none" when
+// they are equal (the block-edge rows compare megabytes).
+std::string Difference(const std::string& got, const std::string& want) {
+  if (got == want) return "none";
+  const auto at = std::mismatch(got.begin(), got.end(), want.begin(), want.end()).first - got.begin();
+  return std::to_string(got.size()) + " bytes for " + std::to_string(want.size()) + ", different from byte " +
+         std::to_string(at);
+}
+
+// Bytes with no period that a block could hide in (Bytes repeats every 256): a block
+// read twice, or one left out, changes what comes back.
+std::string Unrepeating(size_t size) {
+  std::string out(size, '\0');
+  std::uint64_t x = 0x9E3779B97F4A7C15u;
+  for (char& c : out) {
+    x = x * 6364136223846793005u + 1442695040888963407u;
+    c = static_cast<char>(x >> 56);
+  }
+  return out;
+}
+
+void BytesAcrossReadBlocks(Subject& s) {
+  const std::string root = s.Root();
+  auto& p = s.Services();
+  // Small sizes, both sides of the block's edge, and a few blocks and a bit.
+  const size_t sizes[] = {
+      0, 1, 4095, 4096, 4097, kReadBlock - 1, kReadBlock, kReadBlock + 1, 3 * kReadBlock + 5};
+  for (size_t size : sizes) {
+    const std::string note = "size " + std::to_string(size);
+    const std::string bytes = Unrepeating(size);
+    const std::string read = root + "\\r" + std::to_string(size);
+    s.MakeFile(read, bytes);
+    CHECK_EQ_AT(note, Difference(p.ReadFile(read), bytes), "none");
+    std::int64_t modified = 0;
+    CHECK_EQ_AT(note, Difference(p.ReadFileDated(read, modified), bytes), "none");
+    // Over a file longer than the small sizes, which must come out cut to the bytes.
+    const std::string written = root + "\\w" + std::to_string(size);
+    s.MakeFile(written, std::string(20000, 'x'));
+    p.OverwriteFileInPlace(written, bytes);
+    CHECK_EQ_AT(note, Difference(s.FileBytes(written).value_or("<none>"), bytes), "none");
+  }
+}
+
 void ReadWriteFailures(Subject& s) {
   const std::string root = s.Root();
   auto& p = s.Services();
@@ -257,27 +220,6 @@ void ReadWriteFailures(Subject& s) {
     Skipped("write to a read-only file");
   }
   CHECK_EQ(s.FileBytes(file).value_or("<none>"), "kept");
-}
-
-void DeleteFile(Subject& s) {
-  const std::string root = s.Root();
-  auto& p = s.Services();
-  s.MakeFile(root + "\\gone", "x");
-  CHECK(p.DeleteFile(root + "\\gone"));
-  CHECK(!s.FileBytes(root + "\\gone"));
-  CHECK(!p.DeleteFile(root + "\\never"));
-
-  s.MakeFile(root + "\\held", "x");
-  {
-    auto hold = s.Lock(root + "\\held");
-    CHECK(!p.DeleteFile(root + "\\held"));
-  }
-  s.MakeFile(root + "\\ro", "x");
-  s.SetReadOnly(root + "\\ro", true);
-  CHECK(!p.DeleteFile(root + "\\ro"));
-  s.SetReadOnly(root + "\\ro", false);
-  CHECK(s.FileBytes(root + "\\held"));
-  CHECK(s.FileBytes(root + "\\ro"));
 }
 
 // --- atomic replace ---
@@ -520,7 +462,6 @@ void WhatHoldsGive(Subject& s) {
          return true;
        }},
       {"one-step replace", [&](const std::string& f) { return p.ReplaceFileInOneStep(f, "new"); }},
-      {"delete", [&](const std::string& f) { return p.DeleteFile(f); }},
   };
   // A holder that shares deletion lets only the POSIX rename replace the file; where
   // the system has it, the services use it unless told not to.
@@ -529,22 +470,16 @@ void WhatHoldsGive(Subject& s) {
     const char* name;
     Sharing sharing;
     bool classicOnly;
-    const char* want[5];  // per op; nullptr: not asked (a delete that Windows defers)
+    const char* want[4];  // per op
   } cases[] = {
-      {"no sharing", Sharing::kNone, false, {"held", "held", "held", "refused", "refused"}},
-      {"reading shared", Sharing::kRead, false, {"held", "held", "held", "refused", "refused"}},
-      {"reading and writing shared",
-       Sharing::kReadWrite,
-       false,
-       {"held", "done", "held", "refused", "refused"}},
+      {"no sharing", Sharing::kNone, false, {"held", "held", "held", "refused"}},
+      {"reading shared", Sharing::kRead, false, {"held", "held", "held", "refused"}},
+      {"reading and writing shared", Sharing::kReadWrite, false, {"held", "done", "held", "refused"}},
       {"everything shared",
        Sharing::kAll,
        false,
-       {"held", "done", posix ? "done" : "held", posix ? "done" : "refused", nullptr}},
-      {"everything shared, classic rename",
-       Sharing::kAll,
-       true,
-       {"held", "done", "held", "refused", nullptr}},
+       {"held", "done", posix ? "done" : "held", posix ? "done" : "refused"}},
+      {"everything shared, classic rename", Sharing::kAll, true, {"held", "done", "held", "refused"}},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -558,19 +493,13 @@ void WhatHoldsGive(Subject& s) {
     std::vector<std::string> got(std::size(ops));
     {
       auto hold = s.HoldElsewhere(files, c.sharing, 0);
-      for (std::size_t i = 0; i < std::size(ops); ++i) {
-        if (c.want[i]) got[i] = OutcomeOf([&] { return ops[i].call(files[i]); });
-      }
+      for (std::size_t i = 0; i < std::size(ops); ++i)
+        got[i] = OutcomeOf([&] { return ops[i].call(files[i]); });
     }
     for (std::size_t i = 0; i < std::size(ops); ++i) {
-      if (!c.want[i]) continue;
       const std::string note = std::string(c.name) + ", " + ops[i].name;
       CHECK_EQ_AT(note, got[i], std::string(c.want[i]));
-      const bool deleted = got[i] == "done" && std::string(ops[i].name) == "delete";
-      CHECK_EQ_AT(note, s.FileBytes(files[i]).value_or("<none>"),
-                  deleted            ? "<none>"
-                  : got[i] == "done" ? "new"
-                                     : "old");
+      CHECK_EQ_AT(note, s.FileBytes(files[i]).value_or("<none>"), got[i] == "done" ? "new" : "old");
       CHECK_EQ_AT(note, s.FileBytes(files[i] + ".new").has_value(), false);
     }
   }
@@ -965,12 +894,9 @@ const Row kContract[] = {
     {"file and folder tests tell files from folders", FileAndFolderTests},
     {"create folder makes one level and refuses the rest", CreateFolderOneLevel},
     {"rename moves a folder and never overwrites", RenameFolder},
-    {"copy gives the source's bytes across block edges", CopyBytes},
-    {"copy keeps the source's time only when asked", CopyTime},
-    {"copy failures name the file at fault", CopyFailures},
     {"read and write carry any bytes unchanged", ReadWriteRoundTrip},
+    {"reads and the write in place carry every byte across the read block's edges", BytesAcrossReadBlocks},
     {"read and write failures name the file", ReadWriteFailures},
-    {"delete removes a file and reports what it cannot", DeleteFile},
     {"replace puts the new bytes in place and leaves no temporary", ReplaceWrites},
     {"replace refuses a target it cannot replace and touches nothing", ReplaceRefuses},
     {"replace reports a temporary it cannot write", ReplaceTempFailures},
@@ -978,7 +904,7 @@ const Row kContract[] = {
     {"one-step replace refused touches nothing and leaves no new file", OneStepReplaceRefuses},
     {"write in place where the replace is refused, and back from the backup", WriteInPlace},
     {"one-step replace removes only its own old leftovers", LeftoversOfKilledRuns},
-    {"each sharing of another program's hold gives writes, replaces and deletes their answer", WhatHoldsGive},
+    {"each sharing of another program's hold gives writes and replaces their answer", WhatHoldsGive},
     {"a file held a moment is written once let go; held on, the error says so", HeldForAMoment},
     {"the wait for a held file shows the wait cursor and gives the old one back", WaitCursor},
     {"a dated read and write copy bytes and time", DatedReadAndWrite},

@@ -314,11 +314,12 @@ class Win32Subject : public contract::Subject {
   std::string ScratchKey() override { return U(kKey); }
 
   void SetValue(const std::string& name, std::uint32_t type, const std::string& data) override {
-    HKEY created = nullptr;
+    KeyHandle key;
     // Volatile: whatever a crashed run leaves behind is gone with the next server start.
-    REQUIRE(::RegCreateKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, REG_OPTION_VOLATILE, KEY_SET_VALUE,
-                              nullptr, &created, nullptr) == ERROR_SUCCESS);
-    KeyHandle key(created);
+    const LSTATUS created = ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, REG_OPTION_VOLATILE,
+                                              KEY_SET_VALUE, nullptr, key.Put(), nullptr);
+    if (created != ERROR_SUCCESS) key.Release();  // after a failure the out-value is nothing we may close
+    REQUIRE(created == ERROR_SUCCESS);
     std::vector<BYTE> stored;
     if (type == REG_SZ || type == REG_EXPAND_SZ) {
       const std::wstring text = W(data);
@@ -333,9 +334,10 @@ class Win32Subject : public contract::Subject {
   }
 
   void DeleteValue(const std::string& name) override {
-    HKEY opened = nullptr;
-    REQUIRE(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, KEY_SET_VALUE, &opened) == ERROR_SUCCESS);
-    KeyHandle key(opened);
+    KeyHandle key;
+    const LSTATUS opened = ::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, KEY_SET_VALUE, key.Put());
+    if (opened != ERROR_SUCCESS) key.Release();  // as above
+    REQUIRE(opened == ERROR_SUCCESS);
     REQUIRE(::RegDeleteValueW(key.Get(), W(name).c_str()) == ERROR_SUCCESS);
   }
 

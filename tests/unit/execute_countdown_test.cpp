@@ -265,7 +265,7 @@ TEST_CASE("disarmed by a second port or a missing file, the count holds, then go
          f.SetPorts({"COM3", "COM7"});
        },
        [](CountdownFixture& f) { f.SetPorts({"COM3"}); }},
-      {"the INI file gone", [](CountdownFixture& f) { f.os.DeleteFile(kIni); },
+      {"the INI file gone", [](CountdownFixture& f) { f.os.RemoveFile(kIni); },
        [](CountdownFixture& f) { f.os.AddFile(kIni, "ser_port=COM1\r\n"); }},
   };
   for (const Row& r : rows) {
@@ -403,7 +403,7 @@ TEST_CASE("a firing whose Execute raises shows the window, reports the error and
   f.w.chkAutoExucute.UserClick();
   f.CountTo("0r");
   f.PastLastScan();
-  f.os.DeleteFile(kIni);  // one port still: Execute runs and its first backup fails
+  f.os.RemoveFile(kIni);  // one port still: Execute runs and its first backup fails
   bool shownWhileOpen = false;
   f.os.answers.push_back({os::mb::kIdOk, [&] { shownWhileOpen = f.w.Visible(); }});
   f.app.Advance(400);  // the firing tick

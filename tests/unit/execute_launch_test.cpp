@@ -121,7 +121,7 @@ TEST_CASE("with auto-execute on, a failed save restarts the count at the full le
 
 TEST_CASE("a missing INI file reaches the default error box; nothing starts, nothing restarts") {
   LaunchFixture f;
-  f.os.DeleteFile(kIni);
+  f.os.RemoveFile(kIni);
   f.w.UpDown1.Hide();  // even with auto-execute on, an error does not restart the count
   f.w.btnrun.UserClick();
   REQUIRE(f.os.boxes.size() == 1);

@@ -158,7 +158,7 @@ TEST_CASE("errors of the copies, the folder and the read reach the caller; the I
   };
   const std::string old = "ser_port=COM1\r\n";
   const Row rows[] = {
-      {"INI missing", [](RewriteFixture& f) { f.os.DeleteFile(kIni); },
+      {"INI missing", [](RewriteFixture& f) { f.os.RemoveFile(kIni); },
        "Unable to open file \"" + kIni + "\"", false},
       {"INI held open by another program", [](RewriteFixture& f) { f.os.Find(kIni)->locked = true; },
        "Unable to open file \"" + kIni + "\"", false},

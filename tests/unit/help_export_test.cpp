@@ -149,7 +149,7 @@ TEST_CASE("the VERSION of the settings file read at start-up decides, for every 
     // Each press finds a stale page and no picture, as if the user had been at them.
     for (int press = 1; press <= 2; ++press) {
       f.os.AddFile(kPage, "stale page");
-      f.os.DeleteFile(kJpeg);
+      f.os.RemoveFile(kJpeg);
       f.PressF1();
       const std::string note = std::string(r.name) + ", F1 #" + std::to_string(press);
       CHECK_EQ_AT(note, f.os.Contents(kPage), r.written ? f.MemoBytes() : std::string("stale page"));

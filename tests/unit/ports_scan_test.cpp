@@ -103,8 +103,8 @@ TEST_CASE("the scan applies its outcome to every control and to the countdown's 
     ScanFixture f;
     const Items names(portNames.begin(), portNames.begin() + r.ports);
     f.SetPorts(names);
-    if (r.files == Neither) f.os.DeleteFile(kExe);
-    if (r.files != Both) f.os.DeleteFile(kIni);
+    if (r.files == Neither) f.os.RemoveFile(kExe);
+    if (r.files != Both) f.os.RemoveFile(kIni);
     f.Create();
     f.w.chkAutoExucute.SetChecked(r.checked);
     f.w.chkAutoExucute.SetEnabled(r.chkBefore);
@@ -162,7 +162,7 @@ TEST_CASE("the blink flips every 350 ms and a later warning does not restart it"
   REQUIRE(!f.Blinking());
   REQUIRE(f.w.lblManyPorts.Visible());
 
-  f.os.DeleteFile(kIni);
+  f.os.RemoveFile(kIni);
   f.app.Advance(2500);
   CHECK(f.Blinking());
   CHECK(f.w.lblNoSerial.Visible());
@@ -182,7 +182,7 @@ TEST_CASE("the blink flips every 350 ms and a later warning does not restart it"
 
   // The scan at 5000 raises another warning while the line is hidden: it takes the new
   // caption, stays hidden, and the next flip comes at 5300 as before, not at 5350.
-  f.os.DeleteFile(kExe);
+  f.os.RemoveFile(kExe);
   f.app.Advance(50);
   CHECK(f.Blinking());
   CHECK_EQ(f.w.lblNoSerial.Caption(), kNoExe);
@@ -209,7 +209,7 @@ TEST_CASE("the blink flips every 350 ms and a later warning does not restart it"
 TEST_CASE("a cleared warning stops the blink and the hint comes one scan later") {
   ScanFixture f;
   f.SetPorts({"COM1", "COM2", "COM3"});
-  f.os.DeleteFile(kIni);
+  f.os.RemoveFile(kIni);
   f.Start();
   REQUIRE(f.Blinking());
   CHECK(!f.w.lblManyPorts.Visible());
@@ -264,11 +264,11 @@ TEST_CASE("the warning line over a run of scans") {
     if (s.exe)
       f.os.AddFile(kExe, "MZ");
     else
-      f.os.DeleteFile(kExe);
+      f.os.RemoveFile(kExe);
     if (s.ini)
       f.os.AddFile(kIni, "");
     else
-      f.os.DeleteFile(kIni);
+      f.os.RemoveFile(kIni);
     f.app.Advance(2500);
     CHECK_EQ_AT(s.what, f.Blinking(), s.blinking);
     if (s.blinking) {
@@ -334,7 +334,7 @@ TEST_CASE("a click on rescan scans and leaves the focus in the port box, whateve
     f.Start();
     f.w.edtINI.SetFocus();
     f.SetPorts(r.ports);
-    if (!r.exe) f.os.DeleteFile(kExe);
+    if (!r.exe) f.os.RemoveFile(kExe);
     if (r.broken) f.BreakRegistry("Bad");
     f.w.btnReload.UserClick();
     CHECK_EQ_AT(r.what, f.w.cbbPorts.Items().size(), r.items);

@@ -109,8 +109,8 @@ TEST_CASE("a scan that finds what the last one found touches no control") {
   for (const Row& r : rows) {
     WatchFixture f;
     f.SetPorts(r.ports);
-    if (r.files == NoExe) f.os.DeleteFile(kExe);
-    if (r.files == NoIni) f.os.DeleteFile(kIni);
+    if (r.files == NoExe) f.os.RemoveFile(kExe);
+    if (r.files == NoIni) f.os.RemoveFile(kIni);
     f.Start();
     f.w.chkAutoExucute.SetChecked(r.autoExecute);
     // Two scans settle it: the many-ports hint comes one scan after a warning clears.
@@ -157,7 +157,7 @@ TEST_CASE("a scan changes only what changed, each property once") {
   CHECK_EQ(f.syncs["lblManyPorts.Visible"], 0);
 
   // The executable goes: Execute is disabled once, never enabled on the way.
-  f.os.DeleteFile(kExe);
+  f.os.RemoveFile(kExe);
   f.syncs.clear();
   f.w.actEnumerateExecute(nullptr);
   CHECK_EQ(f.syncs["btnrun.Enabled"], 1);

@@ -151,7 +151,7 @@ TEST_CASE("a save that fails leaves the old memory, reports false and never thro
        [](os::FakePlatform& os) { os.AddFile(kTemp, "").failAt = 5; }},
       {"a folder where the file should be",
        [](os::FakePlatform& os) {
-         os.DeleteFile(kFile);
+         os.RemoveFile(kFile);
          os.AddFolder(kFile);
        }},
   };

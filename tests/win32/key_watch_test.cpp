@@ -26,12 +26,11 @@ const wchar_t kWatchedW[] = L"SOFTWARE\\OstrelKeyWatchTest";
 const wchar_t kOtherW[] = L"SOFTWARE\\OstrelKeyWatchTestOther";
 
 os::win32::KeyHandle CreateKey(const wchar_t* path) {
-  HKEY key = nullptr;
-  ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, path, 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr, &key,
-                    nullptr);
-  os::win32::KeyHandle owned;
-  owned.Reset(key);
-  return owned;
+  os::win32::KeyHandle key;
+  if (::RegCreateKeyExW(HKEY_LOCAL_MACHINE, path, 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                        key.Put(), nullptr) != ERROR_SUCCESS)
+    key.Release();  // after a failure the out-value is nothing we may close
+  return key;
 }
 
 void SetText(HKEY key, const wchar_t* name, const std::wstring& text) {

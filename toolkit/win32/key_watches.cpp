@@ -12,11 +12,10 @@ namespace {
 constexpr DWORD kWatchedChanges = REG_NOTIFY_CHANGE_LAST_SET | REG_NOTIFY_CHANGE_NAME;
 
 os::win32::KeyHandle OpenForNotify(const os::win32::WideString& path) {
-  HKEY opened = nullptr;
   os::win32::KeyHandle key;
   // An empty path opens HKEY_LOCAL_MACHINE itself.
-  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_NOTIFY, &opened) == ERROR_SUCCESS)
-    key.Reset(opened);
+  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_NOTIFY, key.Put()) != ERROR_SUCCESS)
+    key.Release();  // after a failure the out-value is nothing we may close
   return key;
 }
 

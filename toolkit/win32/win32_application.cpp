@@ -144,7 +144,8 @@ void Win32Application::ProcessMessages() {
 }
 
 void Win32Application::OnTerminate() {
-  // GetMessage waits for a message: give it one, so the loop sees Terminated.
+  // The loop sleeps in WaitForInput until a message arrives: give it one, so that it
+  // sees Terminated.
   for (auto& entry : forms_) {
     if (entry->peer->Hwnd()) {
       ::PostMessageW(entry->peer->Hwnd(), WM_NULL, 0, 0);
@@ -220,11 +221,15 @@ void Win32Application::DestroyWindows(FormWindows& entry) {
   if (!entry.peer->Hwnd()) return;
   for (auto& child : entry.children) child->Detach();
   entry.peer->Detach();
+  entry.peer->DestroyWindowNow();
+  ForgetWindows(entry);
+}
+
+void Win32Application::ForgetWindows(FormWindows& entry) {
   HWND window = entry.peer->Hwnd();
   for (auto& [timer, slot] : timers_) {
     if (slot.window == window) slot.window = nullptr;  // they die with the window
   }
-  entry.peer->DestroyWindowNow();
   for (auto& child : entry.children) {
     peers_.erase(child->Hwnd());
     child->WindowGone();
@@ -235,17 +240,7 @@ void Win32Application::DestroyWindows(FormWindows& entry) {
 
 void Win32Application::FormWindowDestroyed(FormPeer& peer) {
   for (auto& entry : forms_) {
-    if (entry->peer.get() != &peer) continue;
-    HWND window = peer.Hwnd();
-    for (auto& [timer, slot] : timers_) {
-      if (slot.window == window) slot.window = nullptr;
-    }
-    for (auto& child : entry->children) {
-      peers_.erase(child->Hwnd());
-      child->WindowGone();
-    }
-    peers_.erase(window);
-    peer.WindowGone();
+    if (entry->peer.get() == &peer) ForgetWindows(*entry);
   }
   Terminate();
 }

@@ -36,8 +36,9 @@ class Win32Application : public Application {
   // cannot be made it says so in a box captioned with the title and returns 1, so
   // that the program never lingers without a window.
   int RunMainForm(Form& form);
-  // Shows the form centred on the screen and runs the message loop until Terminate;
-  // the form's windows are gone when it returns.
+  // Shows the form (centred on the work area of the mouse's monitor the first time)
+  // and runs the message loop until Terminate; the form's windows are gone when it
+  // returns.
   void Run(Form& form) override;
   void ProcessMessages() override;
   void Kill() override;
@@ -87,7 +88,12 @@ class Win32Application : public Application {
 
   void CreateChildren(FormWindows& entry, Control& parent, HWND parentWindow, int& nextId);
   void SyncTimer(Timer& timer, const TimerSlot& slot);
+  // Destroys the form's windows, its peers detached first so that no handler runs
+  // meanwhile, and forgets them.
   void DestroyWindows(FormWindows& entry);
+  // The form's windows are gone (destroyed here or closed by the user): no timer and
+  // no peer names them any more.
+  void ForgetWindows(FormWindows& entry);
   FormWindows* EntryOf(const Form& form);
 
   HINSTANCE instance_;
