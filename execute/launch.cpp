@@ -6,6 +6,7 @@
 #include "execute/launch_plan.h"
 #include "mainwindow/uOstrelUSBLoader.h"
 #include "platform/msgbox.h"
+#include "platform/scope_exit.h"
 
 namespace {
 
@@ -19,26 +20,16 @@ const char kSaveFailedText[] =
     "\r\n"
     "If INI file saving still fails, please reboot your PC\r\n";
 
-// Keeps the window disabled while the box is open and enables it again however the
-// box ends, so that a failing box can never leave the window dead.
-class DisabledWhile {
- public:
-  explicit DisabledWhile(tk::Control& window) : window_(window) { window_.SetEnabled(false); }
-  ~DisabledWhile() { window_.SetEnabled(true); }
-  DisabledWhile(const DisabledWhile&) = delete;
-  DisabledWhile& operator=(const DisabledWhile&) = delete;
-
- private:
-  tk::Control& window_;
-};
-
 // A box of Execute's over its window; the button pressed. The countdown hides the
 // window before it calls Execute: it is shown again so that the box appears over a
 // window the user can reach, and stays once the box is gone.
 int BoxOverWindow(tk::Control& window, os::Platform& platform, const std::string& text,
                   const std::string& caption, unsigned flags) {
   window.Show();
-  DisabledWhile disabled(window);
+  // Disabled while the box is open and enabled again however the box ends, so that a
+  // failing box can never leave the window dead.
+  window.SetEnabled(false);
+  const os::ScopeExit enabled([&window] { window.SetEnabled(true); });
   return platform.MessageBox(text, caption, flags);
 }
 

@@ -6,6 +6,7 @@
 #include "mainwindow/uOstrelUSBLoader.h"
 #include "platform/held_files.h"
 #include "platform/msgbox.h"
+#include "platform/scope_exit.h"
 #include "settings/config_folder.h"
 #include "settings/settings_parser.h"
 #include "settings/utf8_check.h"
@@ -24,23 +25,12 @@ std::string HeldSettingsText(const std::string& path) {
          "if this keeps happening, close the program that has the file open.";
 }
 
-// Holds FLoading for as long as loading runs, so that it is cleared however loading
-// ends, an invalid TIMEOUT included.
-class LoadingFlag {
- public:
-  explicit LoadingFlag(bool& flag) : flag_(flag) { flag_ = true; }
-  ~LoadingFlag() { flag_ = false; }
-  LoadingFlag(const LoadingFlag&) = delete;
-  LoadingFlag& operator=(const LoadingFlag&) = delete;
-
- private:
-  bool& flag_;
-};
-
 }  // namespace
 
 void TfrmOstrelLoader::LoadSettings() {
-  LoadingFlag loading(FLoading);
+  // FLoading holds for as long as loading runs, however it ends (an invalid TIMEOUT too).
+  FLoading = true;
+  const os::ScopeExit loaded([this] { FLoading = false; });
   const std::string path = settings::ConfigFile(FConfigDir, kSettingsName);
   // An unknown folder holds no settings; the root of the drive is not ours to read.
   if (path.empty() || !FPlatform.FileExists(path)) return;
