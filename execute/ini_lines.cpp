@@ -150,9 +150,4 @@ std::string RewritePortText(std::string bytes, const std::string& prefix, const 
   return out;
 }
 
-std::string FileNamePart(const std::string& path) {
-  const size_t sep = path.find_last_of("\\/:");
-  return sep == std::string::npos ? path : path.substr(sep + 1);
-}
-
 }  // namespace ini

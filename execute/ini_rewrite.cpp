@@ -60,7 +60,7 @@ TfrmOstrelLoader::IniRewrite TfrmOstrelLoader::RewriteIniPortLine() {
   std::string original = FPlatform.ReadFileDated(iniPath, modified);
   os::RetryWhileHeld(FPlatform, [&] { FPlatform.WriteFileDated(iniBackup, original, modified); });
   EnsureConfigDir();
-  const std::string folderBackup = os::ConfigFile(FConfigDir, ini::FileNamePart(iniPath) + ".bck");
+  const std::string folderBackup = os::ConfigFile(FConfigDir, os::FileNamePart(iniPath) + ".bck");
   os::RetryWhileHeld(FPlatform, [&] { FPlatform.WriteFileDated(folderBackup, original, modified); });
 
   ini::PortLines found = ini::PortLines::kNone;

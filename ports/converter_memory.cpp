@@ -1,12 +1,12 @@
 // Reading and writing converter.txt, the identity of the converter used last.
 #include "ports/converter_memory.h"
 
-#include <cctype>
 #include <exception>
 
 #include "platform/file_names.h"
 #include "platform/held_files.h"
 #include "platform/utf8_check.h"
+#include "ports/case_blind.h"
 
 namespace ports {
 
@@ -17,14 +17,6 @@ const char kMemoryTempName[] = "converter-new.txt";
 constexpr size_t kLargestFile = 4096;
 constexpr size_t kLongestSerial = 128;
 constexpr size_t kLongestPort = 255;
-
-bool IsHex4(const std::string& text) {
-  if (text.size() != 4) return false;
-  for (char c : text) {
-    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-  }
-  return true;
-}
 
 bool IsSerial(const std::string& text) {
   if (text.empty() || text.size() > kLongestSerial) return false;
@@ -42,11 +34,6 @@ bool IsPortName(const std::string& text) {
     if (u < 32 || u == 127) return false;
   }
   return true;
-}
-
-std::string UpperCase(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
 }
 
 // Puts a line's value in its slot, once, when it keeps the rules; false otherwise.
