@@ -3,6 +3,7 @@
 // description all stand above it, and none of them may use another's helpers.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -12,5 +13,12 @@ namespace text {
 // no line and every other byte (NUL included) stays as it is. Text after the last
 // break is the last line, a final break adds no empty line, and no bytes give no lines.
 std::vector<std::string> SplitLines(const std::string& bytes);
+
+// The length of the break at `at`, as SplitLines cuts: 2 for CR LF, 1 for a lone CR or
+// LF, 0 for any other byte and past the end. For a reader that scans on its own.
+inline size_t BreakLength(const std::string& bytes, size_t at) {
+  if (at >= bytes.size() || (bytes[at] != '\r' && bytes[at] != '\n')) return 0;
+  return bytes[at] == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n' ? 2 : 1;
+}
 
 }  // namespace text

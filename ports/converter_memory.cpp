@@ -5,6 +5,7 @@
 
 #include "platform/file_names.h"
 #include "platform/held_files.h"
+#include "platform/text_lines.h"
 #include "platform/utf8_check.h"
 #include "ports/case_blind.h"
 
@@ -76,15 +77,10 @@ std::string BuildConverterMemoryText(const DeviceIdentity& identity) {
 
 bool ParseConverterMemoryText(const std::string& bytes, DeviceIdentity& out) {
   if (bytes.size() > kLargestFile) return false;
-  size_t at = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  const size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
   DeviceIdentity read;
   bool seen[4] = {false, false, false, false};
-  while (at < bytes.size()) {
-    size_t end = bytes.find('\n', at);
-    if (end == std::string::npos) end = bytes.size();
-    std::string line = bytes.substr(at, end - at);
-    at = end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  for (const std::string& line : text::SplitLines(bytes.substr(start))) {
     if (line.empty()) continue;
     if (!Take(line, read, seen)) return false;
   }

@@ -25,7 +25,7 @@ std::string BuildConverterMemoryText(const DeviceIdentity& identity);
 
 // The identity in the file's bytes; false (and `out` untouched) when they are empty,
 // damaged, foreign, larger than 4 KB or binary. A UTF-8 byte-order mark and blank
-// lines are allowed. Never throws.
+// lines are allowed, and lines end as text::SplitLines cuts them. Never throws.
 bool ParseConverterMemoryText(const std::string& bytes, DeviceIdentity& out);
 
 // The remembered converter from <configDir>\converter.txt; false when there is no

@@ -58,6 +58,7 @@ TEST_CASE("reading accepts other line ends, order, letter case of hex digits and
   };
   const Row rows[] = {
       {"LF line ends", "vid=0403\npid=6001\nport=COM9\n", {"0403", "6001", "", "COM9"}},
+      {"lone CR line ends", "vid=0403\rpid=6001\rport=COM9\r", {"0403", "6001", "", "COM9"}},
       {"no final line end", "vid=0403\r\npid=6001\r\nport=COM9", {"0403", "6001", "", "COM9"}},
       {"blank lines", "\r\nvid=0403\r\n\r\npid=6001\n\nport=COM9\r\n\r\n", {"0403", "6001", "", "COM9"}},
       {"another order", "port=COM9\r\nserial=X1\r\npid=6001\r\nvid=0403\r\n", {"0403", "6001", "X1", "COM9"}},
@@ -103,7 +104,6 @@ TEST_CASE("a damaged, foreign, empty, huge or binary file is no memory at all") 
                              "ELF\x02\x01\x01\0\0\0",
                              10)},
       {"larger than 4 KB", "port=COM9\r\n" + std::string(4096, '\n')},
-      {"a lone CR as line end", "vid=0403\rpid=6001\r"},
   };
   for (const Row& r : rows) {
     ports::DeviceIdentity read = kUntouched;
