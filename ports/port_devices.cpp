@@ -81,7 +81,6 @@ void TfrmOstrelLoader::RememberConverter() {
     EnsureConfigDir();
     ports::SaveConverterMemory(FPlatform, FConfigDir, FPortInfos[static_cast<size_t>(index)].identity);
   } catch (...) {  // NOLINT(bugprone-empty-catch)
-    // Without a configuration folder there is nowhere to remember it; the served
-    // program runs all the same, and the next Execute tries again.
+    // No folder to remember it in, on the way out where nothing is shown: the next Execute tries again.
   }
 }
