@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/text_lines.h"
+
 namespace ini {
 
 namespace {
@@ -113,8 +115,8 @@ std::string RewritePortText(std::string bytes, const std::string& prefix, const 
         declares = true;
       ++end;
     }
-    size_t breakLength = 0;
-    if (end < n) breakLength = (data[end] == '\r' && end + 1 < n && data[end + 1] == '\n') ? 2 : 1;
+    // Cut where text::SplitLines cuts; its own scan spares a string per line, for one pass.
+    const size_t breakLength = text::BreakLength(bytes, end);
     bool replaced = false;
     if (declares) {
       line.assign(data + start, end - start);
@@ -139,11 +141,6 @@ std::string RewritePortText(std::string bytes, const std::string& prefix, const 
   if (!building) return bytes;
   rebuild(n);
   return out;
-}
-
-std::string FileNamePart(const std::string& path) {
-  const size_t sep = path.find_last_of("\\/:");
-  return sep == std::string::npos ? path : path.substr(sep + 1);
 }
 
 }  // namespace ini

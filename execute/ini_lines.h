@@ -34,7 +34,5 @@ bool RewritePortLines(std::vector<std::string>& lines, const std::string& prefix
 // declaration lines.
 std::string RewritePortText(std::string bytes, const std::string& prefix, const std::string& portName,
                             PortLines& found);
-// The file-name part of a path: everything after its last '\', '/' or ':'.
-std::string FileNamePart(const std::string& path);
 
 }  // namespace ini

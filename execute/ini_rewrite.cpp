@@ -7,8 +7,8 @@
 
 #include "execute/ini_lines.h"
 #include "mainwindow/uOstrelUSBLoader.h"
+#include "platform/file_names.h"
 #include "platform/held_files.h"
-#include "settings/config_folder.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ TfrmOstrelLoader::IniRewrite TfrmOstrelLoader::RewriteIniPortLine() {
   std::string original = FPlatform.ReadFileDated(iniPath, modified);
   os::RetryWhileHeld(FPlatform, [&] { FPlatform.WriteFileDated(iniBackup, original, modified); });
   EnsureConfigDir();
-  const std::string folderBackup = settings::ConfigFile(FConfigDir, ini::FileNamePart(iniPath) + ".bck");
+  const std::string folderBackup = os::ConfigFile(FConfigDir, os::FileNamePart(iniPath) + ".bck");
   os::RetryWhileHeld(FPlatform, [&] { FPlatform.WriteFileDated(folderBackup, original, modified); });
 
   ini::PortLines found = ini::PortLines::kNone;

@@ -4,13 +4,13 @@
 #include <string>
 
 #include "mainwindow/uOstrelUSBLoader.h"
+#include "platform/file_names.h"
 #include "platform/held_files.h"
 #include "platform/text_lines.h"
-#include "settings/config_folder.h"
 
 void TfrmOstrelLoader::actHelpExecute(tk::Control*) {
   EnsureConfigDir();
-  const std::string page = settings::ConfigFile(FConfigDir, "index.html");
+  const std::string page = os::ConfigFile(FConfigDir, "index.html");
   // A settings file from another release (or none) means the exported page may
   // describe another release; a hand-edited page of this release is left alone.
   if (!FPlatform.FileExists(page) || FCfgVersion != FProgramVersion) {
@@ -19,7 +19,7 @@ void TfrmOstrelLoader::actHelpExecute(tk::Control*) {
     os::RetryWhileHeld(FPlatform, [&] { FPlatform.WriteFile(page, pageBytes); });
     // The picture goes out exactly as stored: decoding and compressing it again
     // would only lose quality.
-    const std::string picture = settings::ConfigFile(FConfigDir, "h.jpg");
+    const std::string picture = os::ConfigFile(FConfigDir, "h.jpg");
     os::RetryWhileHeld(FPlatform, [&] { FPlatform.WriteFile(picture, img1.PictureData); });
   }
   // Without a browser Windows asks which program to use; the page is there either way.

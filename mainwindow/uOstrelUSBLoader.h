@@ -160,8 +160,8 @@ class TfrmOstrelLoader : public tk::Form {
 
   os::Platform& FPlatform;
 
-  // settings/config_folder.cpp writes it once at start-up; settings/, help/ and
-  // execute/ini_rewrite.cpp name files in it (settings::ConfigFile).
+  // settings/config_folder.cpp writes it once at start-up; settings/, ports/, help/ and
+  // execute/ini_rewrite.cpp name files in it (os::ConfigFile).
   std::string FConfigDir;
   // settings/settings_file.cpp writes both: the file's VERSION, read by help/help_export.cpp;
   // loading under way, read by the handlers that save (settings/, execute/countdown.cpp).

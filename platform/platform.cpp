@@ -5,16 +5,13 @@
 #include <cctype>
 #include <cstring>
 
+#include "platform/file_names.h"
+
 namespace os {
 
 namespace {
 
 constexpr char kTempSuffix[] = ".ostrel-new";
-
-std::string NamePart(const std::string& path) {
-  const size_t cut = path.find_last_of("\\/:");
-  return cut == std::string::npos ? path : path.substr(cut + 1);
-}
 
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -47,11 +44,11 @@ std::string Quoted(const char* what, const std::string& path) {
 }
 
 std::string ReplaceTempName(const std::string& path, std::uint32_t token) {
-  return path + "." + Hex8(token) + "-" + Hex8(Check(NamePart(path), token)) + kTempSuffix;
+  return path + "." + Hex8(token) + "-" + Hex8(Check(FileNamePart(path), token)) + kTempSuffix;
 }
 
 bool IsReplaceTempName(const std::string& path, const std::string& name) {
-  const std::string base = NamePart(path);
+  const std::string base = FileNamePart(path);
   // base "." 8 hex "-" 8 hex suffix
   const size_t suffix = sizeof kTempSuffix - 1;
   if (name.size() != base.size() + 1 + 8 + 1 + 8 + suffix) return false;

@@ -8,13 +8,13 @@ std::vector<std::string> SplitLines(const std::string& bytes) {
   size_t start = 0;
   size_t i = 0;
   while (i < bytes.size()) {
-    const char c = bytes[i];
-    if (c != '\r' && c != '\n') {
+    const size_t breakLength = BreakLength(bytes, i);
+    if (breakLength == 0) {
       ++i;
       continue;
     }
     lines.push_back(bytes.substr(start, i - start));
-    i += (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ? 2U : 1U;
+    i += breakLength;
     start = i;
   }
   if (start < bytes.size()) lines.push_back(bytes.substr(start));

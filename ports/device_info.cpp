@@ -48,14 +48,6 @@ std::vector<std::string> Split(const std::string& text, const std::string& separ
   }
 }
 
-bool IsHex4(const std::string& text) {
-  if (text.size() != 4) return false;
-  for (char c : text) {
-    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-  }
-  return true;
-}
-
 // A serial as Windows puts it in an instance id: no "&" (those ids are made up from the
 // socket), no blanks or control characters.
 bool IsSerial(const std::string& text) {
@@ -68,6 +60,14 @@ bool IsSerial(const std::string& text) {
 }
 
 }  // namespace
+
+bool IsHex4(const std::string& text) {
+  if (text.size() != 4) return false;
+  for (char c : text) {
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
 
 bool VidPidOf(const std::string& id, std::string& vid, std::string& pid) {
   const std::vector<std::string> segments = Split(id, "\\");

@@ -48,6 +48,10 @@ DeviceIdentity IdentityOf(const os::PortDevice& device);
 // leaving both as they were, unless both are there, once each, as four hex digits.
 bool VidPidOf(const std::string& id, std::string& vid, std::string& pid);
 
+// Four hex digits in either case, as a vid or pid is written in an id and in the
+// converter memory.
+bool IsHex4(const std::string& text);
+
 // The serial an instance id carries, in upper case (as IdentityOf reads it); empty
 // when it carries none.
 std::string SerialOf(const std::string& instanceId);

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "mainwindow/uOstrelUSBLoader.h"
+#include "ports/converter_memory.h"
 #include "ports/device_info.h"
 #include "ports/port_problems.h"
-#include "settings/converter_memory.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ void TfrmOstrelLoader::LookAtDevices(const std::vector<std::string>& portNames) 
   // devices are looked at the memory may matter, and one small file costs next to
   // nothing beside the device listings.
   ports::DeviceIdentity memory;
-  const bool remembered = settings::LoadConverterMemory(FPlatform, FConfigDir, memory);
+  const bool remembered = ports::LoadConverterMemory(FPlatform, FConfigDir, memory);
   FConverterMemory = remembered ? std::optional<ports::DeviceIdentity>(memory) : std::nullopt;
 }
 
@@ -79,9 +79,8 @@ void TfrmOstrelLoader::RememberConverter() {
   if (index < 0 || index >= static_cast<int>(FPortInfos.size())) return;
   try {
     EnsureConfigDir();
-    settings::SaveConverterMemory(FPlatform, FConfigDir, FPortInfos[static_cast<size_t>(index)].identity);
+    ports::SaveConverterMemory(FPlatform, FConfigDir, FPortInfos[static_cast<size_t>(index)].identity);
   } catch (...) {  // NOLINT(bugprone-empty-catch)
-    // Without a configuration folder there is nowhere to remember it; the served
-    // program runs all the same, and the next Execute tries again.
+    // No folder to remember it in, on the way out where nothing is shown: the next Execute tries again.
   }
 }

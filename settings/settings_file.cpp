@@ -4,12 +4,12 @@
 #include <string>
 
 #include "mainwindow/uOstrelUSBLoader.h"
+#include "platform/file_names.h"
 #include "platform/held_files.h"
 #include "platform/msgbox.h"
 #include "platform/scope_exit.h"
-#include "settings/config_folder.h"
+#include "platform/utf8_check.h"
 #include "settings/settings_parser.h"
-#include "settings/utf8_check.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ void TfrmOstrelLoader::LoadSettings() {
   // FLoading holds for as long as loading runs, however it ends (an invalid TIMEOUT too).
   FLoading = true;
   const os::ScopeExit loaded([this] { FLoading = false; });
-  const std::string path = settings::ConfigFile(FConfigDir, kSettingsName);
+  const std::string path = os::ConfigFile(FConfigDir, kSettingsName);
   // An unknown folder holds no settings; the root of the drive is not ours to read.
   if (path.empty() || !FPlatform.FileExists(path)) return;
 
@@ -43,7 +43,7 @@ void TfrmOstrelLoader::LoadSettings() {
   }
   // Decided for the whole file: older releases wrote the ANSI code page, and a file
   // that is valid UTF-8 throughout was written by this one (or only holds ASCII).
-  if (!settings::IsValidUtf8(text)) text = FPlatform.AnsiToUtf8(text);
+  if (!text::IsValidUtf8(text)) text = FPlatform.AnsiToUtf8(text);
   const settings::Settings read = settings::ReadSettings(text, [this] { App().ProcessMessages(); });
 
   FCfgVersion = read.version.value_or("");
@@ -81,8 +81,8 @@ void TfrmOstrelLoader::SaveSettings() {
   // that a full disk or a crash leaves the old settings or the new ones, never a part.
   // A file held for a moment is waited for; one held past the wait is no fault of
   // ours or the disk's and gets a box that says so, every other failure the error box.
-  const std::string path = settings::ConfigFile(FConfigDir, kSettingsName);
-  const std::string temp = settings::ConfigFile(FConfigDir, kSettingsTempName);
+  const std::string path = os::ConfigFile(FConfigDir, kSettingsName);
+  const std::string temp = os::ConfigFile(FConfigDir, kSettingsTempName);
   const std::string text = settings::BuildSettingsText(saved);
   try {
     os::RetryWhileHeld(FPlatform, [&] { FPlatform.ReplaceFileAtomically(path, temp, text); });

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "ports/converter_memory.h"
 #include "ports/device_info.h"
-#include "settings/converter_memory.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace {
@@ -39,7 +39,7 @@ void CheckShape(const ports::DeviceIdentity& id, const std::string& detail) {
 void CheckFile(const std::string& bytes) {
   const ports::DeviceIdentity untouched = {"FFFF", "EEEE", "UNTOUCHED", "COM0"};
   ports::DeviceIdentity read = untouched;
-  if (!settings::ParseConverterMemoryText(bytes, read)) {
+  if (!ports::ParseConverterMemoryText(bytes, read)) {
     FUZZ_CHECK(read == untouched, Show(bytes));
     return;
   }
@@ -47,11 +47,11 @@ void CheckFile(const std::string& bytes) {
   CheckShape(read, detail);
   FUZZ_CHECK(!read.vid.empty() || !read.portName.empty(), detail);
   FUZZ_CHECK(bytes.size() <= 4096, detail);
-  const std::string written = settings::BuildConverterMemoryText(read);
+  const std::string written = ports::BuildConverterMemoryText(read);
   ports::DeviceIdentity again;
-  FUZZ_CHECK(settings::ParseConverterMemoryText(written, again), detail + " wrote " + Show(written));
+  FUZZ_CHECK(ports::ParseConverterMemoryText(written, again), detail + " wrote " + Show(written));
   FUZZ_CHECK(again == read, detail + " read back as " + ShowIdentity(again));
-  FUZZ_CHECK(settings::BuildConverterMemoryText(again) == written, detail);
+  FUZZ_CHECK(ports::BuildConverterMemoryText(again) == written, detail);
 }
 
 // A device drawn from the input: its identity keeps the shape, its own port matches it,

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "execute/ini_lines.h"
+#include "platform/file_names.h"
 #include "platform/text_lines.h"
 #include "tests/fuzz/fuzz_check.h"
 
@@ -124,7 +125,7 @@ void CheckRewrite(const std::string& bytes, const std::string& prefix, const std
 }
 
 void CheckFileNamePart(const std::string& path) {
-  const std::string name = ini::FileNamePart(path);
+  const std::string name = os::FileNamePart(path);
   FUZZ_CHECK(name.find_first_of("\\/:") == std::string::npos, Show(path) + " gave " + Show(name));
   FUZZ_CHECK(path.size() >= name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0,
              Show(path) + " gave " + Show(name));

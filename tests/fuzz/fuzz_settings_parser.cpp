@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/text_lines.h"
+#include "platform/utf8_check.h"
 #include "settings/settings_parser.h"
-#include "settings/utf8_check.h"
 #include "settings/whole_number.h"
 #include "tests/fuzz/fuzz_check.h"
 
@@ -200,7 +200,7 @@ void CheckSaveLoadsBack(FuzzedDataProvider& input) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  FUZZ_CHECK(settings::IsValidUtf8(text) == DecodesAsUtf8(text), Show(text));
+  FUZZ_CHECK(text::IsValidUtf8(text) == DecodesAsUtf8(text), Show(text));
   CheckLines(text);
   for (const std::string& line : text::SplitLines(text)) {
     CheckLine(line);

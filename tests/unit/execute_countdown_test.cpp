@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "execute/countdown.h"
+#include "execute/countdown_tick.h"
 #include "platform/msgbox.h"
 #include "ports/serial_list.h"
 #include "support/testkit.h"

@@ -1,5 +1,4 @@
-// The INI line functions: the port-line rewrite with multi-digit port numbers, and the
-// file-name part.
+// The INI line functions: the port-line rewrite with multi-digit port numbers.
 #include <string>
 #include <vector>
 
@@ -98,20 +97,4 @@ TEST_CASE("every line goes through the rule on its own; changed when any was rep
     CHECK_EQ_AT(r.note, changed, r.changed);
     CHECK_EQ_AT(r.note, Show(lines), Show(r.after));
   }
-}
-
-TEST_CASE("the file-name part follows the last backslash, slash or colon") {
-  struct Row {
-    const char* path;
-    const char* name;
-  };
-  const Row rows[] = {
-      {"C:\\Program Files\\Velcor\\Ostrel\\ostrel.ini", "ostrel.ini"},
-      {"C:/Ostrel/ostrel.ini", "ostrel.ini"},
-      {"C:\\a/b\\c.ini", "c.ini"},
-      {"C:ostrel.ini", "ostrel.ini"},
-      {"ostrel.ini", "ostrel.ini"},
-      {"C:\\Ostrel\\", ""},
-  };
-  for (const Row& r : rows) CHECK_EQ_AT(r.path, ini::FileNamePart(r.path), std::string(r.name));
 }

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/held_files.h"
-#include "settings/converter_memory.h"
+#include "ports/converter_memory.h"
 #include "support/testkit.h"
 #include "support/window_fixture.h"
 
@@ -218,7 +218,7 @@ TEST_CASE("converter.txt held a moment is written after the wait; held on, the o
     held.heldWithoutDelete = true;
     if (letGo) held.releasedAfterMs = 100;
     const char* note = letGo ? "let go" : "held on";
-    CHECK_EQ_AT(note, settings::SaveConverterMemory(platform, kDir, identity), letGo);
+    CHECK_EQ_AT(note, ports::SaveConverterMemory(platform, kDir, identity), letGo);
     CHECK_EQ_AT(note, platform.Contents(memory) == "old memory", !letGo);
     CHECK_EQ_AT(note, platform.waitedMs, letGo ? std::int64_t{150} : kWholeWait);
     CHECK_EQ_AT(note, platform.FilesIn(kDir).size(), size_t{1});  // no new file left

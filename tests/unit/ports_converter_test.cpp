@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "ports/converter_memory.h"
 #include "ports/serial_list.h"
-#include "settings/converter_memory.h"
 #include "support/ports_fixture.h"
 #include "support/testkit.h"
 

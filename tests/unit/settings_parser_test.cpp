@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/utf8_check.h"
 #include "settings/settings_parser.h"
-#include "settings/utf8_check.h"
 #include "settings/whole_number.h"
 #include "support/testkit.h"
 
@@ -305,5 +305,5 @@ TEST_CASE("UTF-8 test: well-formed text passes, ANSI bytes and malformed sequenc
       {"F5 lead", "\xf5\x80\x80\x80", false},
       {"FF", "\xff", false},
   };
-  for (const Row& r : rows) CHECK_EQ_AT(r.name, settings::IsValidUtf8(r.bytes), r.valid);
+  for (const Row& r : rows) CHECK_EQ_AT(r.name, text::IsValidUtf8(r.bytes), r.valid);
 }

@@ -3,10 +3,10 @@
 
 #include <string>
 
-namespace settings {
+namespace text {
 
 // True when `bytes` is well-formed UTF-8: no stray continuation bytes, no truncated,
 // overlong or surrogate sequences, nothing above U+10FFFF.
 bool IsValidUtf8(const std::string& bytes);
 
-}  // namespace settings
+}  // namespace text

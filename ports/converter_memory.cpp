@@ -1,14 +1,15 @@
 // Reading and writing converter.txt, the identity of the converter used last.
-#include "settings/converter_memory.h"
+#include "ports/converter_memory.h"
 
-#include <cctype>
 #include <exception>
 
+#include "platform/file_names.h"
 #include "platform/held_files.h"
-#include "settings/config_folder.h"
-#include "settings/utf8_check.h"
+#include "platform/text_lines.h"
+#include "platform/utf8_check.h"
+#include "ports/case_blind.h"
 
-namespace settings {
+namespace ports {
 
 namespace {
 
@@ -17,14 +18,6 @@ const char kMemoryTempName[] = "converter-new.txt";
 constexpr size_t kLargestFile = 4096;
 constexpr size_t kLongestSerial = 128;
 constexpr size_t kLongestPort = 255;
-
-bool IsHex4(const std::string& text) {
-  if (text.size() != 4) return false;
-  for (char c : text) {
-    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-  }
-  return true;
-}
 
 bool IsSerial(const std::string& text) {
   if (text.empty() || text.size() > kLongestSerial) return false;
@@ -36,7 +29,7 @@ bool IsSerial(const std::string& text) {
 }
 
 bool IsPortName(const std::string& text) {
-  if (text.empty() || text.size() > kLongestPort || !IsValidUtf8(text)) return false;
+  if (text.empty() || text.size() > kLongestPort || !text::IsValidUtf8(text)) return false;
   for (char c : text) {
     const unsigned char u = static_cast<unsigned char>(c);
     if (u < 32 || u == 127) return false;
@@ -44,13 +37,8 @@ bool IsPortName(const std::string& text) {
   return true;
 }
 
-std::string UpperCase(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
 // Puts a line's value in its slot, once, when it keeps the rules; false otherwise.
-bool Take(const std::string& line, ports::DeviceIdentity& read, bool seen[4]) {
+bool Take(const std::string& line, DeviceIdentity& read, bool seen[4]) {
   const size_t equals = line.find('=');
   if (equals == std::string::npos) return false;
   const std::string key = line.substr(0, equals);
@@ -78,7 +66,7 @@ bool Take(const std::string& line, ports::DeviceIdentity& read, bool seen[4]) {
 
 }  // namespace
 
-std::string BuildConverterMemoryText(const ports::DeviceIdentity& identity) {
+std::string BuildConverterMemoryText(const DeviceIdentity& identity) {
   std::string text;
   if (!identity.vid.empty()) text += "vid=" + identity.vid + "\r\n";
   if (!identity.pid.empty()) text += "pid=" + identity.pid + "\r\n";
@@ -87,17 +75,12 @@ std::string BuildConverterMemoryText(const ports::DeviceIdentity& identity) {
   return text;
 }
 
-bool ParseConverterMemoryText(const std::string& bytes, ports::DeviceIdentity& out) {
+bool ParseConverterMemoryText(const std::string& bytes, DeviceIdentity& out) {
   if (bytes.size() > kLargestFile) return false;
-  size_t at = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-  ports::DeviceIdentity read;
+  const size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  DeviceIdentity read;
   bool seen[4] = {false, false, false, false};
-  while (at < bytes.size()) {
-    size_t end = bytes.find('\n', at);
-    if (end == std::string::npos) end = bytes.size();
-    std::string line = bytes.substr(at, end - at);
-    at = end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  for (const std::string& line : text::SplitLines(bytes.substr(start))) {
     if (line.empty()) continue;
     if (!Take(line, read, seen)) return false;
   }
@@ -108,8 +91,8 @@ bool ParseConverterMemoryText(const std::string& bytes, ports::DeviceIdentity& o
   return true;
 }
 
-bool LoadConverterMemory(os::Platform& platform, const std::string& configDir, ports::DeviceIdentity& out) {
-  const std::string path = ConfigFile(configDir, kMemoryName);
+bool LoadConverterMemory(os::Platform& platform, const std::string& configDir, DeviceIdentity& out) {
+  const std::string path = os::ConfigFile(configDir, kMemoryName);
   if (path.empty()) return false;
   try {
     if (!platform.FileExists(path)) return false;
@@ -120,13 +103,13 @@ bool LoadConverterMemory(os::Platform& platform, const std::string& configDir, p
 }
 
 bool SaveConverterMemory(os::Platform& platform, const std::string& configDir,
-                         const ports::DeviceIdentity& identity) {
+                         const DeviceIdentity& identity) {
   if (configDir.empty()) return false;
   try {
     const std::string text = BuildConverterMemoryText(identity);
     os::RetryWhileHeld(platform, [&] {
-      platform.ReplaceFileAtomically(ConfigFile(configDir, kMemoryName),
-                                     ConfigFile(configDir, kMemoryTempName), text);
+      platform.ReplaceFileAtomically(os::ConfigFile(configDir, kMemoryName),
+                                     os::ConfigFile(configDir, kMemoryTempName), text);
     });
     return true;
   } catch (const std::exception&) {
@@ -134,4 +117,4 @@ bool SaveConverterMemory(os::Platform& platform, const std::string& configDir,
   }
 }
 
-}  // namespace settings
+}  // namespace ports

@@ -17,21 +17,21 @@
 #include "platform/platform.h"
 #include "ports/device_info.h"
 
-namespace settings {
+namespace ports {
 
 // The file's text for an identity; an identity breaking the rules above gives a text
 // that reads back as nothing.
-std::string BuildConverterMemoryText(const ports::DeviceIdentity& identity);
+std::string BuildConverterMemoryText(const DeviceIdentity& identity);
 
 // The identity in the file's bytes; false (and `out` untouched) when they are empty,
 // damaged, foreign, larger than 4 KB or binary. A UTF-8 byte-order mark and blank
-// lines are allowed. Never throws.
-bool ParseConverterMemoryText(const std::string& bytes, ports::DeviceIdentity& out);
+// lines are allowed, and lines end as text::SplitLines cuts them. Never throws.
+bool ParseConverterMemoryText(const std::string& bytes, DeviceIdentity& out);
 
 // The remembered converter from <configDir>\converter.txt; false when there is no
 // folder, no file, a file that cannot be read or one that does not parse. Never throws
 // and never shows a box: a memory that cannot be read is simply no memory.
-bool LoadConverterMemory(os::Platform& platform, const std::string& configDir, ports::DeviceIdentity& out);
+bool LoadConverterMemory(os::Platform& platform, const std::string& configDir, DeviceIdentity& out);
 
 // Replaces <configDir>\converter.txt in one step (through converter-new.txt), so that a
 // crash or a full disk leaves the old memory or the new one. The folder must exist
@@ -39,6 +39,6 @@ bool LoadConverterMemory(os::Platform& platform, const std::string& configDir, p
 // not be written; never throws, so that the caller can start the served program
 // whatever happens here.
 bool SaveConverterMemory(os::Platform& platform, const std::string& configDir,
-                         const ports::DeviceIdentity& identity);
+                         const DeviceIdentity& identity);
 
-}  // namespace settings
+}  // namespace ports

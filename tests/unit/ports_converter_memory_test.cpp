@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/fake/fake_platform.h"
-#include "settings/converter_memory.h"
+#include "ports/converter_memory.h"
 #include "support/testkit.h"
 
 namespace {
@@ -43,9 +43,9 @@ TEST_CASE("the text holds one line per value the identity has, and reads back th
        "vid=2341\r\npid=0043\r\nserial=7563_33!&x\r\nport=COM4\r\n"},
   };
   for (const Row& r : rows) {
-    CHECK_EQ_AT(r.what, settings::BuildConverterMemoryText(r.identity), r.text);
+    CHECK_EQ_AT(r.what, ports::BuildConverterMemoryText(r.identity), r.text);
     ports::DeviceIdentity read;
-    CHECK_EQ_AT(r.what, settings::ParseConverterMemoryText(r.text, read), true);
+    CHECK_EQ_AT(r.what, ports::ParseConverterMemoryText(r.text, read), true);
     CHECK_EQ_AT(r.what, ShowIdentity(read), ShowIdentity(r.identity));
   }
 }
@@ -58,6 +58,7 @@ TEST_CASE("reading accepts other line ends, order, letter case of hex digits and
   };
   const Row rows[] = {
       {"LF line ends", "vid=0403\npid=6001\nport=COM9\n", {"0403", "6001", "", "COM9"}},
+      {"lone CR line ends", "vid=0403\rpid=6001\rport=COM9\r", {"0403", "6001", "", "COM9"}},
       {"no final line end", "vid=0403\r\npid=6001\r\nport=COM9", {"0403", "6001", "", "COM9"}},
       {"blank lines", "\r\nvid=0403\r\n\r\npid=6001\n\nport=COM9\r\n\r\n", {"0403", "6001", "", "COM9"}},
       {"another order", "port=COM9\r\nserial=X1\r\npid=6001\r\nvid=0403\r\n", {"0403", "6001", "X1", "COM9"}},
@@ -66,7 +67,7 @@ TEST_CASE("reading accepts other line ends, order, letter case of hex digits and
   };
   for (const Row& r : rows) {
     ports::DeviceIdentity read;
-    CHECK_EQ_AT(r.what, settings::ParseConverterMemoryText(r.text, read), true);
+    CHECK_EQ_AT(r.what, ports::ParseConverterMemoryText(r.text, read), true);
     CHECK_EQ_AT(r.what, ShowIdentity(read), ShowIdentity(r.identity));
   }
 }
@@ -103,20 +104,19 @@ TEST_CASE("a damaged, foreign, empty, huge or binary file is no memory at all") 
                              "ELF\x02\x01\x01\0\0\0",
                              10)},
       {"larger than 4 KB", "port=COM9\r\n" + std::string(4096, '\n')},
-      {"a lone CR as line end", "vid=0403\rpid=6001\r"},
   };
   for (const Row& r : rows) {
     ports::DeviceIdentity read = kUntouched;
-    CHECK_EQ_AT(r.what, settings::ParseConverterMemoryText(r.text, read), false);
+    CHECK_EQ_AT(r.what, ports::ParseConverterMemoryText(r.text, read), false);
     CHECK_EQ_AT(r.what, ShowIdentity(read), ShowIdentity(kUntouched));
   }
   // The limits themselves are still read.
   ports::DeviceIdentity read;
-  CHECK(settings::ParseConverterMemoryText("vid=0403\r\npid=6001\r\nserial=" + std::string(128, 'S') + "\r\n",
-                                           read));
-  CHECK(settings::ParseConverterMemoryText("port=" + std::string(255, 'P') + "\r\n", read));
+  CHECK(ports::ParseConverterMemoryText("vid=0403\r\npid=6001\r\nserial=" + std::string(128, 'S') + "\r\n",
+                                        read));
+  CHECK(ports::ParseConverterMemoryText("port=" + std::string(255, 'P') + "\r\n", read));
   const std::string fourKb = "port=COM9\r\n" + std::string(4096 - 11, '\n');
-  CHECK(settings::ParseConverterMemoryText(fourKb, read));
+  CHECK(ports::ParseConverterMemoryText(fourKb, read));
 }
 
 TEST_CASE("saving replaces converter.txt in one step and loading reads it back") {
@@ -124,15 +124,15 @@ TEST_CASE("saving replaces converter.txt in one step and loading reads it back")
   os.AddFolder(kDir);
   os.AddFile(kConfig, "VERSION=0.9.0.0\r\n");
   const ports::DeviceIdentity first = {"0403", "6001", "A50285BIA", "COM9"};
-  CHECK(settings::SaveConverterMemory(os, kDir, first));
-  CHECK_EQ(os.Contents(kFile), settings::BuildConverterMemoryText(first));
+  CHECK(ports::SaveConverterMemory(os, kDir, first));
+  CHECK_EQ(os.Contents(kFile), ports::BuildConverterMemoryText(first));
   CHECK(!os.HasFile(kTemp));
   CHECK_EQ(os.Contents(kConfig), "VERSION=0.9.0.0\r\n");  // config.txt is not this file
 
   const ports::DeviceIdentity second = {"1A86", "7523", "", "COM12"};
-  CHECK(settings::SaveConverterMemory(os, kDir, second));
+  CHECK(ports::SaveConverterMemory(os, kDir, second));
   ports::DeviceIdentity read;
-  CHECK(settings::LoadConverterMemory(os, kDir, read));
+  CHECK(ports::LoadConverterMemory(os, kDir, read));
   CHECK_EQ(ShowIdentity(read), ShowIdentity(second));
   CHECK(os.boxes.empty());
 }
@@ -158,11 +158,11 @@ TEST_CASE("a save that fails leaves the old memory, reports false and never thro
   for (const Row& r : rows) {
     os::FakePlatform os;
     os.AddFolder(kDir);
-    os.AddFile(kFile, settings::BuildConverterMemoryText(old));
+    os.AddFile(kFile, ports::BuildConverterMemoryText(old));
     r.spoil(os);
     bool saved = true;
     try {
-      saved = settings::SaveConverterMemory(os, kDir, fresh);
+      saved = ports::SaveConverterMemory(os, kDir, fresh);
     } catch (...) {
       CHECK_EQ_AT(r.what, std::string("threw"), std::string("returned"));
     }
@@ -171,13 +171,13 @@ TEST_CASE("a save that fails leaves the old memory, reports false and never thro
     if (auto* f = os.Find(kFile)) {
       f->locked = false;
       ports::DeviceIdentity read;
-      CHECK_EQ_AT(r.what, settings::LoadConverterMemory(os, kDir, read), true);
+      CHECK_EQ_AT(r.what, ports::LoadConverterMemory(os, kDir, read), true);
       CHECK_EQ_AT(r.what, ShowIdentity(read), ShowIdentity(old));
     }
   }
   os::FakePlatform os;  // no configuration folder at all
-  CHECK(!settings::SaveConverterMemory(os, kDir, fresh));
-  CHECK(!settings::SaveConverterMemory(os, "", fresh));
+  CHECK(!ports::SaveConverterMemory(os, kDir, fresh));
+  CHECK(!ports::SaveConverterMemory(os, "", fresh));
   CHECK(!os.HasFile("\\converter.txt"));
 }
 
@@ -203,7 +203,7 @@ TEST_CASE("a memory that cannot be read is no memory, without a box or an error"
     ports::DeviceIdentity read = kUntouched;
     bool loaded = true;
     try {
-      loaded = settings::LoadConverterMemory(os, r.dir, read);
+      loaded = ports::LoadConverterMemory(os, r.dir, read);
     } catch (...) {
       CHECK_EQ_AT(r.what, std::string("threw"), std::string("returned"));
     }

@@ -1,7 +1,7 @@
 // The UTF-8 well-formedness test.
-#include "settings/utf8_check.h"
+#include "platform/utf8_check.h"
 
-namespace settings {
+namespace text {
 
 bool IsValidUtf8(const std::string& bytes) {
   const size_t n = bytes.size();
@@ -41,4 +41,4 @@ bool IsValidUtf8(const std::string& bytes) {
   return true;
 }
 
-}  // namespace settings
+}  // namespace text
