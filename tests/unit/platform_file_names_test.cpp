@@ -1,5 +1,5 @@
-// The name part of a path, which names the INI file's backup in the configuration
-// folder and the one-step replace's new files.
+// A file inside the configuration folder, and the name part of a path, which names the
+// INI file's backup in that folder and the one-step replace's new files.
 #include <string>
 
 #include "platform/file_names.h"
@@ -19,4 +19,20 @@ TEST_CASE("the file-name part follows the last backslash, slash or colon") {
       {"C:\\Ostrel\\", ""},
   };
   for (const Row& r : rows) CHECK_EQ_AT(r.path, os::FileNamePart(r.path), std::string(r.name));
+}
+
+TEST_CASE("a file inside a known folder; nothing while the folder is unknown") {
+  struct Row {
+    const char* folder;
+    const char* name;
+    const char* path;
+  };
+  const Row rows[] = {
+      {"C:\\Users\\t\\AppData\\Local\\Ostrel USB Loader", "config.txt",
+       "C:\\Users\\t\\AppData\\Local\\Ostrel USB Loader\\config.txt"},
+      {"D:\\cfg", "ostrel.ini.bck", "D:\\cfg\\ostrel.ini.bck"},
+      // No drive root: a folder that is not known yet names no file at all.
+      {"", "config.txt", ""},
+  };
+  for (const Row& r : rows) CHECK_EQ_AT(r.name, os::ConfigFile(r.folder, r.name), std::string(r.path));
 }
