@@ -5,7 +5,6 @@
 // served program that cannot start is reported with the system's reason and the
 // program stays; an INI file without a port line asks before anything is started.
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -43,12 +42,6 @@ void WriteAll(const std::string& path, const std::string& bytes) {
 // The test's helper programs are built beside the program under test.
 std::string Helper(const std::string& name) {
   return (fs::path(WindowsPath(GetOptions().app)).parent_path() / name).string();
-}
-
-std::string ConfigFolder() {
-  const char* local = std::getenv("LOCALAPPDATA");
-  REQUIRE(local && *local);
-  return std::string(local) + "\\Ostrel USB Loader";
 }
 
 // The served program's folder with the stand-in as its executable and an LF INI file

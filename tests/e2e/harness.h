@@ -15,6 +15,10 @@ struct Options {
 
 const Options& GetOptions();
 
+// The program's configuration folder in the profile of this Wine prefix (under the
+// LOCALAPPDATA that Wine sets); throws when LOCALAPPDATA is unset.
+std::string ConfigFolder();
+
 // One run of the program under test within a test case. When a check of the case fails
 // while the session lives, it saves a screenshot before the program is ended, so the
 // picture shows the window as the failing check saw it.

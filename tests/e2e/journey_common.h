@@ -3,11 +3,9 @@
 #pragma once
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -48,12 +46,6 @@ inline void WriteAll(const std::string& path, const std::string& bytes) {
 // The test's helper programs are built beside the program under test.
 inline std::string Helper(const std::string& name) {
   return (fs::path(WindowsPath(GetOptions().app)).parent_path() / name).string();
-}
-
-inline std::string ConfigFolder() {
-  const char* local = std::getenv("LOCALAPPDATA");
-  if (!local || !*local) throw std::runtime_error("LOCALAPPDATA is not set");
-  return std::string(local) + "\\Ostrel USB Loader";
 }
 
 // The served program as the technician installed it: the stand-in as its executable

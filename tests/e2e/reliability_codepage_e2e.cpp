@@ -20,12 +20,6 @@ const std::string kIni = "C:\\Программы\\Остел\\ostrel.ini";
 const std::string kExe1251 = "C:\\\xcf\xf0\xee\xe3\xf0\xe0\xec\xec\xfb\\\xce\xf1\xf2\xe5\xeb\\ostrel.exe";
 const std::string kIni1251 = "C:\\\xcf\xf0\xee\xe3\xf0\xe0\xec\xec\xfb\\\xce\xf1\xf2\xe5\xeb\\ostrel.ini";
 
-std::string ConfigFolder() {
-  const char* local = std::getenv("LOCALAPPDATA");
-  if (!local || !*local) throw std::runtime_error("LOCALAPPDATA is not set");
-  return std::string(local) + "\\" + kFolderName;
-}
-
 enum class CodePage { k1251, kLocaleMissing, kOther };
 
 // Whether this Wine session runs in code page 1251, and when not, whether the machine

@@ -21,12 +21,6 @@ const std::string kOldIni = "[serial]\nser_port=COM1\nbaud=9600\n";
 const std::string kNewIni = "[serial]\r\nser_port=COM4\r\nbaud=9600\r\n";
 const char kSaveFailedStart[] = "INI file cannot be saved!!!";
 
-std::string ConfigFolder() {
-  const char* local = std::getenv("LOCALAPPDATA");
-  if (!local || !*local) throw std::runtime_error("LOCALAPPDATA is not set");
-  return std::string(local) + "\\" + kFolderName;
-}
-
 // The served program (the stand-in) and its LF INI file, the settings naming them with
 // auto-execute off and "Standard" chosen, and one port, COM4.
 void Prepare() {

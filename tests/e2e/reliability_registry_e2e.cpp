@@ -5,7 +5,6 @@
 // fault at start-up beside a settings fault, and one that comes while their box is
 // open, are each shown, one box after the other, in the order they came.
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -215,9 +214,7 @@ TEST_CASE(
     "a wrong type and a bad TIMEOUT at start-up, and a fault that comes meanwhile: three boxes in order") {
   Session session("reliability-registry-startup");
   CreateServedProgramFiles();
-  const char* local = std::getenv("LOCALAPPDATA");
-  REQUIRE(local && *local);
-  WriteBytes(std::string(local) + "\\" + kFolderName + "\\config.txt", "VERSION=0.9.0.0\r\nTIMEOUT=soon\r\n");
+  WriteBytes(ConfigFolder() + "\\config.txt", "VERSION=0.9.0.0\r\nTIMEOUT=soon\r\n");
   SetTwoPorts();
   SetPort("\\Device\\Serial02", regtype::kDword, std::string("\x05\0\0\0", 4));
   Process& program = session.Start();

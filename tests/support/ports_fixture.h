@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "ports/serial_list.h"
+#include "support/fake_profile.h"
 #include "support/window_fixture.h"
 
 namespace ports_fixture {
 
 inline const std::string kExe = "C:\\Program Files\\Velcor\\Ostrel\\ostrel.exe";
 inline const std::string kIni = "C:\\Program Files\\Velcor\\Ostrel\\ostrel.ini";
-inline const std::string kConfigDir = "C:\\Users\\tech\\AppData\\Local\\Ostrel USB Loader";
+inline const std::string kConfigDir = fake_profile::kConfigFolder;
 
 }  // namespace ports_fixture
 

@@ -9,6 +9,7 @@
 #include "execute/countdown.h"
 #include "platform/msgbox.h"
 #include "ports/serial_list.h"
+#include "support/fake_profile.h"
 #include "support/testkit.h"
 #include "support/window_fixture.h"
 
@@ -18,13 +19,13 @@ using Call = os::FakePlatform::ShellCall;
 
 const std::string kExe = "C:\\Program Files\\Velcor\\Ostrel\\ostrel.exe";
 const std::string kIni = "C:\\Program Files\\Velcor\\Ostrel\\ostrel.ini";
-const std::string kSettings = "C:\\Users\\tech\\AppData\\Local\\Ostrel USB Loader\\config.txt";
+const std::string kSettings = fake_profile::kConfigFolder + "\\config.txt";
 
 // The window started (created, shown, activated) with both files present and the
 // given ports in the registry.
 struct CountdownFixture : WindowFixture {
   explicit CountdownFixture(const std::vector<std::string>& ports = {"COM3"}) {
-    os.AddFolder("C:\\Users\\tech\\AppData\\Local");
+    os.AddFolder(fake_profile::kLocalAppData);
     os.AddFile(kExe, "MZ");
     os.AddFile(kIni, "[serial]\r\nser_port=COM1\r\n");
     SetPorts(ports);

@@ -9,6 +9,7 @@
 
 #include "platform/held_files.h"
 #include "settings/converter_memory.h"
+#include "support/fake_profile.h"
 #include "support/testkit.h"
 #include "support/window_fixture.h"
 
@@ -16,7 +17,7 @@ namespace {
 
 const std::string kExe = "C:\\Program Files\\Velcor\\Ostrel\\ostrel.exe";
 const std::string kIni = "C:\\Program Files\\Velcor\\Ostrel\\ostrel.ini";
-const std::string kDir = "C:\\Users\\tech\\AppData\\Local\\Ostrel USB Loader";
+const std::string kDir = fake_profile::kConfigFolder;
 const std::string kCfg = kDir + "\\config.txt";
 const std::string kOldIni = "ser_port=COM1\r\n";
 const std::string kNewIni = "ser_port=COM4\r\n";

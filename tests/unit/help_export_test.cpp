@@ -6,13 +6,14 @@
 
 #include "platform/msgbox.h"
 #include "resources/embedded.h"
+#include "support/fake_profile.h"
 #include "support/testkit.h"
 #include "support/window_fixture.h"
 
 namespace {
 
-const std::string kLocal = "C:\\Users\\tech\\AppData\\Local";
-const std::string kDir = kLocal + "\\Ostrel USB Loader";
+const std::string kLocal = fake_profile::kLocalAppData;
+const std::string kDir = fake_profile::kConfigFolder;
 const std::string kPage = kDir + "\\index.html";
 const std::string kJpeg = kDir + "\\h.jpg";
 const std::string kRunningVersion = "0.9.0.0";  // the fake's file version

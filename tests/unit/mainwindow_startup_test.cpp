@@ -5,6 +5,7 @@
 
 #include "platform/msgbox.h"
 #include "ports/serial_list.h"
+#include "support/fake_profile.h"
 #include "support/testkit.h"
 #include "support/window_fixture.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 const char kDefaultExe[] = "C:\\Program Files\\Velcor\\Ostrel\\ostrel.exe";
 const char kDefaultIni[] = "C:\\Program Files\\Velcor\\Ostrel\\ostrel.ini";
-const char kConfig[] = "C:\\Users\\tech\\AppData\\Local\\Ostrel USB Loader\\config.txt";
+const std::string kConfig = fake_profile::kConfigFolder + "\\config.txt";
 
 void OnePort(os::FakePlatform& os, std::uint32_t type = os::reg::kSz) {
   os.registry[ports::kSerialCommSubKey] = {{"\\Device\\Serial0", type, std::string("COM3\0", 5)}};
