@@ -61,9 +61,11 @@ fs::file_time_type PrepareFiles(const std::string& timeout) {
   WriteAll(kIni, kOldIni);
   fs::last_write_time(kIni, fs::last_write_time(kIni) - std::chrono::hours(24 * 30));
   fs::create_directories(ConfigFolder());
-  WriteAll(ConfigFolder() + "\\config.txt",
-           "VERSION=" OSTREL_VERSION_TEXT "\r\nEXE_FILE=" + kExe + "\r\nINI_FILE=" + kIni +
-               "\r\nCOM_TEXT=ser_port=COM\r\nCONFIGURATION=1\r\nTIMEOUT=" + timeout + "\r\n\r\n");
+  saved::Settings settings = ThisReleaseSettings();
+  settings.exe = kExe;
+  settings.ini = kIni;
+  settings.timeout = timeout;
+  WriteAll(ConfigFolder() + "\\config.txt", settings.Bytes());
   ClearSerialPorts();
   AddSerialPort("\\Device\\Serial0", "COM12");
   return fs::last_write_time(kIni);

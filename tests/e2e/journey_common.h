@@ -77,9 +77,11 @@ struct ServedProgram {
     InstallExe();
     InstallIni();
     fs::create_directories(ConfigFolder());
-    WriteAll(ConfigFolder() + "\\config.txt",
-             "VERSION=" OSTREL_VERSION_TEXT "\r\nEXE_FILE=" + exe + "\r\nINI_FILE=" + ini +
-                 "\r\nCOM_TEXT=ser_port=COM\r\nCONFIGURATION=1\r\nTIMEOUT=" + timeout + "\r\n\r\n");
+    saved::Settings settings = ThisReleaseSettings();
+    settings.exe = exe;
+    settings.ini = ini;
+    settings.timeout = timeout;
+    WriteAll(ConfigFolder() + "\\config.txt", settings.Bytes());
   }
 
   // The served program was started with the configuration name in double quotes, and

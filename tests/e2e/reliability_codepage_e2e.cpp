@@ -68,8 +68,11 @@ TEST_CASE("a settings file in code page 1251 loads on a 1251 system, and is save
     return;
   }
   const std::string settings = ConfigFolder() + "\\config.txt";
-  WriteBytes(settings, "VERSION=" OSTREL_VERSION_TEXT "\r\nEXE_FILE=" + kExe1251 + "\r\nINI_FILE=" +
-                           kIni1251 + "\r\nCOM_TEXT=ser_port=COM\r\nCONFIGURATION=1\r\nTIMEOUT=0\r\n\r\n");
+  saved::Settings ansi = ThisReleaseSettings();
+  ansi.exe = kExe1251;
+  ansi.ini = kIni1251;
+  ansi.timeout = "0";
+  WriteBytes(settings, ansi.Bytes());
   // Both files exist at the Cyrillic paths, so a scan that finds them proves the
   // paths were read right; with no port the count never fires.
   WriteBytes(kExe, "MZ");
@@ -86,9 +89,10 @@ TEST_CASE("a settings file in code page 1251 loads on a 1251 system, and is save
     CHECK(!FindMessageBox(program.Id()));
 
     REQUIRE(ClickUntil(s.check, 1));
-    const std::string saved = "VERSION=" OSTREL_VERSION_TEXT "\r\nEXE_FILE=" + kExe + "\r\nINI_FILE=" + kIni +
-                              "\r\nCOM_TEXT=ser_port=COM\r\nCONFIGURATION=1\r\nTIMEOUT=5\r\n\r\n";
-    CHECK_EQ(ReadBytes(settings), saved);
+    saved::Settings utf8 = ThisReleaseSettings();
+    utf8.exe = kExe;
+    utf8.ini = kIni;
+    CHECK_EQ(ReadBytes(settings), utf8.Bytes());
     Close(s.top);
     CHECK(program.WaitForExit());
   }

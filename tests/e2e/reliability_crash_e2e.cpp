@@ -25,8 +25,11 @@ const std::string kIni = kFolder + "\\ostrel.ini";
 
 // The settings as the program saves them, with the check box clear or checked.
 std::string Settings(bool autoExecute) {
-  return "VERSION=" OSTREL_VERSION_TEXT "\r\nEXE_FILE=" + kExe + "\r\nINI_FILE=" + kIni +
-         "\r\nCOM_TEXT=ser_port=COM\r\nCONFIGURATION=1\r\nTIMEOUT=" + (autoExecute ? "5" : "0") + "\r\n\r\n";
+  saved::Settings settings = ThisReleaseSettings();
+  settings.exe = kExe;
+  settings.ini = kIni;
+  settings.timeout = autoExecute ? "5" : "0";
+  return settings.Bytes();
 }
 
 // Seeded from the clock and printed, so that a failing run can be repeated.

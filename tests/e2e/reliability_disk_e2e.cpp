@@ -94,8 +94,11 @@ const std::string kServedFolder = "C:\\Velcor Disk";
 const std::string kExe = kServedFolder + "\\ostrel.exe";
 
 std::string Settings(const std::string& ini, bool autoExecute) {
-  return "VERSION=" OSTREL_VERSION_TEXT "\r\nEXE_FILE=" + kExe + "\r\nINI_FILE=" + ini +
-         "\r\nCOM_TEXT=ser_port=COM\r\nCONFIGURATION=1\r\nTIMEOUT=" + (autoExecute ? "5" : "0") + "\r\n\r\n";
+  saved::Settings settings = ThisReleaseSettings();
+  settings.exe = kExe;
+  settings.ini = ini;
+  settings.timeout = autoExecute ? "5" : "0";
+  return settings.Bytes();
 }
 
 const std::string kSaveFailed = "INI file cannot be saved!!!\r\n";

@@ -33,9 +33,12 @@ void Prepare() {
   fs::create_directories(P(kServedFolder));
   fs::copy_file(Helper("e2e_served_standin.exe"), P(kExe));
   WriteBytes(kIni, kOldIni);
-  WriteBytes(ConfigFolder() + "\\config.txt",
-             "VERSION=0.9.0.1\r\nEXE_FILE=" + kExe + "\r\nINI_FILE=" + kIni +
-                 "\r\nCOM_TEXT=ser_port=COM\r\nCONFIGURATION=1\r\nTIMEOUT=0\r\n\r\n");
+  saved::Settings settings;
+  settings.version = "0.9.0.1";
+  settings.exe = kExe;
+  settings.ini = kIni;
+  settings.timeout = "0";
+  WriteBytes(ConfigFolder() + "\\config.txt", settings.Bytes());
   ClearSerialPorts();
   AddSerialPort("\\Device\\Serial0", "COM4");
 }

@@ -30,9 +30,11 @@ void Prepare(const std::string& ini) {
   fs::create_directories(P(kServedFolder));
   // Copied once: the stand-in started by an earlier case may still be running.
   if (!Exists(kExe)) fs::copy_file(Helper("e2e_served_standin.exe"), P(kExe));
-  WriteBytes(ConfigFolder() + "\\config.txt",
-             "VERSION=" OSTREL_VERSION_TEXT "\r\nEXE_FILE=" + kExe + "\r\nINI_FILE=" + ini +
-                 "\r\nCOM_TEXT=ser_port=COM\r\nCONFIGURATION=1\r\nTIMEOUT=2\r\n\r\n");
+  saved::Settings settings = ThisReleaseSettings();
+  settings.exe = kExe;
+  settings.ini = ini;
+  settings.timeout = "2";
+  WriteBytes(ConfigFolder() + "\\config.txt", settings.Bytes());
   ClearSerialPorts();
   AddSerialPort("\\Device\\Serial0", "COM4");
 }

@@ -7,6 +7,7 @@
 
 #include "ports/serial_list.h"
 #include "support/fake_profile.h"
+#include "support/saved_settings.h"
 #include "support/window_fixture.h"
 
 namespace ports_fixture {
@@ -34,8 +35,10 @@ struct PortsFixture : WindowFixture {
   // Settings with auto-execute on for `seconds`: the count starts with the window.
   void AutoExecute(int seconds) {
     using namespace ports_fixture;
-    os.AddFile(kConfigDir + "\\config.txt", "VERSION=0.9.0.0\r\nEXE_FILE=" + kExe + "\r\nINI_FILE=" + kIni +
-                                                "\r\nCOM_TEXT=ser_port=COM\r\nCONFIGURATION=1\r\nTIMEOUT=" +
-                                                std::to_string(seconds) + "\r\n\r\n");
+    saved::Settings settings;
+    settings.exe = kExe;
+    settings.ini = kIni;
+    settings.timeout = std::to_string(seconds);
+    os.AddFile(kConfigDir + "\\config.txt", settings.Bytes());
   }
 };

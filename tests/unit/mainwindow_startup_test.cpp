@@ -6,6 +6,7 @@
 #include "platform/msgbox.h"
 #include "ports/serial_list.h"
 #include "support/fake_profile.h"
+#include "support/saved_settings.h"
 #include "support/testkit.h"
 #include "support/window_fixture.h"
 
@@ -46,9 +47,13 @@ TEST_CASE("the first scan tests the stored defaults, the activation scan the loa
 TEST_CASE("a registry fault at the first scan is reported and the settings still load") {
   WindowFixture f;
   OnePort(f.os, os::reg::kDword);  // a value no port name can come from
-  f.os.AddFile(kConfig,
-               "VERSION=0.9.0.0\r\nEXE_FILE=D:\\Ostrel\\ostrel.exe\r\nINI_FILE=D:\\Ostrel\\ostrel.ini\r\n"
-               "COM_TEXT=port=COM\r\nCONFIGURATION=0\r\nTIMEOUT=7\r\n\r\n");
+  saved::Settings settings;
+  settings.exe = "D:\\Ostrel\\ostrel.exe";
+  settings.ini = "D:\\Ostrel\\ostrel.ini";
+  settings.comText = "port=COM";
+  settings.configuration = "0";
+  settings.timeout = "7";
+  f.os.AddFile(kConfig, settings.Bytes());
   const std::string before = f.os.Contents(kConfig);
 
   f.Create();
