@@ -6,10 +6,12 @@
 #include <optional>
 #include <string>
 
+#include "support/fake_version.h"
+
 namespace saved {
 
 struct Settings {
-  std::string version = "0.9.0.0";
+  std::string version = kFakeFileVersion;
   std::string exe = "C:\\Program Files\\Velcor\\Ostrel\\ostrel.exe";
   std::string ini = "C:\\Program Files\\Velcor\\Ostrel\\ostrel.ini";
   std::string comText = "ser_port=COM";

@@ -10,6 +10,7 @@
 #include "platform/held_files.h"
 #include "settings/converter_memory.h"
 #include "support/fake_profile.h"
+#include "support/fake_version.h"
 #include "support/testkit.h"
 #include "support/window_fixture.h"
 
@@ -21,7 +22,7 @@ const std::string kDir = fake_profile::kConfigFolder;
 const std::string kCfg = kDir + "\\config.txt";
 const std::string kOldIni = "ser_port=COM1\r\n";
 const std::string kNewIni = "ser_port=COM4\r\n";
-const std::string kOldCfg = "VERSION=0.9.0.0\r\nCONFIGURATION=1\r\n\r\n";
+const std::string kOldCfg = "VERSION=" + kFakeFileVersion + "\r\nCONFIGURATION=1\r\n\r\n";
 
 const std::int64_t kWholeWait =
     std::accumulate(std::begin(os::kHeldFilePauses), std::end(os::kHeldFilePauses), std::int64_t{0});
@@ -35,7 +36,7 @@ struct HeldFixture : WindowFixture {
   HeldFixture() {
     os.AddFolder(kDir);
     Access::ConfigDir(w) = kDir;
-    Access::ProgramVersion(w) = "0.9.0.0";  // no settings read: F1 writes the page
+    Access::ProgramVersion(w) = kFakeFileVersion;  // no settings read: F1 writes the page
     os.AddFile(kExe, "MZ");
     os.AddFile(kIni, kOldIni);
     os.AddFile(kCfg, kOldCfg);

@@ -6,6 +6,7 @@
 #include "platform/msgbox.h"
 #include "ports/serial_list.h"
 #include "support/fake_profile.h"
+#include "support/fake_version.h"
 #include "support/saved_settings.h"
 #include "support/testkit.h"
 #include "support/window_fixture.h"
@@ -59,7 +60,7 @@ TEST_CASE("a registry fault at the first scan is reported and the settings still
   f.Create();
   REQUIRE(f.os.boxes.size() == 1u);
   CHECK(f.os.boxes[0].text.find("Invalid registry data type: \"\\Device\\Serial0\"") == 0);
-  CHECK_EQ(Access::ProgramVersion(f.w), std::string("0.9.0.0"));
+  CHECK_EQ(Access::ProgramVersion(f.w), kFakeFileVersion);
   CHECK_EQ(f.w.edtExecutable.Text(), std::string("D:\\Ostrel\\ostrel.exe"));
   CHECK_EQ(f.w.edtCOM.Text(), std::string("port=COM"));
   CHECK_EQ(f.w.cmbConfig.ItemIndex(), 0);

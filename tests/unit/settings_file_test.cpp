@@ -8,6 +8,7 @@
 
 #include "ports/serial_list.h"
 #include "support/fake_profile.h"
+#include "support/fake_version.h"
 #include "support/saved_settings.h"
 #include "support/testkit.h"
 #include "support/window_fixture.h"
@@ -19,7 +20,7 @@ const std::string kDir = fake_profile::kConfigFolder;
 const std::string kCfg = kDir + "\\config.txt";
 const std::string kNew = kDir + "\\config-new.txt";
 
-// The example of a saved file: version 0.9.0.0, the window's own values, the countdown
+// The example of a saved file: the fake's version, the window's own values, the countdown
 // enabled, checked and at 5.
 const std::string kExampleFile = saved::Settings().Bytes();
 
@@ -335,7 +336,7 @@ TEST_CASE("a saved file loads back into the same settings") {
   second.os.registry[ports::kSerialCommSubKey] = {
       {"\\Device\\Serial0", os::reg::kSz, std::string("COM3") + '\0'}};
   second.Start();
-  CHECK_EQ(Access::CfgVersion(second.w), std::string("0.9.0.0"));
+  CHECK_EQ(Access::CfgVersion(second.w), kFakeFileVersion);
   CHECK_EQ(second.w.edtExecutable.Text(), std::string("D:\\Tools\\Jos\xc3\xa9\\ostrel.exe"));
   CHECK_EQ(second.w.cmbConfig.ItemIndex(), 0);
   CHECK(second.w.chkAutoExucute.Checked());

@@ -1,0 +1,7 @@
+// The file version the fake platform reports unless a test sets another: the release
+// that a window on the fake believes it is, and so the VERSION of the settings it saves.
+#pragma once
+
+#include <string>
+
+inline const std::string kFakeFileVersion = "0.9.0.0";
