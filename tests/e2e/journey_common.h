@@ -108,7 +108,7 @@ inline Screen FindScreen(Process& program) {
 }
 
 inline bool ItemsBecome(Window combo, const std::vector<std::string>& items, int timeoutMs = kOneScanMs) {
-  return WaitUntil([&] { return Items(combo) == items; }, timeoutMs);
+  return WaitUntil([&] { return ComboItemsRetried(combo) == items; }, timeoutMs);
 }
 
 // The warning line blinks every 350 ms while a warning is up: seen with this text
