@@ -8,8 +8,8 @@
 
 #include "execute/countdown.h"
 #include "platform/msgbox.h"
-#include "ports/serial_list.h"
 #include "support/fake_profile.h"
+#include "support/ports_fixture.h"
 #include "support/testkit.h"
 #include "support/window_fixture.h"
 
@@ -31,13 +31,7 @@ struct CountdownFixture : WindowFixture {
     SetPorts(ports);
     Start();
   }
-  void SetPorts(const std::vector<std::string>& ports) {
-    auto& values = os.registry[ports::kSerialCommSubKey];
-    values.clear();
-    for (size_t i = 0; i < ports.size(); ++i) {
-      values.push_back({"\\Device\\Serial" + std::to_string(i), os::reg::kSz, ports[i] + '\0'});
-    }
-  }
+  void SetPorts(const std::vector<std::string>& ports) { ports_fixture::ListPorts(os, ports); }
   // F5, as the user presses it: a scan now rather than at the next automatic one.
   void Rescan() { w.UserShortcut({tk::keys::kF5, false}); }
   void SetLength(int seconds) {

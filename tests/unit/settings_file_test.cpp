@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "ports/serial_list.h"
 #include "support/fake_profile.h"
 #include "support/fake_version.h"
+#include "support/ports_fixture.h"
 #include "support/saved_settings.h"
 #include "support/testkit.h"
 #include "support/window_fixture.h"
@@ -333,8 +333,7 @@ TEST_CASE("a saved file loads back into the same settings") {
   second.os.AddFile(kCfg, saved);
   second.os.AddFile("D:\\Tools\\Jos\xc3\xa9\\ostrel.exe", "MZ");
   second.os.AddFile("C:\\Program Files\\Velcor\\Ostrel\\ostrel.ini", "ser_port=COM1\r\n");
-  second.os.registry[ports::kSerialCommSubKey] = {
-      {"\\Device\\Serial0", os::reg::kSz, std::string("COM3") + '\0'}};
+  ports_fixture::ListPorts(second.os, {"COM3"});
   second.Start();
   CHECK_EQ(Access::CfgVersion(second.w), kFakeFileVersion);
   CHECK_EQ(second.w.edtExecutable.Text(), std::string("D:\\Tools\\Jos\xc3\xa9\\ostrel.exe"));
