@@ -61,11 +61,7 @@ fs::file_time_type PrepareFiles(const std::string& timeout) {
   WriteAll(kIni, kOldIni);
   fs::last_write_time(kIni, fs::last_write_time(kIni) - std::chrono::hours(24 * 30));
   fs::create_directories(ConfigFolder());
-  saved::Settings settings = ThisReleaseSettings();
-  settings.exe = kExe;
-  settings.ini = kIni;
-  settings.timeout = timeout;
-  WriteAll(ConfigFolder() + "\\config.txt", settings.Bytes());
+  WriteAll(ConfigFolder() + "\\config.txt", ThisReleaseSettings(kExe, kIni, timeout).Bytes());
   ClearSerialPorts();
   AddSerialPort("\\Device\\Serial0", "COM12");
   return fs::last_write_time(kIni);

@@ -21,10 +21,19 @@ const Options& GetOptions();
 // LOCALAPPDATA that Wine sets); throws when LOCALAPPDATA is unset.
 std::string ConfigFolder();
 
-// The settings file as this release saves it; a test sets the paths and the rest.
+// The settings file as this release saves it: with the window's own values, or naming the
+// served program's files with the countdown at `timeout` ("0": the box unchecked).
 inline saved::Settings ThisReleaseSettings() {
   saved::Settings settings;
   settings.version = OSTREL_VERSION_TEXT;
+  return settings;
+}
+inline saved::Settings ThisReleaseSettings(const std::string& exe, const std::string& ini,
+                                           const std::string& timeout) {
+  saved::Settings settings = ThisReleaseSettings();
+  settings.exe = exe;
+  settings.ini = ini;
+  settings.timeout = timeout;
   return settings;
 }
 

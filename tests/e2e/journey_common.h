@@ -77,11 +77,7 @@ struct ServedProgram {
     InstallExe();
     InstallIni();
     fs::create_directories(ConfigFolder());
-    saved::Settings settings = ThisReleaseSettings();
-    settings.exe = exe;
-    settings.ini = ini;
-    settings.timeout = timeout;
-    WriteAll(ConfigFolder() + "\\config.txt", settings.Bytes());
+    WriteAll(ConfigFolder() + "\\config.txt", ThisReleaseSettings(exe, ini, timeout).Bytes());
   }
 
   // The served program was started with the configuration name in double quotes, and

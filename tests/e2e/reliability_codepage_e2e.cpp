@@ -68,11 +68,7 @@ TEST_CASE("a settings file in code page 1251 loads on a 1251 system, and is save
     return;
   }
   const std::string settings = ConfigFolder() + "\\config.txt";
-  saved::Settings ansi = ThisReleaseSettings();
-  ansi.exe = kExe1251;
-  ansi.ini = kIni1251;
-  ansi.timeout = "0";
-  WriteBytes(settings, ansi.Bytes());
+  WriteBytes(settings, ThisReleaseSettings(kExe1251, kIni1251, "0").Bytes());
   // Both files exist at the Cyrillic paths, so a scan that finds them proves the
   // paths were read right; with no port the count never fires.
   WriteBytes(kExe, "MZ");
@@ -89,10 +85,7 @@ TEST_CASE("a settings file in code page 1251 loads on a 1251 system, and is save
     CHECK(!FindMessageBox(program.Id()));
 
     REQUIRE(ClickUntil(s.check, 1));
-    saved::Settings utf8 = ThisReleaseSettings();
-    utf8.exe = kExe;
-    utf8.ini = kIni;
-    CHECK_EQ(ReadBytes(settings), utf8.Bytes());
+    CHECK_EQ(ReadBytes(settings), ThisReleaseSettings(kExe, kIni, "5").Bytes());
     Close(s.top);
     CHECK(program.WaitForExit());
   }

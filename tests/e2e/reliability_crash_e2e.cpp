@@ -25,11 +25,7 @@ const std::string kIni = kFolder + "\\ostrel.ini";
 
 // The settings as the program saves them, with the check box clear or checked.
 std::string Settings(bool autoExecute) {
-  saved::Settings settings = ThisReleaseSettings();
-  settings.exe = kExe;
-  settings.ini = kIni;
-  settings.timeout = autoExecute ? "5" : "0";
-  return settings.Bytes();
+  return ThisReleaseSettings(kExe, kIni, autoExecute ? "5" : "0").Bytes();
 }
 
 // Seeded from the clock and printed, so that a failing run can be repeated.

@@ -94,11 +94,7 @@ const std::string kServedFolder = "C:\\Velcor Disk";
 const std::string kExe = kServedFolder + "\\ostrel.exe";
 
 std::string Settings(const std::string& ini, bool autoExecute) {
-  saved::Settings settings = ThisReleaseSettings();
-  settings.exe = kExe;
-  settings.ini = ini;
-  settings.timeout = autoExecute ? "5" : "0";
-  return settings.Bytes();
+  return ThisReleaseSettings(kExe, ini, autoExecute ? "5" : "0").Bytes();
 }
 
 const std::string kSaveFailed = "INI file cannot be saved!!!\r\n";

@@ -33,11 +33,8 @@ void Prepare() {
   fs::create_directories(P(kServedFolder));
   fs::copy_file(Helper("e2e_served_standin.exe"), P(kExe));
   WriteBytes(kIni, kOldIni);
-  saved::Settings settings;
+  saved::Settings settings = ThisReleaseSettings(kExe, kIni, "0");
   settings.version = "0.9.0.1";
-  settings.exe = kExe;
-  settings.ini = kIni;
-  settings.timeout = "0";
   WriteBytes(ConfigFolder() + "\\config.txt", settings.Bytes());
   ClearSerialPorts();
   AddSerialPort("\\Device\\Serial0", "COM4");

@@ -30,11 +30,7 @@ void Prepare(const std::string& ini) {
   fs::create_directories(P(kServedFolder));
   // Copied once: the stand-in started by an earlier case may still be running.
   if (!Exists(kExe)) fs::copy_file(Helper("e2e_served_standin.exe"), P(kExe));
-  saved::Settings settings = ThisReleaseSettings();
-  settings.exe = kExe;
-  settings.ini = ini;
-  settings.timeout = "2";
-  WriteBytes(ConfigFolder() + "\\config.txt", settings.Bytes());
+  WriteBytes(ConfigFolder() + "\\config.txt", ThisReleaseSettings(kExe, ini, "2").Bytes());
   ClearSerialPorts();
   AddSerialPort("\\Device\\Serial0", "COM4");
 }

@@ -21,15 +21,7 @@ const std::string kIni = kServed + "\\ostrel.ini";
 const std::string kNewFolder = kLocal + "\\Ostrel USB Loader";
 const std::string kOldFolder = kLocal + "\\OstrelLoader";
 
-// The settings with these paths and the countdown at `timeout`.
-std::string SettingsNaming(const std::string& timeout) {
-  saved::Settings settings = ThisReleaseSettings();
-  settings.exe = kExe;
-  settings.ini = kIni;
-  settings.timeout = timeout;
-  return settings.Bytes();
-}
-const std::string kOldSettings = SettingsNaming("0");
+const std::string kOldSettings = ThisReleaseSettings(kExe, kIni, "0").Bytes();
 const std::string kOldIni = "[serial]\nser_port=COM1\n";
 
 }  // namespace
@@ -73,7 +65,7 @@ TEST_CASE("a profile outside the ANSI code page: migration, load, save, help exp
   // Checking auto-execute saves at once, the paths in UTF-8; with one port and both
   // files the count then runs from 5 and Execute follows.
   REQUIRE(ClickUntil(check, 1));
-  CHECK_EQ(ReadBytes(kNewFolder + "\\config.txt"), SettingsNaming("5"));
+  CHECK_EQ(ReadBytes(kNewFolder + "\\config.txt"), ThisReleaseSettings(kExe, kIni, "5").Bytes());
   CHECK(!Exists(kNewFolder + "\\config-new.txt"));
 
   REQUIRE(program.WaitForExit(20000));
