@@ -19,7 +19,7 @@ using Call = os::FakePlatform::ShellCall;
 
 const std::string kExe = "C:\\Program Files\\Velcor\\Ostrel\\ostrel.exe";
 const std::string kIni = "C:\\Program Files\\Velcor\\Ostrel\\ostrel.ini";
-const std::string kSettings = fake_profile::kConfigFolder + "\\config.txt";
+const std::string kSettings = std::string(fake_profile::kConfigFolder) + "\\config.txt";
 
 // The window started (created, shown, activated) with both files present and the
 // given ports in the registry.

@@ -22,7 +22,7 @@ const std::string kDir = fake_profile::kConfigFolder;
 const std::string kCfg = kDir + "\\config.txt";
 const std::string kOldIni = "ser_port=COM1\r\n";
 const std::string kNewIni = "ser_port=COM4\r\n";
-const std::string kOldCfg = "VERSION=" + kFakeFileVersion + "\r\nCONFIGURATION=1\r\n\r\n";
+const std::string kOldCfg = std::string("VERSION=") + kFakeFileVersion + "\r\nCONFIGURATION=1\r\n\r\n";
 
 const std::int64_t kWholeWait =
     std::accumulate(std::begin(os::kHeldFilePauses), std::end(os::kHeldFilePauses), std::int64_t{0});

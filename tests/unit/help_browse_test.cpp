@@ -91,7 +91,7 @@ TEST_CASE("confirm puts the chosen path in the edit, saves the settings at once 
     CHECK_EQ_AT(b.name, f.EditOf(b).Text(), b.chosen);
     const std::string settings = f.os.Contents(kSettings);
     CHECK_EQ_AT(b.name, settings.find("\r\n" + b.key + b.chosen + "\r\n") != std::string::npos, true);
-    const std::string versionLine = "VERSION=" + kFakeFileVersion + "\r\n";
+    const std::string versionLine = std::string("VERSION=") + kFakeFileVersion + "\r\n";
     CHECK_EQ_AT(b.name, settings.compare(0, versionLine.size(), versionLine), 0);
     CHECK_EQ_AT(b.name, f.EditOf(b).Focused(), true);
     CHECK_EQ_AT(b.name, f.os.boxes.size(), size_t{0});

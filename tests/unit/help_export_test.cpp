@@ -134,15 +134,15 @@ TEST_CASE(
 
 TEST_CASE("the VERSION of the settings file read at start-up decides, for every F1 of the run") {
   struct Row {
-    const char* name;
+    const char* name = nullptr;
     std::optional<std::string> settings;  // none: no settings file
-    bool written;
+    bool written = false;
   };
   const Row rows[] = {
       {"no settings file", std::nullopt, true},
       {"no VERSION line", "EXE_FILE=C:\\o.exe\r\n\r\n", true},
       {"older release", "VERSION=0.8.0.0\r\nEXE_FILE=C:\\o.exe\r\n\r\n", true},
-      {"this release", "VERSION=" + kFakeFileVersion + "\r\nEXE_FILE=C:\\o.exe\r\n\r\n", false},
+      {"this release", std::string("VERSION=") + kFakeFileVersion + "\r\nEXE_FILE=C:\\o.exe\r\n\r\n", false},
   };
   for (const Row& r : rows) {
     HelpFixture f([&r](os::FakePlatform& o) {

@@ -15,7 +15,7 @@ namespace {
 
 const char kDefaultExe[] = "C:\\Program Files\\Velcor\\Ostrel\\ostrel.exe";
 const char kDefaultIni[] = "C:\\Program Files\\Velcor\\Ostrel\\ostrel.ini";
-const std::string kConfig = fake_profile::kConfigFolder + "\\config.txt";
+const std::string kConfig = std::string(fake_profile::kConfigFolder) + "\\config.txt";
 
 void OnePort(os::FakePlatform& os, std::uint32_t type = os::reg::kSz) {
   os.registry[ports::kSerialCommSubKey] = {{"\\Device\\Serial0", type, std::string("COM3\0", 5)}};
@@ -60,7 +60,7 @@ TEST_CASE("a registry fault at the first scan is reported and the settings still
   f.Create();
   REQUIRE(f.os.boxes.size() == 1u);
   CHECK(f.os.boxes[0].text.find("Invalid registry data type: \"\\Device\\Serial0\"") == 0);
-  CHECK_EQ(Access::ProgramVersion(f.w), kFakeFileVersion);
+  CHECK_EQ(Access::ProgramVersion(f.w), std::string(kFakeFileVersion));
   CHECK_EQ(f.w.edtExecutable.Text(), std::string("D:\\Ostrel\\ostrel.exe"));
   CHECK_EQ(f.w.edtCOM.Text(), std::string("port=COM"));
   CHECK_EQ(f.w.cmbConfig.ItemIndex(), 0);

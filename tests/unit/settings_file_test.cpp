@@ -335,7 +335,7 @@ TEST_CASE("a saved file loads back into the same settings") {
   second.os.AddFile("C:\\Program Files\\Velcor\\Ostrel\\ostrel.ini", "ser_port=COM1\r\n");
   ports_fixture::ListPorts(second.os, {"COM3"});
   second.Start();
-  CHECK_EQ(Access::CfgVersion(second.w), kFakeFileVersion);
+  CHECK_EQ(Access::CfgVersion(second.w), std::string(kFakeFileVersion));
   CHECK_EQ(second.w.edtExecutable.Text(), std::string("D:\\Tools\\Jos\xc3\xa9\\ostrel.exe"));
   CHECK_EQ(second.w.cmbConfig.ItemIndex(), 0);
   CHECK(second.w.chkAutoExucute.Checked());
