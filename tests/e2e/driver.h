@@ -88,6 +88,9 @@ Rect ScreenRect(Window window);
 
 int ComboCount(Window combo);
 std::vector<std::string> ComboItems(Window combo);
+// ComboItems for a box its program rebuilds as it runs (the loader's port box, at every
+// scan): a read that meets the box half rebuilt is read again, five reads at the most.
+std::vector<std::string> ComboItemsRetried(Window combo);
 // The selected index, -1 for none.
 int ComboSelection(Window combo);
 // The width of the box's open list (CB_GETDROPPEDWIDTH), in pixels.

@@ -5,7 +5,6 @@
 // served program that cannot start is reported with the system's reason and the
 // program stays; an INI file without a port line asks before anything is started.
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -45,12 +44,6 @@ std::string Helper(const std::string& name) {
   return (fs::path(WindowsPath(GetOptions().app)).parent_path() / name).string();
 }
 
-std::string ConfigFolder() {
-  const char* local = std::getenv("LOCALAPPDATA");
-  REQUIRE(local && *local);
-  return std::string(local) + "\\Ostrel USB Loader";
-}
-
 // The served program's folder with the stand-in as its executable and an LF INI file
 // dated a month back, the settings naming them with the given countdown, and one
 // serial port, COM12, whose two digits must both reach the INI file.
@@ -68,9 +61,7 @@ fs::file_time_type PrepareFiles(const std::string& timeout) {
   WriteAll(kIni, kOldIni);
   fs::last_write_time(kIni, fs::last_write_time(kIni) - std::chrono::hours(24 * 30));
   fs::create_directories(ConfigFolder());
-  WriteAll(ConfigFolder() + "\\config.txt",
-           "VERSION=" OSTREL_VERSION_TEXT "\r\nEXE_FILE=" + kExe + "\r\nINI_FILE=" + kIni +
-               "\r\nCOM_TEXT=ser_port=COM\r\nCONFIGURATION=1\r\nTIMEOUT=" + timeout + "\r\n\r\n");
+  WriteAll(ConfigFolder() + "\\config.txt", ThisReleaseSettings(kExe, kIni, timeout).Bytes());
   ClearSerialPorts();
   AddSerialPort("\\Device\\Serial0", "COM12");
   return fs::last_write_time(kIni);

@@ -2,7 +2,9 @@
 // runs the cases (an optional last argument picks cases by name, as in the unit tests).
 #include "e2e/harness.h"
 
+#include <cstdlib>
 #include <iostream>
+#include <stdexcept>
 #include <vector>
 
 #include "support/testkit.h"
@@ -17,6 +19,12 @@ Options& MutableOptions() {
 }  // namespace
 
 const Options& GetOptions() { return MutableOptions(); }
+
+std::string ConfigFolder() {
+  const char* local = std::getenv("LOCALAPPDATA");
+  if (!local || !*local) throw std::runtime_error("LOCALAPPDATA is not set");
+  return std::string(local) + "\\Ostrel USB Loader";
+}
 
 Session::Session(std::string name) : name_(std::move(name)), failuresAtStart_(testkit::Failures()) {}
 

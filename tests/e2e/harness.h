@@ -5,6 +5,8 @@
 #include <string>
 
 #include "e2e/driver.h"
+#include "ostrel_version.h"
+#include "support/saved_settings.h"
 
 namespace e2e {
 
@@ -14,6 +16,26 @@ struct Options {
 };
 
 const Options& GetOptions();
+
+// The program's configuration folder in the profile of this Wine prefix (under the
+// LOCALAPPDATA that Wine sets); throws when LOCALAPPDATA is unset.
+std::string ConfigFolder();
+
+// The settings file as this release saves it: with the window's own values, or naming the
+// served program's files with the countdown at `timeout` ("0": the box unchecked).
+inline saved::Settings ThisReleaseSettings() {
+  saved::Settings settings;
+  settings.version = OSTREL_VERSION_TEXT;
+  return settings;
+}
+inline saved::Settings ThisReleaseSettings(const std::string& exe, const std::string& ini,
+                                           const std::string& timeout) {
+  saved::Settings settings = ThisReleaseSettings();
+  settings.exe = exe;
+  settings.ini = ini;
+  settings.timeout = timeout;
+  return settings;
+}
 
 // One run of the program under test within a test case. When a check of the case fails
 // while the session lives, it saves a screenshot before the program is ended, so the

@@ -8,7 +8,6 @@
 #include <share.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -24,11 +23,6 @@ using namespace e2e;
 namespace {
 
 const char kCaption[] = "Ostrel USB Loader v 0.9";
-
-std::string ConfigFolder() {
-  const char* local = std::getenv("LOCALAPPDATA");
-  return std::string(local ? local : "") + "\\Ostrel USB Loader";
-}
 
 // The file's bytes, or nothing when it cannot be read (yet).
 std::string ReadBytes(const std::string& path) {

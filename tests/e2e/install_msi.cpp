@@ -59,8 +59,6 @@ std::vector<fs::path> Shortcuts() {
   return found;
 }
 
-fs::path ConfigFolder() { return fs::path(Env("LOCALAPPDATA")) / "Ostrel USB Loader"; }
-
 // msiexec with these arguments and /qn (no window at all); its exit code.
 UINT Msiexec(const std::string& arguments) {
   Process msiexec = Process::Start("C:\\windows\\system32\\msiexec.exe", arguments + " /qn");
@@ -150,10 +148,12 @@ void CheckInstalled(const std::wstring& product, const std::string& version) {
 
 void PlantUserFile() {
   fs::create_directories(ConfigFolder());
-  std::ofstream(ConfigFolder() / "config.txt", std::ios::binary) << "kept\n";
+  std::ofstream(fs::path(ConfigFolder()) / "config.txt", std::ios::binary) << "kept\n";
 }
 
-void CheckUserFileKept() { CHECK_EQ(ReadAll(ConfigFolder() / "config.txt"), std::string("kept\n")); }
+void CheckUserFileKept() {
+  CHECK_EQ(ReadAll(fs::path(ConfigFolder()) / "config.txt"), std::string("kept\n"));
+}
 
 }  // namespace
 

@@ -89,15 +89,15 @@ Layout ForAllUsers() {
           fs::path(Env("ProgramData")) / "Microsoft\\Windows\\Start Menu\\Programs", "/AllUsers"};
 }
 
-fs::path ConfigFolder() { return fs::path(Env("LOCALAPPDATA")) / "Ostrel USB Loader"; }
-
 // What the installer must leave: a file of the user's own in the configuration folder.
 void PlantUserFile() {
   fs::create_directories(ConfigFolder());
-  std::ofstream(ConfigFolder() / "config.txt", std::ios::binary) << "kept\n";
+  std::ofstream(fs::path(ConfigFolder()) / "config.txt", std::ios::binary) << "kept\n";
 }
 
-void CheckUserFileKept() { CHECK_EQ(ReadAll(ConfigFolder() / "config.txt"), std::string("kept\n")); }
+void CheckUserFileKept() {
+  CHECK_EQ(ReadAll(fs::path(ConfigFolder()) / "config.txt"), std::string("kept\n"));
+}
 
 // A silent install into one mode's place (the arguments name the mode, or leave it to the
 // installer), and everything it must have put there.

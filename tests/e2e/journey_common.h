@@ -3,11 +3,9 @@
 #pragma once
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -50,12 +48,6 @@ inline std::string Helper(const std::string& name) {
   return (fs::path(WindowsPath(GetOptions().app)).parent_path() / name).string();
 }
 
-inline std::string ConfigFolder() {
-  const char* local = std::getenv("LOCALAPPDATA");
-  if (!local || !*local) throw std::runtime_error("LOCALAPPDATA is not set");
-  return std::string(local) + "\\Ostrel USB Loader";
-}
-
 // The served program as the technician installed it: the stand-in as its executable
 // (it reads the INI file of its own name) and an INI file naming COM1.
 struct ServedProgram {
@@ -85,9 +77,7 @@ struct ServedProgram {
     InstallExe();
     InstallIni();
     fs::create_directories(ConfigFolder());
-    WriteAll(ConfigFolder() + "\\config.txt",
-             "VERSION=" OSTREL_VERSION_TEXT "\r\nEXE_FILE=" + exe + "\r\nINI_FILE=" + ini +
-                 "\r\nCOM_TEXT=ser_port=COM\r\nCONFIGURATION=1\r\nTIMEOUT=" + timeout + "\r\n\r\n");
+    WriteAll(ConfigFolder() + "\\config.txt", ThisReleaseSettings(exe, ini, timeout).Bytes());
   }
 
   // The served program was started with the configuration name in double quotes, and
@@ -114,7 +104,7 @@ inline Screen FindScreen(Process& program) {
 }
 
 inline bool ItemsBecome(Window combo, const std::vector<std::string>& items, int timeoutMs = kOneScanMs) {
-  return WaitUntil([&] { return Items(combo) == items; }, timeoutMs);
+  return WaitUntil([&] { return ComboItemsRetried(combo) == items; }, timeoutMs);
 }
 
 // The warning line blinks every 350 ms while a warning is up: seen with this text

@@ -4,7 +4,6 @@
 // nothing itself.
 #pragma once
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -45,18 +44,6 @@ inline Screen LocateScreen(Window top) {
       s.display = w;
   }
   return s;
-}
-
-// The program rebuilds the port box when the ports change; a read that meets the box
-// half rebuilt is read again.
-inline std::vector<std::string> Items(Window combo) {
-  for (int attempt = 1;; ++attempt) {
-    try {
-      return ComboItems(combo);
-    } catch (const std::runtime_error&) {
-      if (attempt == 5) throw;
-    }
-  }
 }
 
 // Leaves `port` as the only serial port: Wine listed it from its mapping when the server

@@ -3,7 +3,6 @@
 // changed while the program runs seen at the next scan.
 #include <filesystem>
 #include <fstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -64,20 +63,8 @@ Screen FindScreen(Process& program) {
 
 Screen StartProgram(Session& session) { return FindScreen(session.Start()); }
 
-// The program rebuilds the box at every scan; a read that meets the box half rebuilt
-// (an item gone between the count and the item) is read again.
-std::vector<std::string> Items(Window combo) {
-  for (int attempt = 1;; ++attempt) {
-    try {
-      return ComboItems(combo);
-    } catch (const std::runtime_error&) {
-      if (attempt == 5) throw;
-    }
-  }
-}
-
 bool ItemsBecome(Window combo, const std::vector<std::string>& items, int timeoutMs = kScanWaitMs) {
-  return WaitUntil([&] { return Items(combo) == items; }, timeoutMs);
+  return WaitUntil([&] { return ComboItemsRetried(combo) == items; }, timeoutMs);
 }
 
 std::string ShowItems(const std::vector<std::string>& items) {
@@ -104,7 +91,7 @@ TEST_CASE("every value type and NUL placement as the port box shows it") {
   Screen s = StartProgram(session);
 
   const std::vector<std::string> want = {"COM3", "COM4", "COM5", "%PORT%6", "", "", "", "\"My Port\""};
-  CHECK_EQ(ShowItems(Items(s.ports)), ShowItems(want));
+  CHECK_EQ(ShowItems(ComboItemsRetried(s.ports)), ShowItems(want));
   CHECK_EQ(ComboSelection(s.ports), 0);
   CHECK_EQ(Text(s.count), std::string("8"));
   CHECK(IsEnabled(s.run));

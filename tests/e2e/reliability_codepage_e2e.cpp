@@ -20,12 +20,6 @@ const std::string kIni = "C:\\Программы\\Остел\\ostrel.ini";
 const std::string kExe1251 = "C:\\\xcf\xf0\xee\xe3\xf0\xe0\xec\xec\xfb\\\xce\xf1\xf2\xe5\xeb\\ostrel.exe";
 const std::string kIni1251 = "C:\\\xcf\xf0\xee\xe3\xf0\xe0\xec\xec\xfb\\\xce\xf1\xf2\xe5\xeb\\ostrel.ini";
 
-std::string ConfigFolder() {
-  const char* local = std::getenv("LOCALAPPDATA");
-  if (!local || !*local) throw std::runtime_error("LOCALAPPDATA is not set");
-  return std::string(local) + "\\" + kFolderName;
-}
-
 enum class CodePage { k1251, kLocaleMissing, kOther };
 
 // Whether this Wine session runs in code page 1251, and when not, whether the machine
@@ -74,8 +68,7 @@ TEST_CASE("a settings file in code page 1251 loads on a 1251 system, and is save
     return;
   }
   const std::string settings = ConfigFolder() + "\\config.txt";
-  WriteBytes(settings, "VERSION=" OSTREL_VERSION_TEXT "\r\nEXE_FILE=" + kExe1251 + "\r\nINI_FILE=" +
-                           kIni1251 + "\r\nCOM_TEXT=ser_port=COM\r\nCONFIGURATION=1\r\nTIMEOUT=0\r\n\r\n");
+  WriteBytes(settings, ThisReleaseSettings(kExe1251, kIni1251, "0").Bytes());
   // Both files exist at the Cyrillic paths, so a scan that finds them proves the
   // paths were read right; with no port the count never fires.
   WriteBytes(kExe, "MZ");
@@ -92,9 +85,7 @@ TEST_CASE("a settings file in code page 1251 loads on a 1251 system, and is save
     CHECK(!FindMessageBox(program.Id()));
 
     REQUIRE(ClickUntil(s.check, 1));
-    const std::string saved = "VERSION=" OSTREL_VERSION_TEXT "\r\nEXE_FILE=" + kExe + "\r\nINI_FILE=" + kIni +
-                              "\r\nCOM_TEXT=ser_port=COM\r\nCONFIGURATION=1\r\nTIMEOUT=5\r\n\r\n";
-    CHECK_EQ(ReadBytes(settings), saved);
+    CHECK_EQ(ReadBytes(settings), ThisReleaseSettings(kExe, kIni, "5").Bytes());
     Close(s.top);
     CHECK(program.WaitForExit());
   }

@@ -23,16 +23,9 @@ const std::string kFolder = "C:\\Velcor Crash\\Ostrel";
 const std::string kExe = kFolder + "\\ostrel.exe";
 const std::string kIni = kFolder + "\\ostrel.ini";
 
-std::string ConfigFolder() {
-  const char* local = std::getenv("LOCALAPPDATA");
-  if (!local || !*local) throw std::runtime_error("LOCALAPPDATA is not set");
-  return std::string(local) + "\\" + kFolderName;
-}
-
 // The settings as the program saves them, with the check box clear or checked.
 std::string Settings(bool autoExecute) {
-  return "VERSION=" OSTREL_VERSION_TEXT "\r\nEXE_FILE=" + kExe + "\r\nINI_FILE=" + kIni +
-         "\r\nCOM_TEXT=ser_port=COM\r\nCONFIGURATION=1\r\nTIMEOUT=" + (autoExecute ? "5" : "0") + "\r\n\r\n";
+  return ThisReleaseSettings(kExe, kIni, autoExecute ? "5" : "0").Bytes();
 }
 
 // Seeded from the clock and printed, so that a failing run can be repeated.

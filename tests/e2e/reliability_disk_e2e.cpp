@@ -94,14 +94,7 @@ const std::string kServedFolder = "C:\\Velcor Disk";
 const std::string kExe = kServedFolder + "\\ostrel.exe";
 
 std::string Settings(const std::string& ini, bool autoExecute) {
-  return "VERSION=" OSTREL_VERSION_TEXT "\r\nEXE_FILE=" + kExe + "\r\nINI_FILE=" + ini +
-         "\r\nCOM_TEXT=ser_port=COM\r\nCONFIGURATION=1\r\nTIMEOUT=" + (autoExecute ? "5" : "0") + "\r\n\r\n";
-}
-
-std::string DefaultConfigFolder() {
-  const char* local = std::getenv("LOCALAPPDATA");
-  if (!local || !*local) throw std::runtime_error("LOCALAPPDATA is not set");
-  return std::string(local) + "\\" + kFolderName;
+  return ThisReleaseSettings(kExe, ini, autoExecute ? "5" : "0").Bytes();
 }
 
 const std::string kSaveFailed = "INI file cannot be saved!!!\r\n";
@@ -159,7 +152,7 @@ TEST_CASE(
   fs::create_directories(P(kServedFolder));
   fs::copy_file(Helper("e2e_served_standin.exe"), P(kExe), fs::copy_options::overwrite_existing);
   WriteBytes(ini, oldIni);
-  WriteBytes(DefaultConfigFolder() + "\\config.txt", Settings(ini, false));
+  WriteBytes(ConfigFolder() + "\\config.txt", Settings(ini, false));
   ClearSerialPorts();
   AddSerialPort("\\Device\\Serial0", "COM4");
 
@@ -195,7 +188,7 @@ TEST_CASE(
   CHECK_EQ(box->text.substr(0, kSaveFailed.size()), kSaveFailed);
   CHECK_EQ(ReadBytes(ini), oldIni);
   CHECK_EQ(ReadBytes(ini + ".bck"), oldIni);
-  CHECK_EQ(ReadBytes(DefaultConfigFolder() + "\\ostrel.ini.bck"), oldIni);
+  CHECK_EQ(ReadBytes(ConfigFolder() + "\\ostrel.ini.bck"), oldIni);
   CHECK_EQ(ReplaceLeftovers(ini), 0);
   REQUIRE(Answer(*box, button::kOk));
   CHECK(WaitUntil([&] { return IsEnabled(top); }));

@@ -21,12 +21,6 @@ const std::string kOldIni = "[serial]\nser_port=COM1\nbaud=9600\n";
 const std::string kNewIni = "[serial]\r\nser_port=COM4\r\nbaud=9600\r\n";
 const char kSaveFailedStart[] = "INI file cannot be saved!!!";
 
-std::string ConfigFolder() {
-  const char* local = std::getenv("LOCALAPPDATA");
-  if (!local || !*local) throw std::runtime_error("LOCALAPPDATA is not set");
-  return std::string(local) + "\\" + kFolderName;
-}
-
 // The served program (the stand-in) and its LF INI file, the settings naming them with
 // auto-execute off and "Standard" chosen, and one port, COM4.
 void Prepare() {
@@ -39,9 +33,9 @@ void Prepare() {
   fs::create_directories(P(kServedFolder));
   fs::copy_file(Helper("e2e_served_standin.exe"), P(kExe));
   WriteBytes(kIni, kOldIni);
-  WriteBytes(ConfigFolder() + "\\config.txt",
-             "VERSION=0.9.0.1\r\nEXE_FILE=" + kExe + "\r\nINI_FILE=" + kIni +
-                 "\r\nCOM_TEXT=ser_port=COM\r\nCONFIGURATION=1\r\nTIMEOUT=0\r\n\r\n");
+  saved::Settings settings = ThisReleaseSettings(kExe, kIni, "0");
+  settings.version = "0.9.0.1";
+  WriteBytes(ConfigFolder() + "\\config.txt", settings.Bytes());
   ClearSerialPorts();
   AddSerialPort("\\Device\\Serial0", "COM4");
 }

@@ -5,7 +5,6 @@
 // fault at start-up beside a settings fault, and one that comes while their box is
 // open, are each shown, one box after the other, in the order they came.
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -51,19 +50,8 @@ Screen FindScreen(const Process& program) {
   return s;
 }
 
-// The box is rebuilt at every scan: a read that meets it half rebuilt is read again.
-std::vector<std::string> Items(Window combo) {
-  for (int attempt = 1;; ++attempt) {
-    try {
-      return ComboItems(combo);
-    } catch (const std::runtime_error&) {
-      if (attempt == 5) throw;
-    }
-  }
-}
-
 bool ItemsBecome(Window combo, const std::vector<std::string>& items, int timeoutMs = kScanWaitMs) {
-  return WaitUntil([&] { return Items(combo) == items; }, timeoutMs);
+  return WaitUntil([&] { return ComboItemsRetried(combo) == items; }, timeoutMs);
 }
 
 // The most dialogs the program had open at once while `ms` passed.
@@ -130,7 +118,7 @@ TEST_CASE("each non-string type with data is reported once by name; removed, the
     CHECK_EQ_AT(row.what, box->caption, std::string("Ostrel USB Loader"));
     const std::string expected = "Invalid registry data type: \"\\Device\\Serial02\"";
     CHECK_EQ_AT(row.what, box->text.substr(0, expected.size()), expected);
-    CHECK_EQ_AT(row.what, Items(s.ports).empty(), true);
+    CHECK_EQ_AT(row.what, ComboItemsRetried(s.ports).empty(), true);
     CHECK_EQ_AT(row.what, IsEnabled(s.run), false);
     CHECK_EQ_AT(row.what, CountDialogs(program.Id()), 1);
     REQUIRE(Answer(*box, button::kOk));
@@ -200,7 +188,7 @@ TEST_CASE("a wrong type that persists for ten seconds keeps at most one box open
   // Answered while the fault stays: the window is usable and nothing comes back.
   CHECK(WaitUntil([&] { return IsEnabled(s.top); }, 2000));
   CHECK_EQ(MostDialogsDuring(program, 2 * 2500 + 500), 0);
-  CHECK(Items(s.ports).empty());
+  CHECK(ComboItemsRetried(s.ports).empty());
   CHECK(!IsEnabled(s.run));
 
   // The fault removed: the next automatic scan lists the ports and enables Execute.
@@ -215,9 +203,7 @@ TEST_CASE(
     "a wrong type and a bad TIMEOUT at start-up, and a fault that comes meanwhile: three boxes in order") {
   Session session("reliability-registry-startup");
   CreateServedProgramFiles();
-  const char* local = std::getenv("LOCALAPPDATA");
-  REQUIRE(local && *local);
-  WriteBytes(std::string(local) + "\\" + kFolderName + "\\config.txt", "VERSION=0.9.0.0\r\nTIMEOUT=soon\r\n");
+  WriteBytes(ConfigFolder() + "\\config.txt", "VERSION=0.9.0.0\r\nTIMEOUT=soon\r\n");
   SetTwoPorts();
   SetPort("\\Device\\Serial02", regtype::kDword, std::string("\x05\0\0\0", 4));
   Process& program = session.Start();

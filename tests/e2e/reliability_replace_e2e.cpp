@@ -24,21 +24,13 @@ const std::string kExe = kServedFolder + "\\ostrel.exe";
 const std::string kOldIni = "[serial]\nser_port=COM1\nbaud=9600\n";
 const std::string kNewIni = "[serial]\r\nser_port=COM4\r\nbaud=9600\r\n";
 
-std::string DefaultConfigFolder() {
-  const char* local = std::getenv("LOCALAPPDATA");
-  if (!local || !*local) throw std::runtime_error("LOCALAPPDATA is not set");
-  return std::string(local) + "\\" + kFolderName;
-}
-
 // The served program (the stand-in), the settings naming it and `ini` with auto-execute
 // after 2 s, and one port, COM4.
 void Prepare(const std::string& ini) {
   fs::create_directories(P(kServedFolder));
   // Copied once: the stand-in started by an earlier case may still be running.
   if (!Exists(kExe)) fs::copy_file(Helper("e2e_served_standin.exe"), P(kExe));
-  WriteBytes(DefaultConfigFolder() + "\\config.txt",
-             "VERSION=" OSTREL_VERSION_TEXT "\r\nEXE_FILE=" + kExe + "\r\nINI_FILE=" + ini +
-                 "\r\nCOM_TEXT=ser_port=COM\r\nCONFIGURATION=1\r\nTIMEOUT=2\r\n\r\n");
+  WriteBytes(ConfigFolder() + "\\config.txt", ThisReleaseSettings(kExe, ini, "2").Bytes());
   ClearSerialPorts();
   AddSerialPort("\\Device\\Serial0", "COM4");
 }
@@ -139,7 +131,7 @@ TEST_CASE("in a folder where no file may be created or deleted, Execute writes t
   CHECK_EQ(ReadBytes(ini), kNewIni);
   CHECK_EQ(FileIndex(ini), identity);  // the same file, written in place
   CHECK_EQ(ReadBytes(ini + ".bck"), kOldIni);
-  CHECK_EQ(ReadBytes(DefaultConfigFolder() + "\\ostrel.ini.bck"), kOldIni);
+  CHECK_EQ(ReadBytes(ConfigFolder() + "\\ostrel.ini.bck"), kOldIni);
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(P(folder)))
     names.push_back(entry.path().filename().u8string());

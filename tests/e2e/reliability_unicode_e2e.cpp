@@ -21,9 +21,7 @@ const std::string kIni = kServed + "\\ostrel.ini";
 const std::string kNewFolder = kLocal + "\\Ostrel USB Loader";
 const std::string kOldFolder = kLocal + "\\OstrelLoader";
 
-const std::string kOldSettings = "VERSION=" OSTREL_VERSION_TEXT "\r\nEXE_FILE=" + kExe +
-                                 "\r\nINI_FILE=" + kIni +
-                                 "\r\nCOM_TEXT=ser_port=COM\r\nCONFIGURATION=1\r\nTIMEOUT=0\r\n\r\n";
+const std::string kOldSettings = ThisReleaseSettings(kExe, kIni, "0").Bytes();
 const std::string kOldIni = "[serial]\nser_port=COM1\n";
 
 }  // namespace
@@ -67,9 +65,7 @@ TEST_CASE("a profile outside the ANSI code page: migration, load, save, help exp
   // Checking auto-execute saves at once, the paths in UTF-8; with one port and both
   // files the count then runs from 5 and Execute follows.
   REQUIRE(ClickUntil(check, 1));
-  const std::string saved = "VERSION=" OSTREL_VERSION_TEXT "\r\nEXE_FILE=" + kExe + "\r\nINI_FILE=" + kIni +
-                            "\r\nCOM_TEXT=ser_port=COM\r\nCONFIGURATION=1\r\nTIMEOUT=5\r\n\r\n";
-  CHECK_EQ(ReadBytes(kNewFolder + "\\config.txt"), saved);
+  CHECK_EQ(ReadBytes(kNewFolder + "\\config.txt"), ThisReleaseSettings(kExe, kIni, "5").Bytes());
   CHECK(!Exists(kNewFolder + "\\config-new.txt"));
 
   REQUIRE(program.WaitForExit(20000));

@@ -31,7 +31,7 @@ std::string LocalAppData() {
   if (!value || !*value) throw std::runtime_error("LOCALAPPDATA is not set");
   return value;
 }
-std::string NewFolder() { return LocalAppData() + "\\Ostrel USB Loader"; }
+std::string NewFolder() { return ConfigFolder(); }
 std::string OldFolder() { return LocalAppData() + "\\OstrelLoader"; }
 
 // Both folders gone, so that each case starts from a profile of its own making.
@@ -129,13 +129,7 @@ TEST_CASE("the first save creates the folder and writes the whole file") {
   Click(check);
   const std::string path = NewFolder() + "\\config.txt";
   CHECK(WaitUntil([&] { return std::filesystem::exists(path); }, 5000));
-  CHECK_EQ(ReadBytes(path), std::string("VERSION=" OSTREL_VERSION_TEXT "\r\n"
-                                        "EXE_FILE=C:\\Program Files\\Velcor\\Ostrel\\ostrel.exe\r\n"
-                                        "INI_FILE=C:\\Program Files\\Velcor\\Ostrel\\ostrel.ini\r\n"
-                                        "COM_TEXT=ser_port=COM\r\n"
-                                        "CONFIGURATION=1\r\n"
-                                        "TIMEOUT=5\r\n"
-                                        "\r\n"));
+  CHECK_EQ(ReadBytes(path), ThisReleaseSettings().Bytes());
   CHECK(!std::filesystem::exists(NewFolder() + "\\config-new.txt"));
   Close(top);
   CHECK(program.WaitForExit());

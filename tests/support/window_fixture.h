@@ -7,6 +7,7 @@
 
 #include "mainwindow/uOstrelUSBLoader.h"
 #include "platform/fake/fake_platform.h"
+#include "support/fake_profile.h"
 #include "toolkit/headless/headless_application.h"
 
 struct TfrmOstrelLoaderTestAccess {

@@ -8,7 +8,8 @@
 
 #include "execute/countdown_tick.h"
 #include "platform/msgbox.h"
-#include "ports/serial_list.h"
+#include "support/fake_profile.h"
+#include "support/ports_fixture.h"
 #include "support/testkit.h"
 #include "support/window_fixture.h"
 
@@ -18,25 +19,19 @@ using Call = os::FakePlatform::ShellCall;
 
 const std::string kExe = "C:\\Program Files\\Velcor\\Ostrel\\ostrel.exe";
 const std::string kIni = "C:\\Program Files\\Velcor\\Ostrel\\ostrel.ini";
-const std::string kSettings = "C:\\Users\\tech\\AppData\\Local\\Ostrel USB Loader\\config.txt";
+const std::string kSettings = std::string(fake_profile::kConfigFolder) + "\\config.txt";
 
 // The window started (created, shown, activated) with both files present and the
 // given ports in the registry.
 struct CountdownFixture : WindowFixture {
   explicit CountdownFixture(const std::vector<std::string>& ports = {"COM3"}) {
-    os.AddFolder("C:\\Users\\tech\\AppData\\Local");
+    os.AddFolder(fake_profile::kLocalAppData);
     os.AddFile(kExe, "MZ");
     os.AddFile(kIni, "[serial]\r\nser_port=COM1\r\n");
     SetPorts(ports);
     Start();
   }
-  void SetPorts(const std::vector<std::string>& ports) {
-    auto& values = os.registry[ports::kSerialCommSubKey];
-    values.clear();
-    for (size_t i = 0; i < ports.size(); ++i) {
-      values.push_back({"\\Device\\Serial" + std::to_string(i), os::reg::kSz, ports[i] + '\0'});
-    }
-  }
+  void SetPorts(const std::vector<std::string>& ports) { ports_fixture::ListPorts(os, ports); }
   // F5, as the user presses it: a scan now rather than at the next automatic one.
   void Rescan() { w.UserShortcut({tk::keys::kF5, false}); }
   void SetLength(int seconds) {

@@ -3,6 +3,7 @@
 // stop short (the INI file not saved, no port line in it, the start failing) with what follows each.
 #include <string>
 
+#include "support/fake_profile.h"
 #include "support/testkit.h"
 #include "support/window_fixture.h"
 
@@ -12,7 +13,7 @@ using Call = os::FakePlatform::ShellCall;
 
 const std::string kExe = "C:\\Program Files\\Velcor\\Ostrel\\ostrel.exe";
 const std::string kIni = "C:\\Program Files\\Velcor\\Ostrel\\ostrel.ini";
-const std::string kDir = "C:\\Users\\tech\\AppData\\Local\\Ostrel USB Loader";
+const std::string kDir = fake_profile::kConfigFolder;
 
 const std::string kFailureText =
     "INI file cannot be saved!!!\r\n"

@@ -11,6 +11,7 @@
 
 #include "platform/platform.h"
 
+#include "support/fake_profile.h"
 #include "support/testkit.h"
 #include "support/window_fixture.h"
 
@@ -18,7 +19,7 @@ namespace {
 
 const std::string kIni = "C:\\Program Files\\Velcor\\Ostrel\\ostrel.ini";
 const std::string kIniFolder = "C:\\Program Files\\Velcor\\Ostrel";
-const std::string kDir = "C:\\Users\\tech\\AppData\\Local\\Ostrel USB Loader";
+const std::string kDir = fake_profile::kConfigFolder;
 const std::string kIniBackup = kIni + ".bck";
 const std::string kDirBackup = kDir + "\\ostrel.ini.bck";
 
@@ -129,7 +130,7 @@ TEST_CASE("backups: INI in the configuration folder itself, a missing folder, an
   }
   {  // Settings never saved yet: the folder is created (one level) for the backup.
     WindowFixture f;
-    f.os.AddFolder("C:\\Users\\tech\\AppData\\Local");
+    f.os.AddFolder(fake_profile::kLocalAppData);
     Access::ConfigDir(f.w) = kDir;
     f.w.cbbPorts.SetItems({"COM3"});
     f.w.cbbPorts.SetItemIndex(0);

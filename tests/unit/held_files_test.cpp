@@ -9,6 +9,8 @@
 
 #include "platform/held_files.h"
 #include "ports/converter_memory.h"
+#include "support/fake_profile.h"
+#include "support/fake_version.h"
 #include "support/testkit.h"
 #include "support/window_fixture.h"
 
@@ -16,11 +18,11 @@ namespace {
 
 const std::string kExe = "C:\\Program Files\\Velcor\\Ostrel\\ostrel.exe";
 const std::string kIni = "C:\\Program Files\\Velcor\\Ostrel\\ostrel.ini";
-const std::string kDir = "C:\\Users\\tech\\AppData\\Local\\Ostrel USB Loader";
+const std::string kDir = fake_profile::kConfigFolder;
 const std::string kCfg = kDir + "\\config.txt";
 const std::string kOldIni = "ser_port=COM1\r\n";
 const std::string kNewIni = "ser_port=COM4\r\n";
-const std::string kOldCfg = "VERSION=0.9.0.0\r\nCONFIGURATION=1\r\n\r\n";
+const std::string kOldCfg = std::string("VERSION=") + kFakeFileVersion + "\r\nCONFIGURATION=1\r\n\r\n";
 
 const std::int64_t kWholeWait =
     std::accumulate(std::begin(os::kHeldFilePauses), std::end(os::kHeldFilePauses), std::int64_t{0});
@@ -34,7 +36,7 @@ struct HeldFixture : WindowFixture {
   HeldFixture() {
     os.AddFolder(kDir);
     Access::ConfigDir(w) = kDir;
-    Access::ProgramVersion(w) = "0.9.0.0";  // no settings read: F1 writes the page
+    Access::ProgramVersion(w) = kFakeFileVersion;  // no settings read: F1 writes the page
     os.AddFile(kExe, "MZ");
     os.AddFile(kIni, kOldIni);
     os.AddFile(kCfg, kOldCfg);

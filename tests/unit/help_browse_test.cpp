@@ -3,13 +3,15 @@
 #include <string>
 
 #include "platform/msgbox.h"
+#include "support/fake_profile.h"
+#include "support/fake_version.h"
 #include "support/testkit.h"
 #include "support/window_fixture.h"
 
 namespace {
 
-const std::string kLocal = "C:\\Users\\tech\\AppData\\Local";
-const std::string kDir = kLocal + "\\Ostrel USB Loader";
+const std::string kLocal = fake_profile::kLocalAppData;
+const std::string kDir = fake_profile::kConfigFolder;
 const std::string kSettings = kDir + "\\config.txt";
 
 struct Browse {
@@ -89,7 +91,8 @@ TEST_CASE("confirm puts the chosen path in the edit, saves the settings at once 
     CHECK_EQ_AT(b.name, f.EditOf(b).Text(), b.chosen);
     const std::string settings = f.os.Contents(kSettings);
     CHECK_EQ_AT(b.name, settings.find("\r\n" + b.key + b.chosen + "\r\n") != std::string::npos, true);
-    CHECK_EQ_AT(b.name, settings.compare(0, 16, "VERSION=0.9.0.0\r"), 0);
+    const std::string versionLine = std::string("VERSION=") + kFakeFileVersion + "\r\n";
+    CHECK_EQ_AT(b.name, settings.compare(0, versionLine.size(), versionLine), 0);
     CHECK_EQ_AT(b.name, f.EditOf(b).Focused(), true);
     CHECK_EQ_AT(b.name, f.os.boxes.size(), size_t{0});
   }

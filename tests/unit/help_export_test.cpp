@@ -1,21 +1,23 @@
 // The help export behind F1 and the help panel: when the page and the picture are
 // written, that they are written exactly, and that a failed write opens nothing.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/msgbox.h"
 #include "resources/embedded.h"
+#include "support/fake_profile.h"
+#include "support/fake_version.h"
 #include "support/testkit.h"
 #include "support/window_fixture.h"
 
 namespace {
 
-const std::string kLocal = "C:\\Users\\tech\\AppData\\Local";
-const std::string kDir = kLocal + "\\Ostrel USB Loader";
+const std::string kLocal = fake_profile::kLocalAppData;
+const std::string kDir = fake_profile::kConfigFolder;
 const std::string kPage = kDir + "\\index.html";
 const std::string kJpeg = kDir + "\\h.jpg";
-const std::string kRunningVersion = "0.9.0.0";  // the fake's file version
 
 // The shell calls as text, so that a mismatch shows both sides; who would tell the
 // user of a failure is part of each.
@@ -37,7 +39,7 @@ struct HelpFixture : WindowFixture {
     if (before) before(os);
     Start();
     REQUIRE(Access::ConfigDir(w) == kDir);
-    REQUIRE(Access::ProgramVersion(w) == kRunningVersion);
+    REQUIRE(Access::ProgramVersion(w) == kFakeFileVersion);
   }
   void PressF1() { w.UserShortcut({tk::keys::kF1, false}); }
   std::string MemoBytes() {
@@ -99,10 +101,10 @@ TEST_CASE(
     bool written;
   };
   const Row rows[] = {
-      {"no page, same version", false, false, kRunningVersion, true},
-      {"no page, old picture, same version", false, true, kRunningVersion, true},
-      {"page, same version", true, true, kRunningVersion, false},
-      {"page, picture deleted, same version", true, false, kRunningVersion, false},
+      {"no page, same version", false, false, kFakeFileVersion, true},
+      {"no page, old picture, same version", false, true, kFakeFileVersion, true},
+      {"page, same version", true, true, kFakeFileVersion, false},
+      {"page, picture deleted, same version", true, false, kFakeFileVersion, false},
       {"page, older version", true, true, "0.8.0.0", true},
       {"page, no version in the settings", true, true, "", true},
       {"page, version that is a prefix of ours", true, true, "0.9.0", true},
@@ -132,19 +134,19 @@ TEST_CASE(
 
 TEST_CASE("the VERSION of the settings file read at start-up decides, for every F1 of the run") {
   struct Row {
-    const char* name;
-    const char* settings;  // nullptr: no settings file
-    bool written;
+    const char* name = nullptr;
+    std::optional<std::string> settings;  // none: no settings file
+    bool written = false;
   };
   const Row rows[] = {
-      {"no settings file", nullptr, true},
+      {"no settings file", std::nullopt, true},
       {"no VERSION line", "EXE_FILE=C:\\o.exe\r\n\r\n", true},
       {"older release", "VERSION=0.8.0.0\r\nEXE_FILE=C:\\o.exe\r\n\r\n", true},
-      {"this release", "VERSION=0.9.0.0\r\nEXE_FILE=C:\\o.exe\r\n\r\n", false},
+      {"this release", std::string("VERSION=") + kFakeFileVersion + "\r\nEXE_FILE=C:\\o.exe\r\n\r\n", false},
   };
   for (const Row& r : rows) {
     HelpFixture f([&r](os::FakePlatform& o) {
-      if (r.settings) o.AddFile(kDir + "\\config.txt", r.settings);
+      if (r.settings) o.AddFile(kDir + "\\config.txt", *r.settings);
     });
     // Each press finds a stale page and no picture, as if the user had been at them.
     for (int press = 1; press <= 2; ++press) {

@@ -3,13 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "support/fake_profile.h"
 #include "support/testkit.h"
 #include "support/window_fixture.h"
 
 namespace {
 
-const std::string kLocal = "C:\\Users\\tech\\AppData\\Local";
-const std::string kDir = kLocal + "\\Ostrel USB Loader";
+const std::string kLocal = fake_profile::kLocalAppData;
+const std::string kDir = fake_profile::kConfigFolder;
 
 // One shell call as text, so that a mismatch shows both sides. The shortcuts leave
 // a failure to Windows' own prompts.

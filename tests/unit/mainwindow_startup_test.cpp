@@ -5,6 +5,9 @@
 
 #include "platform/msgbox.h"
 #include "ports/serial_list.h"
+#include "support/fake_profile.h"
+#include "support/fake_version.h"
+#include "support/saved_settings.h"
 #include "support/testkit.h"
 #include "support/window_fixture.h"
 
@@ -12,7 +15,7 @@ namespace {
 
 const char kDefaultExe[] = "C:\\Program Files\\Velcor\\Ostrel\\ostrel.exe";
 const char kDefaultIni[] = "C:\\Program Files\\Velcor\\Ostrel\\ostrel.ini";
-const char kConfig[] = "C:\\Users\\tech\\AppData\\Local\\Ostrel USB Loader\\config.txt";
+const std::string kConfig = std::string(fake_profile::kConfigFolder) + "\\config.txt";
 
 void OnePort(os::FakePlatform& os, std::uint32_t type = os::reg::kSz) {
   os.registry[ports::kSerialCommSubKey] = {{"\\Device\\Serial0", type, std::string("COM3\0", 5)}};
@@ -45,15 +48,19 @@ TEST_CASE("the first scan tests the stored defaults, the activation scan the loa
 TEST_CASE("a registry fault at the first scan is reported and the settings still load") {
   WindowFixture f;
   OnePort(f.os, os::reg::kDword);  // a value no port name can come from
-  f.os.AddFile(kConfig,
-               "VERSION=0.9.0.0\r\nEXE_FILE=D:\\Ostrel\\ostrel.exe\r\nINI_FILE=D:\\Ostrel\\ostrel.ini\r\n"
-               "COM_TEXT=port=COM\r\nCONFIGURATION=0\r\nTIMEOUT=7\r\n\r\n");
+  saved::Settings settings;
+  settings.exe = "D:\\Ostrel\\ostrel.exe";
+  settings.ini = "D:\\Ostrel\\ostrel.ini";
+  settings.comText = "port=COM";
+  settings.configuration = "0";
+  settings.timeout = "7";
+  f.os.AddFile(kConfig, settings.Bytes());
   const std::string before = f.os.Contents(kConfig);
 
   f.Create();
   REQUIRE(f.os.boxes.size() == 1u);
   CHECK(f.os.boxes[0].text.find("Invalid registry data type: \"\\Device\\Serial0\"") == 0);
-  CHECK_EQ(Access::ProgramVersion(f.w), std::string("0.9.0.0"));
+  CHECK_EQ(Access::ProgramVersion(f.w), std::string(kFakeFileVersion));
   CHECK_EQ(f.w.edtExecutable.Text(), std::string("D:\\Ostrel\\ostrel.exe"));
   CHECK_EQ(f.w.edtCOM.Text(), std::string("port=COM"));
   CHECK_EQ(f.w.cmbConfig.ItemIndex(), 0);

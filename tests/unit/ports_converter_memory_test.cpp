@@ -4,11 +4,12 @@
 
 #include "platform/fake/fake_platform.h"
 #include "ports/converter_memory.h"
+#include "support/fake_profile.h"
 #include "support/testkit.h"
 
 namespace {
 
-const std::string kDir = "C:\\Users\\tech\\AppData\\Local\\Ostrel USB Loader";
+const std::string kDir = fake_profile::kConfigFolder;
 const std::string kFile = kDir + "\\converter.txt";
 const std::string kTemp = kDir + "\\converter-new.txt";
 const std::string kConfig = kDir + "\\config.txt";

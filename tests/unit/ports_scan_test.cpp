@@ -7,6 +7,7 @@
 
 #include "platform/msgbox.h"
 #include "ports/serial_list.h"
+#include "support/ports_fixture.h"
 #include "support/testkit.h"
 #include "support/window_fixture.h"
 #include "toolkit/application.h"
@@ -35,15 +36,7 @@ struct ScanFixture : WindowFixture {
     SetPorts({"COM1"});
   }
   std::vector<os::FakePlatform::RegValue>& Values() { return os.registry[ports::kSerialCommSubKey]; }
-  void SetPorts(const Items& names) {
-    Values().clear();
-    for (size_t i = 0; i < names.size(); ++i) {
-      os::FakePlatform::RegValue v;
-      v.name = "\\Device\\Serial" + std::to_string(i);
-      v.data = names[i] + std::string(1, '\0');
-      Values().push_back(v);
-    }
-  }
+  void SetPorts(const Items& names) { ports_fixture::ListPorts(os, names); }
   // A REG_DWORD among the ports: the listing fails with this value's name.
   void BreakRegistry(const std::string& valueName) {
     SetPorts({"COM1"});

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ports/serial_list.h"
+#include "support/ports_fixture.h"
 #include "support/testkit.h"
 #include "support/window_fixture.h"
 #include "toolkit/key_watch.h"
@@ -54,16 +55,7 @@ struct WatchFixture : WindowFixture {
     w.edtExecutable.SetText(kExe);
     w.edtINI.SetText(kIni);
   }
-  void SetPorts(const Items& names) {
-    auto& values = os.registry[ports::kSerialCommSubKey];
-    values.clear();
-    for (size_t i = 0; i < names.size(); ++i) {
-      os::FakePlatform::RegValue v;
-      v.name = "\\Device\\Serial" + std::to_string(i);
-      v.data = names[i] + std::string(1, '\0');
-      values.push_back(v);
-    }
-  }
+  void SetPorts(const Items& names) { ports_fixture::ListPorts(os, names); }
   void CountSyncs() {
     std::vector<tk::Control*> controls = w.AllControls();
     controls.push_back(&w);

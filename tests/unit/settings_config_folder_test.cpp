@@ -4,13 +4,14 @@
 #include <optional>
 #include <string>
 
+#include "support/fake_profile.h"
 #include "support/testkit.h"
 #include "support/window_fixture.h"
 
 namespace {
 
-const std::string kLocal = "C:\\Users\\tech\\AppData\\Local";
-const std::string kDir = kLocal + "\\Ostrel USB Loader";
+const std::string kLocal = fake_profile::kLocalAppData;
+const std::string kDir = fake_profile::kConfigFolder;
 const std::string kOld = kLocal + "\\OstrelLoader";
 
 const std::string kMigrationText =

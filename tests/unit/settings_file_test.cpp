@@ -2,30 +2,27 @@
 // writes, that nothing is saved while loading, and that a failed save never leaves a
 // partial config.txt.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "ports/serial_list.h"
+#include "support/fake_profile.h"
+#include "support/fake_version.h"
+#include "support/ports_fixture.h"
+#include "support/saved_settings.h"
 #include "support/testkit.h"
 #include "support/window_fixture.h"
 
 namespace {
 
-const std::string kLocal = "C:\\Users\\tech\\AppData\\Local";
-const std::string kDir = kLocal + "\\Ostrel USB Loader";
+const std::string kLocal = fake_profile::kLocalAppData;
+const std::string kDir = fake_profile::kConfigFolder;
 const std::string kCfg = kDir + "\\config.txt";
 const std::string kNew = kDir + "\\config-new.txt";
 
-// The example of a saved file: version 0.9.0.0, the window's own values, the countdown
+// The example of a saved file: the fake's version, the window's own values, the countdown
 // enabled, checked and at 5.
-const std::string kExampleFile =
-    "VERSION=0.9.0.0\r\n"
-    "EXE_FILE=C:\\Program Files\\Velcor\\Ostrel\\ostrel.exe\r\n"
-    "INI_FILE=C:\\Program Files\\Velcor\\Ostrel\\ostrel.ini\r\n"
-    "COM_TEXT=ser_port=COM\r\n"
-    "CONFIGURATION=1\r\n"
-    "TIMEOUT=5\r\n"
-    "\r\n";
+const std::string kExampleFile = saved::Settings().Bytes();
 
 std::string ErrorBox(const std::string& message) { return tk::Application::ErrorBoxText(message); }
 
@@ -292,17 +289,19 @@ TEST_CASE("the saved file's exact bytes follow the check box and the selection")
     int configuration;
     std::string bytes;
   };
-  const std::string head =
-      "VERSION=0.9.0.0\r\n"
-      "EXE_FILE=C:\\Program Files\\Velcor\\Ostrel\\ostrel.exe\r\n"
-      "INI_FILE=C:\\Program Files\\Velcor\\Ostrel\\ostrel.ini\r\n"
-      "COM_TEXT=ser_port=COM\r\n";
+  // The example file with this configuration and this TIMEOUT line, or none.
+  auto file = [](const char* configuration, std::optional<std::string> timeout) {
+    saved::Settings s;
+    s.configuration = configuration;
+    s.timeout = std::move(timeout);
+    return s.Bytes();
+  };
   const Row rows[] = {
       {"enabled, checked", true, true, 5, 1, kExampleFile},
-      {"enabled, unchecked", true, false, 7, 1, head + "CONFIGURATION=1\r\nTIMEOUT=0\r\n\r\n"},
-      {"disabled, checked", false, true, 7, 0, head + "CONFIGURATION=0\r\n\r\n"},
-      {"disabled, unchecked", false, false, 7, 1, head + "CONFIGURATION=1\r\n\r\n"},
-      {"no selection, beyond the range", true, true, 15, -1, head + "CONFIGURATION=-1\r\nTIMEOUT=15\r\n\r\n"},
+      {"enabled, unchecked", true, false, 7, 1, file("1", "0")},
+      {"disabled, checked", false, true, 7, 0, file("0", std::nullopt)},
+      {"disabled, unchecked", false, false, 7, 1, file("1", std::nullopt)},
+      {"no selection, beyond the range", true, true, 15, -1, file("-1", "15")},
   };
   for (const Row& r : rows) {
     Fixture f;
@@ -334,10 +333,9 @@ TEST_CASE("a saved file loads back into the same settings") {
   second.os.AddFile(kCfg, saved);
   second.os.AddFile("D:\\Tools\\Jos\xc3\xa9\\ostrel.exe", "MZ");
   second.os.AddFile("C:\\Program Files\\Velcor\\Ostrel\\ostrel.ini", "ser_port=COM1\r\n");
-  second.os.registry[ports::kSerialCommSubKey] = {
-      {"\\Device\\Serial0", os::reg::kSz, std::string("COM3") + '\0'}};
+  ports_fixture::ListPorts(second.os, {"COM3"});
   second.Start();
-  CHECK_EQ(Access::CfgVersion(second.w), std::string("0.9.0.0"));
+  CHECK_EQ(Access::CfgVersion(second.w), std::string(kFakeFileVersion));
   CHECK_EQ(second.w.edtExecutable.Text(), std::string("D:\\Tools\\Jos\xc3\xa9\\ostrel.exe"));
   CHECK_EQ(second.w.cmbConfig.ItemIndex(), 0);
   CHECK(second.w.chkAutoExucute.Checked());
@@ -385,14 +383,12 @@ TEST_CASE("a save that fails reports the file and leaves config.txt as it was") 
 TEST_CASE("a write that stops at any byte never leaves config.txt partial") {
   const std::string old =
       "VERSION=0.8.0.0\r\nEXE_FILE=D:\\o.exe\r\nINI_FILE=D:\\o.ini\r\nCONFIGURATION=1\r\n";
-  const std::string fresh =
-      "VERSION=0.9.0.0\r\n"
-      "EXE_FILE=D:\\o.exe\r\n"
-      "INI_FILE=D:\\o.ini\r\n"
-      "COM_TEXT=ser_port=COM\r\n"
-      "CONFIGURATION=0\r\n"
-      "TIMEOUT=0\r\n"
-      "\r\n";
+  saved::Settings expected;
+  expected.exe = "D:\\o.exe";
+  expected.ini = "D:\\o.ini";
+  expected.configuration = "0";
+  expected.timeout = "0";
+  const std::string fresh = expected.Bytes();
   // The disk fills up while the temporary file is written, or while config.txt itself
   // would be written if it were rewritten in place.
   for (const std::string& broken : {kNew, kCfg}) {

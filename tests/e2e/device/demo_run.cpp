@@ -141,7 +141,7 @@ int Run(const Arguments& args) {
   const Screen screen = LocateScreen(top);
   if (args.driverlessFirst) {
     const std::string message = ConverterMessage(top, 10000);
-    std::cout << "without its driver, ports seen: " << Joined(Items(screen.ports)) << std::endl;
+    std::cout << "without its driver, ports seen: " << Joined(ComboItemsRetried(screen.ports)) << std::endl;
     std::cout << "without its driver, the loader says: " << (message.empty() ? "nothing" : message)
               << std::endl;
     Repaint(top);
@@ -162,7 +162,7 @@ int Run(const Arguments& args) {
   // ones; the list is settled once the count shows the first port.
   const std::string expected = args.bluetooth.empty() ? "1" : "2";
   WaitUntil([&] { return Text(screen.count) == expected && !Text(screen.device).empty(); }, 5000);
-  std::cout << "ports seen: " << Joined(Items(screen.ports)) << std::endl;
+  std::cout << "ports seen: " << Joined(ComboItemsRetried(screen.ports)) << std::endl;
   std::cout << "selected: " << Text(screen.device) << std::endl;
 
   if (args.interactive) {
@@ -178,7 +178,7 @@ int Run(const Arguments& args) {
     WaitUntil([] { return false; }, 500);
     Shoot(args, "list");
     ShowComboList(screen.ports, false);
-    const std::vector<std::string> items = Items(screen.ports);
+    const std::vector<std::string> items = ComboItemsRetried(screen.ports);
     const auto at = std::find(items.begin(), items.end(), args.port);
     if (at == items.end()) {
       std::cerr << "the loader does not list " << args.port << std::endl;

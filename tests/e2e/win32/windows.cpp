@@ -166,6 +166,16 @@ std::vector<std::string> ComboItems(Window combo) {
   return *current;
 }
 
+std::vector<std::string> ComboItemsRetried(Window combo) {
+  for (int attempt = 1;; ++attempt) {
+    try {
+      return ComboItems(combo);
+    } catch (const std::runtime_error&) {
+      if (attempt == 5) throw;
+    }
+  }
+}
+
 int ComboDroppedWidth(Window combo) {
   return static_cast<int>(Ask(combo, CB_GETDROPPEDWIDTH, 0, 0, "CB_GETDROPPEDWIDTH"));
 }
