@@ -33,9 +33,7 @@ void Prepare() {
   fs::create_directories(P(kServedFolder));
   fs::copy_file(Helper("e2e_served_standin.exe"), P(kExe));
   WriteBytes(kIni, kOldIni);
-  saved::Settings settings = ThisReleaseSettings(kExe, kIni, "0");
-  settings.version = "0.9.0.1";
-  WriteBytes(ConfigFolder() + "\\config.txt", settings.Bytes());
+  WriteBytes(ConfigFolder() + "\\config.txt", ThisReleaseSettings(kExe, kIni, "0").Bytes());
   ClearSerialPorts();
   AddSerialPort("\\Device\\Serial0", "COM4");
 }
