@@ -23,14 +23,15 @@ std::string SetBy(const std::string& line) {
   return "(ignored)";
 }
 
-// A Settings value as KEY=VALUE pairs in the table's order, "-" for none.
+// The keys a Settings value holds, as KEY='VALUE' pairs in the table's order; "(none)"
+// when it holds none. A key no row sets is left out, so that a new key changes no row.
 std::string Describe(const settings::Settings& s) {
   std::string out;
   for (const settings::SettingsKey& key : settings::kSettingsKeys) {
-    const std::optional<std::string>& value = s.*(key.value);
-    out += std::string(key.name) + "=" + (value ? "'" + *value + "'" : "-") + " ";
+    if (const std::optional<std::string>& value = s.*(key.value))
+      out += std::string(key.name) + "='" + *value + "' ";
   }
-  return out;
+  return out.empty() ? "(none)" : out;
 }
 
 // What loading puts in the window from `read`: the COM_TEXT edit, the countdown and the
@@ -128,57 +129,39 @@ TEST_CASE("the whole text read into one value, and what loading puts in the wind
     std::string applied;
   };
   const Row rows[] = {
-      {"empty file", "", "VERSION=- EXE_FILE=- INI_FILE=- COM_TEXT=- CONFIGURATION=- TIMEOUT=- ",
-       "COM_TEXT kept, off at 5, index -1"},
+      {"empty file", "", "(none)", "COM_TEXT kept, off at 5, index -1"},
       {"the saved example",
        "VERSION=0.9.0.0\r\nEXE_FILE=C:\\o.exe\r\nINI_FILE=C:\\o.ini\r\nCOM_TEXT=ser_port=COM\r\n"
        "CONFIGURATION=1\r\nTIMEOUT=5\r\n\r\n",
        "VERSION='0.9.0.0' EXE_FILE='C:\\o.exe' INI_FILE='C:\\o.ini' COM_TEXT='ser_port=COM' "
-       "CONFIGURATION='1' "
-       "TIMEOUT='5' ",
+       "CONFIGURATION='1' TIMEOUT='5' ",
        "COM_TEXT='ser_port=COM', armed at 5 showing '5', index 1"},
       {"later lines, prefixes, comments, case",
        "VERSION=0.8.1.0\r\n  # TIMEOUT=9\r\ntimeout=8\r\nTIMEOUT=3\r\nTIMEOUT_S = "
        "6\r\nEXE_FILE=C:\\first.exe\r\n"
        "EXE_FILE=\r\ngarbage without equals\r\nSPEED=9600\r\nCOM_TEXT=\r\nINI_FILE=D:\\o=1.ini\r\n",
-       "VERSION='0.8.1.0' EXE_FILE='' INI_FILE='D:\\o=1.ini' COM_TEXT='' CONFIGURATION=- TIMEOUT='6' ",
+       "VERSION='0.8.1.0' EXE_FILE='' INI_FILE='D:\\o=1.ini' COM_TEXT='' TIMEOUT='6' ",
        "COM_TEXT kept, armed at 6 showing '6', index -1"},  // an empty COM_TEXT keeps the edit's text
       {"every line ending, no end at last", "VERSION=1\rEXE_FILE=a\nINI_FILE=b\r\n\r\nCOM_TEXT=c",
-       "VERSION='1' EXE_FILE='a' INI_FILE='b' COM_TEXT='c' CONFIGURATION=- TIMEOUT=- ",
-       "COM_TEXT='c', off at 5, index -1"},
+       "VERSION='1' EXE_FILE='a' INI_FILE='b' COM_TEXT='c' ", "COM_TEXT='c', off at 5, index -1"},
       {"values kept as written", "TIMEOUT=07\r\nCONFIGURATION=x\r\nTIMEOUT=+6 \r\n",
-       "VERSION=- EXE_FILE=- INI_FILE=- COM_TEXT=- CONFIGURATION='x' TIMEOUT='+6' ",
+       "CONFIGURATION='x' TIMEOUT='+6' ",
        "COM_TEXT kept, armed at 6 showing '+6', index 0"},  // a CONFIGURATION that is no number is 0
       // TIMEOUT: below 2 stops the count at the default 5, 2 is the least that arms it,
       // and the count shows the text as written.
-      {"TIMEOUT 1", "TIMEOUT=1", "VERSION=- EXE_FILE=- INI_FILE=- COM_TEXT=- CONFIGURATION=- TIMEOUT='1' ",
-       "COM_TEXT kept, off at 5, index -1"},
-      {"TIMEOUT negative", "TIMEOUT=-3",
-       "VERSION=- EXE_FILE=- INI_FILE=- COM_TEXT=- CONFIGURATION=- TIMEOUT='-3' ",
-       "COM_TEXT kept, off at 5, index -1"},
-      {"TIMEOUT 2", "TIMEOUT=2", "VERSION=- EXE_FILE=- INI_FILE=- COM_TEXT=- CONFIGURATION=- TIMEOUT='2' ",
-       "COM_TEXT kept, armed at 2 showing '2', index -1"},
-      {"TIMEOUT with a leading zero", "TIMEOUT=07",
-       "VERSION=- EXE_FILE=- INI_FILE=- COM_TEXT=- CONFIGURATION=- TIMEOUT='07' ",
+      {"TIMEOUT 1", "TIMEOUT=1", "TIMEOUT='1' ", "COM_TEXT kept, off at 5, index -1"},
+      {"TIMEOUT negative", "TIMEOUT=-3", "TIMEOUT='-3' ", "COM_TEXT kept, off at 5, index -1"},
+      {"TIMEOUT 2", "TIMEOUT=2", "TIMEOUT='2' ", "COM_TEXT kept, armed at 2 showing '2', index -1"},
+      {"TIMEOUT with a leading zero", "TIMEOUT=07", "TIMEOUT='07' ",
        "COM_TEXT kept, armed at 7 showing '07', index -1"},
       // A TIMEOUT that is no whole number is refused, an empty one too; no line is 0.
-      {"TIMEOUT not a number", "TIMEOUT=x",
-       "VERSION=- EXE_FILE=- INI_FILE=- COM_TEXT=- CONFIGURATION=- TIMEOUT='x' ",
-       "refused: \"x\" is an invalid integer"},
-      {"TIMEOUT empty", "TIMEOUT=", "VERSION=- EXE_FILE=- INI_FILE=- COM_TEXT=- CONFIGURATION=- TIMEOUT='' ",
-       "refused: \"\" is an invalid integer"},
+      {"TIMEOUT not a number", "TIMEOUT=x", "TIMEOUT='x' ", "refused: \"x\" is an invalid integer"},
+      {"TIMEOUT empty", "TIMEOUT=", "TIMEOUT='' ", "refused: \"\" is an invalid integer"},
       // CONFIGURATION: any whole number is the index, even one beyond the box's entries.
-      {"CONFIGURATION -1", "CONFIGURATION=-1",
-       "VERSION=- EXE_FILE=- INI_FILE=- COM_TEXT=- CONFIGURATION='-1' TIMEOUT=- ",
-       "COM_TEXT kept, off at 5, index -1"},
-      {"CONFIGURATION 7", "CONFIGURATION=7",
-       "VERSION=- EXE_FILE=- INI_FILE=- COM_TEXT=- CONFIGURATION='7' TIMEOUT=- ",
-       "COM_TEXT kept, off at 5, index 7"},
-      {"CONFIGURATION empty",
-       "CONFIGURATION=", "VERSION=- EXE_FILE=- INI_FILE=- COM_TEXT=- CONFIGURATION='' TIMEOUT=- ",
-       "COM_TEXT kept, off at 5, index 0"},
-      {"CONFIGURATION beyond 32 bits", "CONFIGURATION=2147483648",
-       "VERSION=- EXE_FILE=- INI_FILE=- COM_TEXT=- CONFIGURATION='2147483648' TIMEOUT=- ",
+      {"CONFIGURATION -1", "CONFIGURATION=-1", "CONFIGURATION='-1' ", "COM_TEXT kept, off at 5, index -1"},
+      {"CONFIGURATION 7", "CONFIGURATION=7", "CONFIGURATION='7' ", "COM_TEXT kept, off at 5, index 7"},
+      {"CONFIGURATION empty", "CONFIGURATION=", "CONFIGURATION='' ", "COM_TEXT kept, off at 5, index 0"},
+      {"CONFIGURATION beyond 32 bits", "CONFIGURATION=2147483648", "CONFIGURATION='2147483648' ",
        "COM_TEXT kept, off at 5, index 0"},
   };
   for (const Row& r : rows) {
