@@ -13,14 +13,13 @@ namespace bench {
 namespace {
 
 os::win32::KeyHandle OpenForWriting() {
-  HKEY key = nullptr;
+  os::win32::KeyHandle key;
   if (::RegCreateKeyExW(HKEY_LOCAL_MACHINE, kSerialComm, 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS,
-                        nullptr, &key, nullptr) != ERROR_SUCCESS) {
+                        nullptr, key.Put(), nullptr) != ERROR_SUCCESS) {
+    key.Release();  // after a failure the out-value is nothing we may close
     throw std::runtime_error("cannot open the serial-port key for writing");
   }
-  os::win32::KeyHandle owned;
-  owned.Reset(key);
-  return owned;
+  return key;
 }
 
 }  // namespace
