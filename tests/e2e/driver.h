@@ -91,6 +91,9 @@ std::vector<std::string> ComboItems(Window combo);
 // ComboItems for a box its program rebuilds as it runs (the loader's port box, at every
 // scan): a read that meets the box half rebuilt is read again, five reads at the most.
 std::vector<std::string> ComboItemsRetried(Window combo);
+// Whether the box's items (read as ComboItemsRetried does) become `items` within
+// `timeoutMs`.
+bool ComboItemsBecome(Window combo, const std::vector<std::string>& items, int timeoutMs);
 // The selected index, -1 for none.
 int ComboSelection(Window combo);
 // The width of the box's open list (CB_GETDROPPEDWIDTH), in pixels.

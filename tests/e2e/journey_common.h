@@ -103,8 +103,9 @@ inline Screen FindScreen(Process& program) {
   return s;
 }
 
+// The journeys' port box shows `items` within a scan.
 inline bool ItemsBecome(Window combo, const std::vector<std::string>& items, int timeoutMs = kOneScanMs) {
-  return WaitUntil([&] { return ComboItemsRetried(combo) == items; }, timeoutMs);
+  return ComboItemsBecome(combo, items, timeoutMs);
 }
 
 // The warning line blinks every 350 ms while a warning is up: seen with this text

@@ -63,10 +63,6 @@ Screen FindScreen(Process& program) {
 
 Screen StartProgram(Session& session) { return FindScreen(session.Start()); }
 
-bool ItemsBecome(Window combo, const std::vector<std::string>& items, int timeoutMs = kScanWaitMs) {
-  return WaitUntil([&] { return ComboItemsRetried(combo) == items; }, timeoutMs);
-}
-
 std::string ShowItems(const std::vector<std::string>& items) {
   std::string out = "{";
   for (size_t i = 0; i < items.size(); ++i) out += (i ? ", " : "") + testkit::Show(items[i]);
@@ -125,7 +121,7 @@ TEST_CASE("a value of the wrong type is reported once, empties the box and disab
 
   // Fixed while the program runs: the next scan lists the ports and enables Execute.
   SetPortValue("\\Device\\Serial1", regtype::kSz, Utf16(std::string("COM2\0", 5)));
-  CHECK(ItemsBecome(s.ports, {"COM1", "COM2"}));
+  CHECK(ComboItemsBecome(s.ports, {"COM1", "COM2"}, kScanWaitMs));
   CHECK(WaitUntil([&] { return IsEnabled(s.run); }, 2000));
 
   // The same fault coming back after a good scan is reported again.
@@ -144,21 +140,21 @@ TEST_CASE("values changed while the program runs are seen at the next scan") {
   ClearSerialPorts();
   AddSerialPort("\\Device\\Serial0", "COM1");
   Screen s = StartProgram(session);
-  CHECK(ItemsBecome(s.ports, {"COM1"}, 2000));
+  CHECK(ComboItemsBecome(s.ports, {"COM1"}, 2000));
   CHECK_EQ(Text(s.count), std::string("1"));
 
   AddSerialPort("\\Device\\Serial1", "COM2");
-  CHECK(ItemsBecome(s.ports, {"COM1", "COM2"}));
+  CHECK(ComboItemsBecome(s.ports, {"COM1", "COM2"}, kScanWaitMs));
   CHECK(WaitUntil([&] { return Text(s.count) == "2"; }, 2000));
 
   // A changed name, then F5 instead of waiting for the timer.
   AddSerialPort("\\Device\\Serial0", "COM9");
   PostKey(s.top, vk::kF5);
-  CHECK(ItemsBecome(s.ports, {"COM9", "COM2"}));
+  CHECK(ComboItemsBecome(s.ports, {"COM9", "COM2"}, kScanWaitMs));
 
   // All gone: the placeholder item and the no-ports warning, Execute off.
   ClearSerialPorts();
-  CHECK(ItemsBecome(s.ports, {kNoPortsItem}));
+  CHECK(ComboItemsBecome(s.ports, {kNoPortsItem}, kScanWaitMs));
   CHECK_EQ(ComboSelection(s.ports), 0);
   CHECK(WaitUntil([&] { return Text(s.warning) == "No serial ports detected!!!"; }, 2000));
   CHECK(!IsEnabled(s.run));

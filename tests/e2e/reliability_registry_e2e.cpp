@@ -50,10 +50,6 @@ Screen FindScreen(const Process& program) {
   return s;
 }
 
-bool ItemsBecome(Window combo, const std::vector<std::string>& items, int timeoutMs = kScanWaitMs) {
-  return WaitUntil([&] { return ComboItemsRetried(combo) == items; }, timeoutMs);
-}
-
 // The most dialogs the program had open at once while `ms` passed.
 int MostDialogsDuring(const Process& program, int ms) {
   int most = 0;
@@ -82,7 +78,7 @@ TEST_CASE("values of every type without data among the ports are empty names, an
   const Screen s = FindScreen(program);
   std::vector<std::string> want = {"COM1", "COM2"};
   want.resize(2 + sizeof types / sizeof types[0]);
-  CHECK(ItemsBecome(s.ports, want, 2000));
+  CHECK(ComboItemsBecome(s.ports, want, 2000));
   CHECK(IsEnabled(s.run));
   CHECK_EQ(MostDialogsDuring(program, 3000), 0);
 }
@@ -93,7 +89,7 @@ TEST_CASE("each non-string type with data is reported once by name; removed, the
   SetTwoPorts();
   Process& program = session.Start();
   const Screen s = FindScreen(program);
-  REQUIRE(ItemsBecome(s.ports, {"COM1", "COM2"}, 2000));
+  REQUIRE(ComboItemsBecome(s.ports, {"COM1", "COM2"}, 2000));
 
   struct Row {
     const char* what;
@@ -125,7 +121,7 @@ TEST_CASE("each non-string type with data is reported once by name; removed, the
 
     SetTwoPorts();
     PostKey(s.top, vk::kF5);
-    CHECK_EQ_AT(row.what, ItemsBecome(s.ports, {"COM1", "COM2"}), true);
+    CHECK_EQ_AT(row.what, ComboItemsBecome(s.ports, {"COM1", "COM2"}, kScanWaitMs), true);
     CHECK_EQ_AT(row.what, WaitUntil([&] { return IsEnabled(s.run); }, 2000), true);
   }
   CHECK(!FindMessageBox(program.Id()));
@@ -138,16 +134,16 @@ TEST_CASE("the key emptied, then deleted, while the program runs: no ports, no e
   SetTwoPorts();
   Process& program = session.Start();
   const Screen s = FindScreen(program);
-  REQUIRE(ItemsBecome(s.ports, {"COM1", "COM2"}, 2000));
+  REQUIRE(ComboItemsBecome(s.ports, {"COM1", "COM2"}, 2000));
 
   ClearSerialPorts();
-  CHECK(ItemsBecome(s.ports, {kNoPortsItem}));
+  CHECK(ComboItemsBecome(s.ports, {kNoPortsItem}, kScanWaitMs));
   CHECK(!IsEnabled(s.run));
   // Two more automatic scans of the empty key.
   CHECK_EQ(MostDialogsDuring(program, 2 * 2500 + 500), 0);
 
   SetTwoPorts();
-  CHECK(ItemsBecome(s.ports, {"COM1", "COM2"}));
+  CHECK(ComboItemsBecome(s.ports, {"COM1", "COM2"}, kScanWaitMs));
   CHECK(WaitUntil([&] { return IsEnabled(s.run); }, 2000));
 
   // The key itself gone, as when the last converter goes and nothing lists ports; the
@@ -155,12 +151,12 @@ TEST_CASE("the key emptied, then deleted, while the program runs: no ports, no e
   const auto deleted = RunUnix("wine reg delete 'HKLM\\" + std::string(kSerialCommKey) + "' /f");
   REQUIRE(deleted);
   CHECK_EQ(deleted->first, 0);
-  CHECK(ItemsBecome(s.ports, {kNoPortsItem}));
+  CHECK(ComboItemsBecome(s.ports, {kNoPortsItem}, kScanWaitMs));
   CHECK(!IsEnabled(s.run));
   CHECK_EQ(MostDialogsDuring(program, 2 * 2500 + 500), 0);
 
   SetTwoPorts();  // creates the key again
-  CHECK(ItemsBecome(s.ports, {"COM1", "COM2"}));
+  CHECK(ComboItemsBecome(s.ports, {"COM1", "COM2"}, kScanWaitMs));
   CHECK(WaitUntil([&] { return IsEnabled(s.run); }, 2000));
   CHECK(!FindMessageBox(program.Id()));
 }
@@ -171,7 +167,7 @@ TEST_CASE("a wrong type that persists for ten seconds keeps at most one box open
   SetTwoPorts();
   Process& program = session.Start();
   const Screen s = FindScreen(program);
-  REQUIRE(ItemsBecome(s.ports, {"COM1", "COM2"}, 2000));
+  REQUIRE(ComboItemsBecome(s.ports, {"COM1", "COM2"}, 2000));
 
   SetPort("\\Device\\Serial02", regtype::kDword, std::string("\x05\0\0\0", 4));
   const auto box = WaitForMessageBox(program, kScanWaitMs);
@@ -193,7 +189,7 @@ TEST_CASE("a wrong type that persists for ten seconds keeps at most one box open
 
   // The fault removed: the next automatic scan lists the ports and enables Execute.
   SetTwoPorts();
-  CHECK(ItemsBecome(s.ports, {"COM1", "COM2"}));
+  CHECK(ComboItemsBecome(s.ports, {"COM1", "COM2"}, kScanWaitMs));
   CHECK(WaitUntil([&] { return IsEnabled(s.run); }, 2000));
   CHECK(!FindMessageBox(program.Id()));
   CHECK(program.Running());

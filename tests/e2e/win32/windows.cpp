@@ -176,6 +176,10 @@ std::vector<std::string> ComboItemsRetried(Window combo) {
   }
 }
 
+bool ComboItemsBecome(Window combo, const std::vector<std::string>& items, int timeoutMs) {
+  return WaitUntil([&] { return ComboItemsRetried(combo) == items; }, timeoutMs);
+}
+
 int ComboDroppedWidth(Window combo) {
   return static_cast<int>(Ask(combo, CB_GETDROPPEDWIDTH, 0, 0, "CB_GETDROPPEDWIDTH"));
 }
