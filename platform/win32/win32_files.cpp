@@ -340,19 +340,15 @@ void Win32Platform::ReplaceFileAtomically(const std::string& path, const std::st
 
   // First make sure the target can be replaced at all, so that a refusal touches
   // nothing. Read-only is checked by hand because Wine running as root lets writes
-  // through it; the open asks for what the replace will need (write and delete),
-  // sharing everything ourselves, so a program that holds the file and denies either
-  // makes it fail.
+  // through it; CanReplace asks for what the replace will need.
   const DWORD attributes = Attributes(target);
   const bool targetExists = attributes != INVALID_FILE_ATTRIBUTES;
   if (targetExists) {
     if (!IsFile(attributes) || (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
       throw FileError(Quoted("Unable to replace file", path));
     }
-    FileHandle probe(::CreateFileW(target.c_str(), GENERIC_WRITE | DELETE,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!probe) throw Failure("Unable to replace file", path, target);
+    // The failed open's error is still the thread's last one for Failure to read.
+    if (!CanReplace(target)) throw Failure("Unable to replace file", path, target);
   }
 
   // From here on every failure removes the temporary file.
