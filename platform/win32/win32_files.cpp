@@ -249,6 +249,16 @@ bool CanReplace(const win32::WideString& target) {
   return static_cast<bool>(probe);
 }
 
+// WriteFile's work; the file stays open for what the caller does after the last write.
+FileHandle CreateAndWrite(const std::string& path, const std::string& bytes) {
+  const win32::WideString target = Widen(path);
+  FileHandle out = CreateForWriting(target);
+  if (!out) throw Failure("Unable to create file", path, target);
+  if (!WriteAll(out.Get(), bytes.data(), bytes.size()))
+    throw Failure("Unable to write to file", path, target);
+  return out;
+}
+
 }  // namespace
 
 bool Win32Platform::FileExists(const std::string& path) { return IsFile(Attributes(Widen(path))); }
@@ -285,19 +295,11 @@ std::string Win32Platform::ReadFileDated(const std::string& path, std::int64_t& 
 }
 
 void Win32Platform::WriteFile(const std::string& path, const std::string& bytes) {
-  const win32::WideString target = Widen(path);
-  FileHandle out = CreateForWriting(target);
-  if (!out) throw Failure("Unable to create file", path, target);
-  if (!WriteAll(out.Get(), bytes.data(), bytes.size()))
-    throw Failure("Unable to write to file", path, target);
+  CreateAndWrite(path, bytes);
 }
 
 void Win32Platform::WriteFileDated(const std::string& path, const std::string& bytes, std::int64_t modified) {
-  const win32::WideString target = Widen(path);
-  FileHandle out = CreateForWriting(target);
-  if (!out) throw Failure("Unable to create file", path, target);
-  if (!WriteAll(out.Get(), bytes.data(), bytes.size()))
-    throw Failure("Unable to write to file", path, target);
+  const FileHandle out = CreateAndWrite(path, bytes);
   // After the last write, which would otherwise stamp the time again.
   const FILETIME written = ToFileTime(modified);
   ::SetFileTime(out.Get(), nullptr, nullptr, &written);
@@ -364,10 +366,8 @@ void Win32Platform::ReplaceFileAtomically(const std::string& path, const std::st
     // The data must be on disk before the rename makes it the file of record, or a
     // power cut could leave a renamed but empty file.
     if (!WriteAll(out.Get(), bytes.data(), bytes.size()) || !::FlushFileBuffers(out.Get())) {
-      const bool held = LastErrorHeld(temp);
-      out.Reset();
-      ::DeleteFileW(temp.c_str());
-      throw FileError(Quoted("Unable to write to file", tempPath), held);
+      out.Reset();  // closed before the removal; the write's error stays the last one
+      fail("Unable to write to file", tempPath, temp);
     }
   }
 
