@@ -5,6 +5,7 @@
 #include "platform/win32/windows_api.h"
 
 #include "platform/win32/handle.h"
+#include "platform/win32/system_function.h"
 
 namespace os {
 namespace win32 {
@@ -18,9 +19,8 @@ class SystemLibrary {
   // by the first call and stays until this object goes. Null when either is missing.
   template <typename Fn>
   Fn Function(const char* name) {
-    // Through void (*)(), the pointer type that any function pointer converts to
-    // without a warning: GetProcAddress returns a generic one.
-    return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(Find(name)));
+    // Through AnyFunction, as SystemFunction does: GetProcAddress returns a generic one.
+    return reinterpret_cast<Fn>(reinterpret_cast<AnyFunction>(Find(name)));
   }
 
  private:
