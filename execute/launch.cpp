@@ -4,6 +4,7 @@
 #include <string>
 
 #include "execute/launch_plan.h"
+#include "execute/running_copy.h"
 #include "mainwindow/uOstrelUSBLoader.h"
 #include "platform/msgbox.h"
 #include "platform/scope_exit.h"
@@ -36,6 +37,15 @@ int BoxOverWindow(tk::Control& window, os::Platform& platform, const std::string
 }  // namespace
 
 void TfrmOstrelLoader::btnrunClick(tk::Control*) {
+  // Before anything is written: a copy already running may write its own INI file
+  // back when it closes, and a second copy could not open the port it holds.
+  if (LookForRunningCopy() && BoxOverWindow(*this, FPlatform, execute::kRunningQuestion, App().Title(),
+                                            os::mb::kYesNo | os::mb::kIconQuestion) != os::mb::kIdYes) {
+    // After the countdown's end (its timer stopped) the count is on again, held while
+    // the copy runs, so that its end still starts Ostrel; the button's No leaves all.
+    if (!UpDown1.Visible() && !tmr1sec.Enabled()) StartCountdown();
+    return;
+  }
   // Errors of the backups or the read end the click here and reach the default
   // error report; nothing is started.
   const IniRewrite rewrite = RewriteIniPortLine();

@@ -260,6 +260,7 @@ TfrmOstrelLoader::TfrmOstrelLoader(tk::Application& app, os::Platform& platform)
   tmr1sec.OnTimer = Call(this, &TfrmOstrelLoader::tmr1secTimer);
   tmrDeviceChange.OnTimer = Call(this, &TfrmOstrelLoader::tmrDeviceChangeTimer);
   WatchPorts();
+  wchOstrel.OnEnd = Call(this, &TfrmOstrelLoader::wchOstrelEnd);
 
   OnCreate = Call(this, &TfrmOstrelLoader::FormCreate);
   OnActivate = Call(this, &TfrmOstrelLoader::FormActivate);

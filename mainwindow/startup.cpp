@@ -22,6 +22,9 @@ void TfrmOstrelLoader::FormCreate(tk::Control*) {
   FProgramVersion = GetVersionString();
   if (!scanError) {
     LoadSettings();
+    // With the served executable's path loaded: a copy of it running keeps the
+    // count from arming.
+    LookForRunningCopy();
     return;
   }
   // A settings fault as well (a bad TIMEOUT): both are the user's to see, the scan's

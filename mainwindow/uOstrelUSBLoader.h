@@ -15,6 +15,7 @@
 #include "toolkit/control.h"
 #include "toolkit/form.h"
 #include "toolkit/key_watch.h"
+#include "toolkit/process_watch.h"
 
 struct TfrmOstrelLoaderTestAccess;
 
@@ -57,7 +58,8 @@ class TfrmOstrelLoader : public tk::Form {
   // of the fields above end.
   tk::Label lblPortDevice;
   // --- a strip below the bottom panel, shown (the window growing by its height) only
-  // while a converter is plugged in without a working port: what is wrong with it ---
+  // while a converter is plugged in without a working port (what is wrong with it) or
+  // a copy of the served program runs already ---
   tk::Label lblConverterProblem;
   // --- hidden controls below the visible area ---
   tk::Memo memoHelp;
@@ -81,6 +83,8 @@ class TfrmOstrelLoader : public tk::Form {
   tk::Timer tmrDeviceChange;
   // Rescans as soon as the registry's list of serial ports changes (ports/port_watch.cpp).
   tk::KeyWatch wchPorts{*this, "wchPorts"};
+  // Waits for the end of a copy of the served program that runs already.
+  tk::ProcessWatch wchOstrel{*this, "wchOstrel"};
 
   // --- handlers ---
   // mainwindow/startup.cpp
@@ -105,6 +109,8 @@ class TfrmOstrelLoader : public tk::Form {
   // execute/launch.cpp
   void btnrunClick(tk::Control* Sender);
   void actExecuteExecute(tk::Control* Sender);
+  // execute/running_watch.cpp
+  void wchOstrelEnd(tk::Control* Sender);
   // execute/countdown.cpp
   void tmr1secTimer(tk::Control* Sender);
   void chkAutoExucuteClick(tk::Control* Sender);
@@ -147,6 +153,9 @@ class TfrmOstrelLoader : public tk::Form {
   void WatchPorts();
   // execute/ini_rewrite.cpp
   IniRewrite RewriteIniPortLine();
+  // execute/running_watch.cpp: whether a copy of the served executable runs; watches
+  // it, and when that changes the strip and the scan's outcome follow.
+  bool LookForRunningCopy();
   // execute/countdown.cpp, the one owner of the count and its display: on (or on again)
   // from the full length with the armed look; off with the length in black on white.
   void StartCountdown();
@@ -187,6 +196,10 @@ class TfrmOstrelLoader : public tk::Form {
   // The registry listing error last reported, so that a persisting error is shown
   // once rather than on every automatic scan; empty after a good listing.
   std::string FReportedListError;
+
+  // execute/running_watch.cpp writes it: a copy of the served executable runs (the
+  // one wchOstrel waits on). Read by the scan (no count is armed) and the strip.
+  bool FOstrelRunning = false;
 
   // --- written by ports/port_devices.cpp when it looks at the devices ---
   // The listed ports with their devices, read by the scan (the devices shown, the

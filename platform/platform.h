@@ -73,6 +73,19 @@ struct UsbDevice {
   bool portsClass = false;                 // of the Ports class (then ListPortDevices has it)
 };
 
+// A running process that FindProcesses found, held open so that its end can be waited
+// for; let go when released.
+class Process {
+ public:
+  virtual ~Process() = default;
+  // The full path of its executable, as Windows gives it.
+  virtual const std::string& ImagePath() const = 0;
+  // What an event loop waits on: a HANDLE that Windows signals when the process ends.
+  // Null in the fake, where a test says that it ended.
+  virtual void* EndHandle() const = 0;
+  virtual bool Ended() = 0;
+};
+
 // One open registry key, read-only; closed when released.
 class RegistryKey {
  public:
@@ -200,6 +213,20 @@ class Platform {
   // The present devices enumerated by USB, of every class; false when SetupAPI
   // failed. Never throws; `devices` as for ListPortDevices.
   virtual bool ListUsbDevices(std::vector<UsbDevice>& devices) = 0;
+
+  // --- processes ---
+  // The running processes whose executable file is named `fileName` (no folder, letter
+  // case ignored), in one listing of the system's processes, each opened only to read
+  // its image's full path and to wait for its end (no administrator rights needed). A
+  // process that cannot be opened is left out. Never throws.
+  virtual std::vector<std::unique_ptr<Process>> FindProcesses(const std::string& fileName) = 0;
+
+  // --- Device Manager ---
+  // Opens the device's own properties in Device Manager, owned by the active window;
+  // false, having shown nothing, where this Windows lacks what opens them.
+  virtual bool OpenDeviceProperties(const std::string& instanceId) = 0;
+  // Puts `text` on the clipboard; false when the clipboard could not be taken.
+  virtual bool CopyToClipboard(const std::string& text) = 0;
 
   // --- text ---
   // Text in the ANSI code page (as older releases wrote their settings) as UTF-8.

@@ -9,6 +9,7 @@
 #include "ports/converter_memory.h"
 #include "ports/device_info.h"
 #include "ports/port_problems.h"
+#include "ports/scan_outcome.h"
 
 namespace {
 
@@ -47,7 +48,8 @@ void TfrmOstrelLoader::LookAtDevices(const std::vector<std::string>& portNames) 
 }
 
 void TfrmOstrelLoader::ShowConverterProblems() {
-  const std::vector<std::string> lines = ports::ProblemLines(FConverterProblems);
+  std::vector<std::string> lines = ports::ProblemLines(FConverterProblems);
+  if (FOstrelRunning) lines.insert(lines.begin(), ports::kRunningLine);
   const int shown = lblConverterProblem.Visible() ? lblConverterProblem.Bounds().height : 0;
   const int wanted =
       lines.empty() ? 0 : kProblemPadding + kProblemLineHeight * static_cast<int>(lines.size());

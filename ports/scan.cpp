@@ -52,6 +52,7 @@ void TfrmOstrelLoader::ScanPorts(bool lookAtDevices) {
     facts.devices = FPortInfos;
     facts.remembered = FConverterMemory;
     facts.converterWithoutPort = !FConverterProblems.empty();
+    facts.servedProgramRunning = FOstrelRunning;
     facts.exeExists = FPlatform.FileExists(edtExecutable.Text());
     facts.iniExists = facts.exeExists && FPlatform.FileExists(edtINI.Text());
     facts.autoExecuteChecked = chkAutoExucute.Checked();

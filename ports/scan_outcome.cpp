@@ -92,7 +92,7 @@ ScanOutcome DecideScan(const ScanFacts& facts) {
     const bool countable = (count == 1 && !notTheConverter && !facts.converterWithoutPort) || oneOfMany;
     out.autoExecuteEnabled = countable;
     out.runEnabled = filesFound && (!countable || !facts.autoExecuteChecked);
-    out.armed = filesFound && countable;
+    out.armed = filesFound && countable && !facts.servedProgramRunning;
   }
   out.armedForConverter = out.armed && oneOfMany;
 

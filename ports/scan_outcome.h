@@ -15,6 +15,9 @@ inline constexpr const char kNoPortsItem[] = "==  No ports ==";
 inline constexpr const char kNoPortsWarning[] = "No serial ports detected!!!";
 inline constexpr const char kNoExecutableWarning[] = "Ostrel executable not found!!!";
 inline constexpr const char kNoIniWarning[] = "Ostrel config (INI) file not found!!!";
+// The strip's first line while a copy of the served executable runs.
+inline constexpr const char kRunningLine[] =
+    "Ostrel is already running: close it, and the loader starts it on the selected port";
 
 // What a scan found, and what the window held as it began.
 struct ScanFacts {
@@ -31,6 +34,8 @@ struct ScanFacts {
   std::optional<DeviceIdentity> remembered;  // the converter used last
   // A converter is plugged in without a working port: no listed port is that one.
   bool converterWithoutPort = false;
+  // A copy of the served executable runs: the count waits for its end.
+  bool servedProgramRunning = false;
 };
 
 // Each "none" leaves that control as it is.

@@ -9,6 +9,16 @@
 
 namespace tk {
 
+void Application::ProcessWatchChanged(ProcessWatch& watch) {
+  if (std::find(processWatches_.begin(), processWatches_.end(), &watch) == processWatches_.end())
+    processWatches_.push_back(&watch);
+}
+
+void Application::ProcessWatchDestroyed(ProcessWatch& watch) {
+  processWatches_.erase(std::remove(processWatches_.begin(), processWatches_.end(), &watch),
+                        processWatches_.end());
+}
+
 std::string Application::ErrorBoxText(const std::string& message) {
   std::string text = message;
   if (text.empty() || text.back() != '.') text += '.';

@@ -14,6 +14,7 @@
 namespace tk {
 
 class KeyWatch;
+class ProcessWatch;
 
 // The standard open-file dialog's settings and result.
 struct OpenDialog {
@@ -69,6 +70,11 @@ class Application {
   // A back-end without a way to wait for key changes ignores them.
   virtual void KeyWatchChanged(KeyWatch&) {}
   virtual void KeyWatchDestroyed(KeyWatch&) {}
+  // The process watches, which a back-end waits on: a watch joins when it first takes
+  // a process and leaves as it goes away.
+  void ProcessWatchChanged(ProcessWatch& watch);
+  void ProcessWatchDestroyed(ProcessWatch& watch);
+  const std::vector<ProcessWatch*>& ProcessWatches() const { return processWatches_; }
 
  protected:
   virtual void OnTerminate() {}
@@ -83,6 +89,7 @@ class Application {
   bool errorBoxOpen_ = false;
   bool killing_ = false;
   std::deque<std::string> waitingErrors_;
+  std::vector<ProcessWatch*> processWatches_;
 };
 
 }  // namespace tk

@@ -121,6 +121,13 @@ class TimedPlatform : public os::Platform {
   bool ListUsbDevices(std::vector<os::UsbDevice>& devices) override {
     return Timed("ListUsbDevices", [&] { return real_.ListUsbDevices(devices); });
   }
+  std::vector<std::unique_ptr<os::Process>> FindProcesses(const std::string& fileName) override {
+    return Timed("FindProcesses", [&] { return real_.FindProcesses(fileName); });
+  }
+  bool OpenDeviceProperties(const std::string& instanceId) override {
+    return real_.OpenDeviceProperties(instanceId);
+  }
+  bool CopyToClipboard(const std::string& text) override { return real_.CopyToClipboard(text); }
   std::string AnsiToUtf8(const std::string& bytes) override {
     return Timed("AnsiToUtf8", [&] { return real_.AnsiToUtf8(bytes); });
   }

@@ -7,6 +7,8 @@
 #include <iterator>
 #include <utility>
 
+#include "platform/file_names.h"
+
 namespace os {
 
 namespace {
@@ -353,6 +355,43 @@ bool FakePlatform::ListUsbDevices(std::vector<UsbDevice>& list) {
     entry.portsClass = true;
     list.push_back(std::move(entry));
   }
+  return true;
+}
+
+namespace {
+
+class FakeProcess : public Process {
+ public:
+  explicit FakeProcess(const FakePlatform::RunningProcess& process) : process_(process) {}
+  const std::string& ImagePath() const override { return process_.imagePath; }
+  void* EndHandle() const override { return nullptr; }
+  bool Ended() override { return !process_.running; }
+
+ private:
+  const FakePlatform::RunningProcess& process_;
+};
+
+}  // namespace
+
+std::vector<std::unique_ptr<Process>> FakePlatform::FindProcesses(const std::string& fileName) {
+  ++processListings;
+  std::vector<std::unique_ptr<Process>> found;
+  for (const RunningProcess& process : processes) {
+    if (process.running && process.opens && Key(FileNamePart(process.imagePath)) == Key(fileName))
+      found.push_back(std::make_unique<FakeProcess>(process));
+  }
+  return found;
+}
+
+bool FakePlatform::OpenDeviceProperties(const std::string& instanceId) {
+  if (!devicePropertiesOpen) return false;
+  devicePropertiesOpened.push_back(instanceId);
+  return true;
+}
+
+bool FakePlatform::CopyToClipboard(const std::string& text) {
+  if (!clipboard) return false;
+  clipboard = text;
   return true;
 }
 

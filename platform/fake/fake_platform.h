@@ -103,6 +103,20 @@ class FakePlatform : public Platform {
   std::vector<UsbDevice> usbDevices;
   bool usbDevicesFail = false;
   int usbListings = 0;  // every ListUsbDevices call, failed ones included
+  // Running processes, by their image's full path: FindProcesses gives those that are
+  // running and can be opened; a test ends one by clearing `running`.
+  struct RunningProcess {
+    std::string imagePath;
+    bool running = true;
+    bool opens = true;  // false: of another user or protected, so it cannot be opened
+  };
+  std::deque<RunningProcess> processes;  // a deque: the processes found keep their place
+  int processListings = 0;
+  // Device Manager: whether a device's own properties can be opened, and the ids they
+  // were opened for; the clipboard's text (nullopt: it cannot be taken).
+  bool devicePropertiesOpen = true;
+  std::vector<std::string> devicePropertiesOpened;
+  std::optional<std::string> clipboard = std::string();
   std::vector<ShellCall> shellLog;
   bool shellResult = true;
   // What a failing shell call gives as its reason.
@@ -146,6 +160,9 @@ class FakePlatform : public Platform {
   std::unique_ptr<RegistryKey> OpenLocalMachineKey(const std::string& subKey) override;
   bool ListPortDevices(std::vector<PortDevice>& list) override;
   bool ListUsbDevices(std::vector<UsbDevice>& list) override;
+  std::vector<std::unique_ptr<Process>> FindProcesses(const std::string& fileName) override;
+  bool OpenDeviceProperties(const std::string& instanceId) override;
+  bool CopyToClipboard(const std::string& text) override;
   int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
   void PauseForHeldFile(unsigned ms) override;
   void EndHeldFileWait() override;

@@ -93,11 +93,19 @@ struct ModuleTraits {
   static void Close(Type h) { ::FreeLibrary(h); }
 };
 
+// Memory of GlobalAlloc, as the clipboard takes it.
+struct GlobalTraits {
+  using Type = HGLOBAL;
+  static Type None() { return nullptr; }
+  static void Close(Type h) { ::GlobalFree(h); }
+};
+
 using FileHandle = UniqueHandle<FileTraits>;
 using KernelHandle = UniqueHandle<KernelTraits>;
 using KeyHandle = UniqueHandle<KeyTraits>;
 using FindHandle = UniqueHandle<FindTraits>;
 using ModuleHandle = UniqueHandle<ModuleTraits>;
+using GlobalHandle = UniqueHandle<GlobalTraits>;
 
 }  // namespace win32
 }  // namespace os

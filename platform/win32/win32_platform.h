@@ -15,8 +15,8 @@ class ComApartment;
 // Every call opens and closes what it needs; what is kept is the COM apartment that the
 // first shell call enters, the cursor to give back after a wait for a held file, and
 // whether the POSIX rename may be used. The methods are defined in win32_platform.cpp
-// (shell, folders, version, text, box, waiting), win32_files.cpp, win32_registry.cpp
-// and win32_devices.cpp.
+// (shell, folders, version, text, box, waiting), win32_files.cpp, win32_registry.cpp,
+// win32_devices.cpp, win32_processes.cpp and win32_device_manager.cpp.
 class Win32Platform : public Platform {
  public:
   Win32Platform();
@@ -45,6 +45,9 @@ class Win32Platform : public Platform {
   std::unique_ptr<RegistryKey> OpenLocalMachineKey(const std::string& subKey) override;
   bool ListPortDevices(std::vector<PortDevice>& devices) override;
   bool ListUsbDevices(std::vector<UsbDevice>& devices) override;
+  std::vector<std::unique_ptr<Process>> FindProcesses(const std::string& fileName) override;
+  bool OpenDeviceProperties(const std::string& instanceId) override;
+  bool CopyToClipboard(const std::string& text) override;
   std::string AnsiToUtf8(const std::string& bytes) override;
   int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
   void PauseForHeldFile(unsigned ms) override;

@@ -86,6 +86,19 @@ void HeadlessApplication::KeyWatchDestroyed(KeyWatch& watch) {
   watches_.erase(std::remove(watches_.begin(), watches_.end(), &watch), watches_.end());
 }
 
+int HeadlessApplication::SignalProcessEnds() {
+  int ran = 0;
+  // A handler may watch another process: walk a copy.
+  const std::vector<ProcessWatch*> watches = ProcessWatches();
+  for (ProcessWatch* watch : watches) {
+    if (killed_) break;
+    if (!watch->Watched() || !watch->Watched()->Ended()) continue;
+    watch->Fire();
+    ++ran;
+  }
+  return ran;
+}
+
 int HeadlessApplication::SignalKeyChange(const std::string& subKey) {
   int ran = 0;
   // A handler may add or remove watches: walk a copy.

@@ -11,6 +11,7 @@
 
 #include "toolkit/application.h"
 #include "toolkit/key_watch.h"
+#include "toolkit/process_watch.h"
 
 namespace tk {
 
@@ -43,6 +44,9 @@ class HeadlessApplication : public Application {
   // the win32 loop does when the key's change event is signalled. Returns how many
   // watches ran.
   int SignalKeyChange(const std::string& subKey);
+  // Runs every watch whose process has ended, as the win32 loop does when a watched
+  // process's handle is signalled. Returns how many ran.
+  int SignalProcessEnds();
 
   // The open-file dialog's answer: called with the dialog's settings; returns
   // whether the user confirmed (and may set FileName).

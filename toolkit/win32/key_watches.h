@@ -33,9 +33,10 @@ class KeyWatches {
   void Changed(KeyWatch& watch);
   void Destroyed(KeyWatch& watch);
 
-  // Waits until a message is in the thread's queue or a watched key changed; runs
-  // the handlers of the keys that changed. Returns at once when a message waits.
-  void WaitForInput();
+  // Waits until a message is in the thread's queue, a watched key changed or one of
+  // `others` (handles that stay signalled, such as a process's) is signalled; runs the
+  // handlers of the keys that changed. Returns at once when a message waits.
+  void WaitForInput(const std::vector<HANDLE>& others = {});
   // Runs the handlers of keys that changed, without waiting.
   void FireSignalled();
 

@@ -7,6 +7,7 @@
 #include "platform/msgbox.h"
 #include "platform/win32/system_message.h"
 #include "platform/win32/wide.h"
+#include "toolkit/process_watch.h"
 #include "toolkit/win32/form_peer.h"
 #include "toolkit/win32/peers.h"
 #include "toolkit/win32/tab_order.h"
@@ -99,8 +100,10 @@ void Win32Application::Run(Form& form) {
     MSG msg;
     bool quit = false;
     while (!Terminated() && !quit) {
-      // Sleeps until a message or a change of a watched registry key arrives.
-      watches_.WaitForInput();
+      // Sleeps until a message, a change of a watched registry key or the end of a
+      // watched process arrives: nothing runs while the window is idle.
+      watches_.WaitForInput(ProcessEndHandles());
+      FireEndedProcesses();
       while (!Terminated() && ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
           quit = true;
@@ -156,6 +159,23 @@ void Win32Application::OnTerminate() {
 }
 
 void Win32Application::Kill() { ::ExitProcess(1); }
+
+std::vector<HANDLE> Win32Application::ProcessEndHandles() const {
+  std::vector<HANDLE> handles;
+  for (const ProcessWatch* watch : ProcessWatches()) {
+    if (watch->Watched() && watch->Watched()->EndHandle()) handles.push_back(watch->Watched()->EndHandle());
+  }
+  return handles;
+}
+
+void Win32Application::FireEndedProcesses() {
+  // A handler may watch another process or end the program: walk a copy.
+  const std::vector<ProcessWatch*> watches = ProcessWatches();
+  for (ProcessWatch* watch : watches) {
+    if (Terminated()) return;
+    watch->Fire();
+  }
+}
 
 void Win32Application::TimerChanged(Timer& timer) {
   // A timer of a form not created yet is started with its form.

@@ -2,7 +2,9 @@
 // cmdline.txt beside itself, then does what the served program does with its INI file's
 // port line: opens that COM port (9600 8N1), sends "STATUS?" to the remote equipment and
 // waits for the reply. What it saw goes to standin.log beside itself; with the environment
-// variable OSTREL_STANDIN_SHOW=1 the reply is also shown in a message box.
+// variable OSTREL_STANDIN_SHOW=1 the reply is also shown in a message box. Started with
+// --stay it does none of that: it is a copy of the served program left open, which
+// creates running.txt beside itself and idles on its message queue until it is ended.
 #include <stdexcept>
 #include <string>
 
@@ -149,9 +151,17 @@ bool ShowWanted() {
 
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR arguments, int) {
   const std::wstring program = ThisProgram();
   const std::wstring folder = program.substr(0, program.find_last_of(L'\\'));
+  if (std::wstring(arguments) == L"--stay") {
+    MSG msg;
+    // The queue exists before the marker does, so that a test's wait for input idle ends.
+    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    if (!Publish(folder + L"\\running.txt", std::to_string(GetCurrentProcessId()))) return 2;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+    return 0;
+  }
   const std::string commandLine = Utf8(GetCommandLineW());
   if (!Publish(folder + L"\\cmdline.txt", commandLine)) return 2;
 

@@ -1,0 +1,26 @@
+// Process watches report their process to the application's back-end, which does the
+// waiting.
+#include "toolkit/process_watch.h"
+
+#include "toolkit/application.h"
+#include "toolkit/form.h"
+
+namespace tk {
+
+ProcessWatch::ProcessWatch(Form& owner, std::string name) : owner_(owner), name_(std::move(name)) {}
+
+ProcessWatch::~ProcessWatch() { owner_.App().ProcessWatchDestroyed(*this); }
+
+void ProcessWatch::Watch(std::unique_ptr<os::Process> process) {
+  process_ = std::move(process);
+  owner_.App().ProcessWatchChanged(*this);
+}
+
+void ProcessWatch::Fire() {
+  if (!process_ || !process_->Ended()) return;
+  // Let go first: the back-end waits no more, and the handler may watch another.
+  Watch(nullptr);
+  if (OnEnd) owner_.App().Dispatch([this] { OnEnd(nullptr); });
+}
+
+}  // namespace tk
