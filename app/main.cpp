@@ -14,10 +14,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   // Technicians run the program from their Downloads folder, where a DLL of a common
   // name may lie beside it.
   os::win32::LoadLibrariesFromSystemFolderOnly();
-  // The up-down, tooltip and themed classes must be registered before any window.
+  // The up-down, tooltip, link and themed classes must be registered before any window.
   INITCOMMONCONTROLSEX controls{};
   controls.dwSize = sizeof controls;
-  controls.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
+  controls.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES | ICC_LINK_CLASS;
   ::InitCommonControlsEx(&controls);
 
   os::Win32Platform platform;

@@ -1,4 +1,5 @@
-// The shell shortcuts: the mail link, Device Manager and the configuration folder.
+// The shell shortcuts: the mail link, Device Manager (also at one converter's own
+// properties) and the configuration folder.
 #include <string>
 
 #include "mainwindow/credit.h"
@@ -26,6 +27,18 @@ void TfrmOstrelLoader::btnDeviceManagerClick(tk::Control*) {
   // port of a freshly installed driver will appear.
   cbbPorts.SetFocus();
   FPlatform.ShellOpen("devmgmt.msc", os::ShellPrompts::kSystem);
+}
+
+// The strip's link opens that converter's own properties, where "Update driver" is.
+// Where Windows has no way to open them (or under Wine), Device Manager opens as from
+// its button, and the device's instance id waits on the clipboard; the strip says so.
+void TfrmOstrelLoader::lnkDeviceManagerLinkClick(tk::Control*, int link) {
+  if (link < 0 || link >= static_cast<int>(FConverterProblems.size())) return;
+  const std::string instanceId = FConverterProblems[static_cast<size_t>(link)].instanceId;
+  if (FPlatform.OpenDeviceProperties(instanceId)) return;
+  FPlatform.ShellOpen("devmgmt.msc", os::ShellPrompts::kSystem);
+  FCopiedDeviceId = FPlatform.CopyToClipboard(instanceId) ? instanceId : std::string();
+  ShowConverterProblems();
 }
 
 void TfrmOstrelLoader::actOpenConfigDirExecute(tk::Control*) {

@@ -63,6 +63,7 @@ TfrmOstrelLoader::TfrmOstrelLoader(tk::Application& app, os::Platform& platform)
       pnl1(&pnl3, "pnl1"),
       lblPortDevice(&pnl3, "lblPortDevice"),
       lblConverterProblem(this, "lblConverterProblem"),
+      lnkDeviceManager(this, "lnkDeviceManager"),
       memoHelp(this, "memoHelp"),
       img1(this, "img1"),
       btOpenConfigDir(this, "btOpenConfigDir"),
@@ -199,6 +200,8 @@ TfrmOstrelLoader::TfrmOstrelLoader(tk::Application& app, os::Platform& platform)
   UpDown1.Increment = 1;
   UpDown1.Wrap = false;
   UpDown1.SetPosition(5);
+  // Never shown: what a screen reader names the arrows by.
+  UpDown1.SetCaption("Auto-execute seconds");
   UpDown1.OnUpDownClick = Call(this, &TfrmOstrelLoader::UpDown1Click);
 
   btnrun.SetBounds(Rect{326, 4, 188, 33});
@@ -236,7 +239,16 @@ TfrmOstrelLoader::TfrmOstrelLoader(tk::Application& app, os::Platform& platform)
   tk::Font problem;
   problem.colour = tk::Colour::Rgb(176, 0, 0);
   lblConverterProblem.SetFont(problem);
+  // It appears by itself: a screen reader is told.
+  lblConverterProblem.SetLiveRegion(true);
   lblConverterProblem.Hide();
+
+  // Made after the strip, so that it stacks below it; Tab reaches it last.
+  lnkDeviceManager.SetBounds(Rect{8, 535 - 2 - 20, 513, 20});
+  lnkDeviceManager.SetAlign(tk::Align::Bottom);
+  lnkDeviceManager.SetTabStop(true, 7);
+  lnkDeviceManager.OnLinkClick = Call(this, &TfrmOstrelLoader::lnkDeviceManagerLinkClick);
+  lnkDeviceManager.Hide();
 
   memoHelp.SetBounds(Rect{2, 336, 153, 129});
   memoHelp.WordWrap = false;

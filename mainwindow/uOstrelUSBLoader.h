@@ -61,6 +61,8 @@ class TfrmOstrelLoader : public tk::Form {
   // while a converter is plugged in without a working port (what is wrong with it) or
   // a copy of the served program runs already ---
   tk::Label lblConverterProblem;
+  // Below it, while it names converters: a link to open each in Device Manager.
+  tk::Link lnkDeviceManager;
   // --- hidden controls below the visible area ---
   tk::Memo memoHelp;
   tk::Image img1;
@@ -120,6 +122,7 @@ class TfrmOstrelLoader : public tk::Form {
   // help/shortcuts.cpp
   void actMailExecute(tk::Control* Sender);
   void btnDeviceManagerClick(tk::Control* Sender);
+  void lnkDeviceManagerLinkClick(tk::Control* Sender, int Link);
   void actOpenConfigDirExecute(tk::Control* Sender);
   void btnExecutableClick(tk::Control* Sender);
   void btnIniFileClick(tk::Control* Sender);
@@ -200,6 +203,11 @@ class TfrmOstrelLoader : public tk::Form {
   // execute/running_watch.cpp writes it: a copy of the served executable runs (the
   // one wchOstrel waits on). Read by the scan (no count is armed) and the strip.
   bool FOstrelRunning = false;
+
+  // help/shortcuts.cpp writes it when a device's properties could not be opened and its
+  // instance id went on the clipboard instead; the strip says so while it names that
+  // device (ports/port_devices.cpp).
+  std::string FCopiedDeviceId;
 
   // --- written by ports/port_devices.cpp when it looks at the devices ---
   // The listed ports with their devices, read by the scan (the devices shown, the

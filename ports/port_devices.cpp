@@ -2,12 +2,14 @@
 // working port, looked at when the port list changes, at start-up, on the user's
 // rescan and after Windows says devices came or went; and the converter used last,
 // read again with them and saved after a successful Execute.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "mainwindow/uOstrelUSBLoader.h"
 #include "ports/converter_memory.h"
 #include "ports/device_info.h"
+#include "ports/device_links.h"
 #include "ports/port_problems.h"
 #include "ports/scan_outcome.h"
 
@@ -16,6 +18,7 @@ namespace {
 // Each line of the strip may wrap once at the window's width (a long driver name).
 constexpr int kProblemLineHeight = 28;
 constexpr int kProblemPadding = 6;
+constexpr int kLinkRowHeight = 20;
 
 std::string StripCaption(const std::vector<std::string>& lines) {
   std::string text;
@@ -50,18 +53,28 @@ void TfrmOstrelLoader::LookAtDevices(const std::vector<std::string>& portNames) 
 void TfrmOstrelLoader::ShowConverterProblems() {
   std::vector<std::string> lines = ports::ProblemLines(FConverterProblems);
   if (FOstrelRunning) lines.insert(lines.begin(), ports::kRunningLine);
-  const int shown = lblConverterProblem.Visible() ? lblConverterProblem.Bounds().height : 0;
-  const int wanted =
+  const std::vector<std::string> links = ports::DeviceLinks(FConverterProblems);
+  const bool copied =
+      !FCopiedDeviceId.empty() && !links.empty() &&
+      std::any_of(FConverterProblems.begin(), FConverterProblems.end(),
+                  [this](const ports::ConverterProblem& p) { return p.instanceId == FCopiedDeviceId; });
+  if (copied) lines.push_back(ports::kDeviceIdCopiedLine);
+  const int shown = (lblConverterProblem.Visible() ? lblConverterProblem.Bounds().height : 0) +
+                    (lnkDeviceManager.Visible() ? lnkDeviceManager.Bounds().height : 0);
+  const int stripWanted =
       lines.empty() ? 0 : kProblemPadding + kProblemLineHeight * static_cast<int>(lines.size());
+  const int linkWanted = links.empty() ? 0 : kLinkRowHeight;
   lblConverterProblem.SetCaption(StripCaption(lines));
-  if (wanted == shown) return;
-  // The strip is laid out below pnl3 as the client height changes, so it takes its
-  // height and visibility first; the controls above it keep their places.
+  lnkDeviceManager.SetLinks(links);
+  if (stripWanted + linkWanted == shown && lnkDeviceManager.Visible() == !links.empty()) return;
+  // The strip and its links are laid out below pnl3 as the client height changes, so
+  // they take their heights and visibility first; the controls above keep their places.
   tk::Rect strip = lblConverterProblem.Bounds();
-  strip.height = wanted == 0 ? strip.height : wanted;
+  strip.height = stripWanted == 0 ? strip.height : stripWanted;
   lblConverterProblem.SetBounds(strip);
-  lblConverterProblem.SetVisible(wanted > 0);
-  SetClientHeight(ClientHeight() - shown + wanted);
+  lblConverterProblem.SetVisible(stripWanted > 0);
+  lnkDeviceManager.SetVisible(linkWanted > 0);
+  SetClientHeight(ClientHeight() - shown + stripWanted + linkWanted);
 }
 
 // Windows says this for every device added or removed, several times for one plug; one

@@ -179,6 +179,7 @@ bool Control::CanFocus() const {
     case Kind::BitBtn:
     case Kind::CheckBox:
     case Kind::Memo:
+    case Kind::Link:
       break;
     default:
       return false;
@@ -323,6 +324,18 @@ void Panel::SetBevelOuter(Bevel b) {
   if (bevelOuter_ == b) return;
   bevelOuter_ = b;
   Changed(Prop::Bevel);
+}
+
+void Link::SetLinks(std::vector<std::string> links) {
+  std::string caption;
+  for (const std::string& link : links) caption += (caption.empty() ? "" : "   ") + link;
+  links_ = std::move(links);
+  SetCaption(caption);
+}
+
+void Link::UserOpenLink(int index) {
+  if (index < 0 || index >= static_cast<int>(links_.size()) || !OnLinkClick) return;
+  Dispatch([this, index] { OnLinkClick(this, index); });
 }
 
 }  // namespace tk

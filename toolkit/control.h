@@ -22,6 +22,7 @@ class Form;
 using NotifyEvent = std::function<void(Control* sender)>;
 using MouseMoveEvent = std::function<void(Control* sender, int x, int y)>;
 using UpDownClickEvent = std::function<void(Control* sender, UpDownButton button)>;
+using LinkClickEvent = std::function<void(Control* sender, int link)>;
 
 // Which property changed, so that a back-end can update only that part of its window.
 enum class Prop {
@@ -63,7 +64,7 @@ class ControlPeer {
   virtual void Focus() = 0;
 };
 
-enum class Kind { Form, Label, Edit, ComboBox, BitBtn, CheckBox, UpDown, Panel, Memo, Image };
+enum class Kind { Form, Label, Edit, ComboBox, BitBtn, CheckBox, UpDown, Panel, Memo, Image, Link };
 
 class Control {
  public:
@@ -189,10 +190,16 @@ class Label : public Control {
   // height rather than at its top.
   bool CentreVertically() const { return centreVertically_; }
   void SetCentreVertically(bool centre);
+  // A message that appears by itself: a screen reader is told (politely, after what it
+  // is reading) whenever the label shows or its text changes while shown. Read by the
+  // back-end at each such change; no window shows it.
+  bool LiveRegion() const { return liveRegion_; }
+  void SetLiveRegion(bool live) { liveRegion_ = live; }
 
  private:
   bool autoSize_ = true;
   bool centreVertically_ = false;
+  bool liveRegion_ = false;
 };
 
 class Edit : public Control {
@@ -314,6 +321,22 @@ class Memo : public Control {
   // export) and how it would be shown.
   std::vector<std::string> Lines;
   bool WordWrap = false;
+};
+
+// A row of links, one after another, each opened by a click or by Enter once the Tab key
+// has reached it. Its caption is their texts, three spaces apart: what a screen reader
+// reads for the row.
+class Link : public Control {
+ public:
+  Link(Control* parent, std::string name) : Control(parent, std::move(name), Kind::Link) { SetTabStop(true); }
+  const std::vector<std::string>& Links() const { return links_; }
+  void SetLinks(std::vector<std::string> links);
+  LinkClickEvent OnLinkClick;
+  // The user opened link `index`; out-of-range indexes are ignored.
+  void UserOpenLink(int index);
+
+ private:
+  std::vector<std::string> links_;
 };
 
 class Image : public Control {

@@ -80,3 +80,9 @@ foreach(name reliability_disk_e2e reliability_replace_e2e)
     set_tests_properties(e2e.${name} PROPERTIES SKIP_REGULAR_EXPRESSION "SKIPPED: ")
   endif()
 endforeach()
+
+# The accessibility test reads names through the accessibility layer.
+if(TARGET citizen_heard_e2e)
+  target_link_libraries(citizen_heard_e2e PRIVATE oleacc ole32 oleaut32)
+  add_dependencies(citizen_heard_e2e e2e_served_standin)
+endif()

@@ -22,7 +22,7 @@ TEST_CASE("after start-up the window is 280 high with the bottom panel on its bo
   CHECK(f.w.img1.Bounds().top >= f.w.ClientHeight());
 }
 
-TEST_CASE("keyboard order: ports, three edits, Execute, auto-execute, configuration") {
+TEST_CASE("keyboard order: ports, three edits, Execute, auto-execute, configuration, the strip's links") {
   WindowFixture f;
   std::vector<tk::Control*> stops;
   for (tk::Control* c : f.w.AllControls()) {
@@ -33,8 +33,8 @@ TEST_CASE("keyboard order: ports, three edits, Execute, auto-execute, configurat
   std::vector<std::string> names;
   names.reserve(stops.size());
   for (tk::Control* c : stops) names.push_back(c->Name());
-  const std::vector<std::string> want = {"cbbPorts", "edtExecutable",  "edtINI",   "edtCOM",
-                                         "btnrun",   "chkAutoExucute", "cmbConfig"};
+  const std::vector<std::string> want = {"cbbPorts", "edtExecutable",  "edtINI",    "edtCOM",
+                                         "btnrun",   "chkAutoExucute", "cmbConfig", "lnkDeviceManager"};
   CHECK(names == want);
 }
 

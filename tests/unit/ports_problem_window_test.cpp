@@ -54,11 +54,11 @@ struct ProblemFixture : PortsFixture {
     for (int i = 0; i < 3; ++i) w.UserDeviceChange();
     app.Advance(300);
   }
-  // Every control but the strip, with its place.
+  // Every control but the strip and its links, with its place.
   std::map<std::string, tk::Rect> Places() {
     std::map<std::string, tk::Rect> places;
     for (tk::Control* c : w.AllControls()) {
-      if (c != &w.lblConverterProblem) places[c->Name()] = c->Bounds();
+      if (c != &w.lblConverterProblem && c != &w.lnkDeviceManager) places[c->Name()] = c->Bounds();
     }
     return places;
   }
@@ -88,10 +88,15 @@ TEST_CASE("a driverless converter is said in a strip below the controls, which g
   REQUIRE(f.w.lblConverterProblem.Visible());
   CHECK_EQ(f.w.lblConverterProblem.Caption(), kDriverless);
   const tk::Rect strip = f.w.lblConverterProblem.Bounds();
-  CHECK_EQ(f.w.ClientHeight(), height + strip.height);
-  // Below the bottom panel, inside the window; nothing else moved or changed size.
+  REQUIRE(f.w.lnkDeviceManager.Visible());
+  CHECK(f.w.lnkDeviceManager.Links() == std::vector<std::string>{"Open in Device Manager"});
+  const tk::Rect link = f.w.lnkDeviceManager.Bounds();
+  CHECK_EQ(f.w.ClientHeight(), height + strip.height + link.height);
+  // Below the bottom panel, its link below it, inside the window; nothing else moved or
+  // changed size.
   CHECK_EQ(strip.top, f.w.pnl3.Bounds().top + f.w.pnl3.Bounds().height);
-  CHECK_EQ(strip.top + strip.height, f.w.ClientHeight() - f.w.BorderWidth());
+  CHECK_EQ(link.top, strip.top + strip.height);
+  CHECK_EQ(link.top + link.height, f.w.ClientHeight() - f.w.BorderWidth());
   CHECK(SamePlaces(f.Places(), places));
   // The port controls still speak of listed ports only.
   CHECK_EQ(f.w.lblCount.Caption(), std::string("0"));
@@ -108,6 +113,7 @@ TEST_CASE("a driverless converter is said in a strip below the controls, which g
   f.List({"COM7"});
   f.app.Advance(2500);
   CHECK(!f.w.lblConverterProblem.Visible());
+  CHECK(!f.w.lnkDeviceManager.Visible());
   CHECK_EQ(f.w.ClientHeight(), height);
   CHECK(SamePlaces(f.Places(), places));
   CHECK_EQ(f.w.lblPortDevice.Caption(), std::string("COM7: USB-SERIAL CH340"));
@@ -132,8 +138,10 @@ TEST_CASE("several converters without a port: two said, more counted, the strip'
   f.os.usbDevices = {DriverlessCh340("2"), DriverlessCh340("3")};
   f.DevicesChanged();
   CHECK_EQ(f.w.lblConverterProblem.Caption(), kRefused + "\nand 2 more converters without a working port");
+  // Only the one named has its link.
+  CHECK(f.w.lnkDeviceManager.Links() == Names{"Open in Device Manager"});
   CHECK_EQ(f.w.ClientHeight() - height, two);
-  CHECK_EQ(f.w.lblConverterProblem.Bounds().height, two);
+  CHECK_EQ(f.w.lblConverterProblem.Bounds().height + f.w.lnkDeviceManager.Bounds().height, two);
 
   f.os.devices.clear();
   f.os.usbDevices.clear();
@@ -191,4 +199,57 @@ TEST_CASE("a failing device listing says nothing of converters, raises no box an
     f.w.UserShortcut({tk::keys::kF5, false});
     CHECK_EQ_AT(r.what, f.w.lblConverterProblem.Caption(), kBoth);
   }
+}
+
+TEST_CASE(
+    "the strip's link opens its converter's properties; without them, Device Manager and the id copied") {
+  struct Row {
+    const char* what;
+    bool propertiesOpen;
+    bool clipboard;
+    std::vector<std::string> opened;
+    std::vector<std::string> shellTargets;
+    std::string copied;
+    bool said;
+  };
+  const std::string id = RefusedPl2303().instanceId;
+  const Row rows[] = {
+      {"its properties open", true, true, {id}, {}, "", false},
+      {"no way to open them: Device Manager, the id copied", false, true, {}, {"devmgmt.msc"}, id, true},
+      {"the clipboard refused too: Device Manager alone", false, false, {}, {"devmgmt.msc"}, "", false},
+  };
+  for (const Row& r : rows) {
+    ProblemFixture f;
+    f.os.devices = {RefusedPl2303()};
+    f.os.devicePropertiesOpen = r.propertiesOpen;
+    if (!r.clipboard) f.os.clipboard.reset();
+    f.Start();
+    REQUIRE(f.w.lnkDeviceManager.Visible());
+    const int before = f.w.ClientHeight();
+    f.w.lnkDeviceManager.UserOpenLink(0);
+    CHECK_EQ_AT(r.what, f.os.devicePropertiesOpened == r.opened, true);
+    std::vector<std::string> targets;
+    for (const auto& call : f.os.shellLog) targets.push_back(call.target);
+    CHECK_EQ_AT(r.what, targets == r.shellTargets, true);
+    if (r.clipboard) CHECK_EQ_AT(r.what, *f.os.clipboard, r.copied);
+    CHECK_EQ_AT(r.what, f.w.lblConverterProblem.Caption(),
+                r.said ? kRefused + "\nDevice Manager is open; the device's instance id is on the clipboard"
+                       : kRefused);
+    CHECK_EQ_AT(r.what, f.w.ClientHeight() > before, r.said);
+    CHECK(f.os.boxes.empty());
+  }
+}
+
+TEST_CASE("two converters: a link for each, by name, opening its own") {
+  ProblemFixture f;
+  f.os.devices = {RefusedPl2303()};
+  f.os.usbDevices = {DriverlessCh340()};
+  f.Start();
+  REQUIRE(f.w.lblConverterProblem.Caption() == kBoth);
+  CHECK(f.w.lnkDeviceManager.Links() == (Names{"Open Prolific USB-to-Serial Comm Port in Device Manager",
+                                               "Open USB2.0-Serial in Device Manager"}));
+  f.w.lnkDeviceManager.UserOpenLink(1);
+  f.w.lnkDeviceManager.UserOpenLink(0);
+  f.w.lnkDeviceManager.UserOpenLink(2);
+  CHECK(f.os.devicePropertiesOpened == (Names{DriverlessCh340().instanceId, RefusedPl2303().instanceId}));
 }

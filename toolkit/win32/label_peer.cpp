@@ -76,6 +76,8 @@ void LabelPeer::SyncOwn(Prop prop) {
   // the bounds' own sync, which comes after font and caption, measures it once.
   if (Creating()) return;
   if (prop == Prop::Caption || prop == Prop::Font || prop == Prop::Alignment) ApplyBounds();
+  if ((prop == Prop::Caption || prop == Prop::Visible) && Model().LiveRegion() && Model().Visible())
+    live_.Announce(hwnd_);
 }
 
 HBRUSH LabelPeer::OnCtlColor(HDC dc) {

@@ -21,6 +21,8 @@ std::unique_ptr<WindowPeer> MakePeer(Win32Application& app, Control& control) {
       return std::make_unique<UpDownPeer>(app, static_cast<UpDown&>(control));
     case Kind::Panel:
       return std::make_unique<PanelPeer>(app, static_cast<Panel&>(control));
+    case Kind::Link:
+      return std::make_unique<LinkPeer>(app, static_cast<Link&>(control));
     case Kind::Memo:
     case Kind::Image:
     case Kind::Form:

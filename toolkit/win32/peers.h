@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "toolkit/win32/live_region.h"
 #include "toolkit/win32/peer.h"
 
 namespace tk {
@@ -26,6 +27,7 @@ class LabelPeer : public PeerOf<Label> {
  private:
   RECT CentredIn(RECT r) const;
   DWORD AlignmentStyle() const;
+  LiveRegion live_;
 };
 
 // A read-only EDIT: the user can select and copy but not type.
@@ -96,6 +98,18 @@ class UpDownPeer : public PeerOf<UpDown> {
  protected:
   void SyncOwn(Prop prop) override;
   bool KeepsPlaceGiven() const override { return false; }
+};
+
+// A SysLink of the model's links: Tab reaches each, a click or Enter opens it.
+class LinkPeer : public PeerOf<Link> {
+ public:
+  using PeerOf::PeerOf;
+  void Create(HWND parent, int id) override;
+  bool OnNotify(NMHDR& header, LRESULT& result) override;
+  HBRUSH OnCtlColor(HDC dc) override;
+
+ protected:
+  void SyncOwn(Prop prop) override;
 };
 
 // A window class of our own: background, single-line border, bevel and a centred
