@@ -2,8 +2,8 @@
 // window widths, and every heading's text must sit on the dark part of its banner
 // picture (the left four fifths, before the picture fades to white) and be shown
 // whole, and no text may be wider than the window (a long quoted message or path
-// would make the reader scroll sideways). Keeps a screenshot of the page at 1280 px
-// for a look.
+// would make the reader scroll sideways); every list is left-aligned in the paragraphs'
+// face. Keeps a screenshot of the page at 1280 px for a look.
 //
 // Usage: node help_page_layout.js --page index.html --picture h.jpg --out DIR
 //        [--browser PATH] [--widths 800,1000,1280,1920,2560]
@@ -151,6 +151,27 @@ function MeasureHeadings() {
   });
 }
 
+// Runs in the page: a sentence for every list item that is not left-aligned or not in
+// the first paragraph's font family; none when all are.
+function MeasureLists() {
+  const paragraph = document.querySelector('p');
+  const face = getComputedStyle(paragraph).fontFamily;
+  const problems = [];
+  const items = document.querySelectorAll('li');
+  if (items.length === 0) problems.push('no list items found');
+  for (const item of items) {
+    const style = getComputedStyle(item);
+    const text = item.textContent.trim().slice(0, 40);
+    if (style.textAlign !== 'left' && style.textAlign !== 'start') {
+      problems.push('list item "' + text + '" is aligned ' + style.textAlign);
+    }
+    if (style.fontFamily !== face) {
+      problems.push('list item "' + text + '" is in ' + style.fontFamily + ', the paragraphs in ' + face);
+    }
+  }
+  return problems;
+}
+
 // Every problem of one heading at one width, as sentences; none when it is fine.
 function Judge(h) {
   const problems = [];
@@ -235,6 +256,17 @@ async function Run(options) {
       const headings = result.value;
       if (headings.length === 0) {
         console.log(width + ' px: FAIL no headings found');
+        ++failures;
+      }
+      // The lists read as the paragraphs do: from the left edge of their box, in the
+      // paragraphs' face (the page's table is centred, and a list once inherited that,
+      // and the default serif face).
+      const lists = await send('Runtime.evaluate', {
+        expression: '(' + MeasureLists.toString() + ')()',
+        returnByValue: true,
+      });
+      for (const problem of lists.result.value) {
+        console.log(width + ' px: FAIL ' + problem);
         ++failures;
       }
       const wide = await send('Runtime.evaluate', {

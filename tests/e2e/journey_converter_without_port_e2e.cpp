@@ -9,9 +9,9 @@ using namespace journey;
 namespace {
 
 // The window's client height while there is nothing to say, at 96 DPI, and what the
-// strip adds for one converter.
+// strip adds for one converter: its line, and the row of its link below it.
 constexpr int kPlainHeight = 280;
-constexpr int kStripHeight = 34;
+constexpr int kStripHeight = 34 + 20;
 
 // The strip's label, once it shows this text.
 Window WaitForStrip(Window top, const std::string& text, int timeoutMs = 5000) {
@@ -152,8 +152,8 @@ TEST_CASE("at 144 DPI the strip and the window grow one and a half times, the te
   REQUIRE(top);
   Window strip = WaitForStrip(top, std::string(kRefusedSaid) + "\n" + kDriverlessSaid);
   REQUIRE(strip);
-  // Two converters: the strip is 6 + 2 x 28 pixels at 96 DPI.
-  CHECK(WaitUntil([&] { return ClientRect(top).height == (kPlainHeight + 62) * 3 / 2; }));
+  // Two converters: the strip is 6 + 2 x 28 pixels at 96 DPI, its links' row 20.
+  CHECK(WaitUntil([&] { return ClientRect(top).height == (kPlainHeight + 62 + 20) * 3 / 2; }));
   const Rect r = PlaceInParent(strip);
   CHECK(r.top >= (212 + 66) * 3 / 2);
   CHECK(r.top + r.height <= ClientRect(top).height);

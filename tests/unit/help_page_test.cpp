@@ -223,6 +223,9 @@ TEST_CASE("the style sheet: the six rule sets of the page's look unchanged, then
       {"H1", {{"max-width", "550px"}, {"border-right", "140px solid transparent"}}},
       {"H2", {{"max-width", "470px"}, {"border-right", "120px solid transparent"}}},
       {"H3", {{"max-width", "390px"}, {"border-right", "100px solid transparent"}}},
+      // The lists in the paragraphs' face, from the left edge, not centred as the page's
+      // table is.
+      {"UL, LI", {{"font-family", "Arial"}, {"font-size", "100%"}, {"text-align", "left"}}},
   };
   CHECK_EQ(sheet.size(), expected.size());
   for (size_t i = 0; i < expected.size() && i < sheet.size(); ++i) {
