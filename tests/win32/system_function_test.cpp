@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/win32/system_function.h"
+#include "platform/win32/win32_platform.h"
 #include "support/testkit.h"
 #include "toolkit/win32/dpi.h"
 
@@ -79,6 +80,30 @@ AnyFunction HasSetDirectories(const wchar_t* module, const char* name) {
   Asked().emplace_back(name);
   if (std::wstring(module) == L"kernel32.dll" && std::strcmp(name, "SetDefaultDllDirectories") == 0)
     return reinterpret_cast<AnyFunction>(&SetDirectories);
+  return nullptr;
+}
+
+// What Device Manager's stand-in was called with.
+struct PropertiesCall {
+  HWND owner = nullptr;
+  std::wstring commandLine;
+  int show = -1;
+  int calls = 0;
+};
+PropertiesCall& Properties() {
+  static PropertiesCall call;
+  return call;
+}
+void WINAPI RunDllProperties(HWND owner, HINSTANCE, LPCWSTR commandLine, int show) {
+  Properties().owner = owner;
+  Properties().commandLine = commandLine;
+  Properties().show = show;
+  ++Properties().calls;
+}
+AnyFunction HasDeviceProperties(const wchar_t* module, const char* name) {
+  Asked().emplace_back(name);
+  if (std::wstring(module) == L"devmgr.dll" && std::strcmp(name, "DeviceProperties_RunDLLW") == 0)
+    return reinterpret_cast<AnyFunction>(&RunDllProperties);
   return nullptr;
 }
 
@@ -161,6 +186,44 @@ TEST_CASE("DLLs from the system folder only: asked for where Windows can, left a
     CHECK(!os::win32::LoadLibrariesFromSystemFolderOnly());
     CHECK_EQ(Asked(), std::vector<std::string>{"SetDefaultDllDirectories"});
   }
+}
+
+TEST_CASE(
+    "a device's properties: devmgr.dll's call with the device and the active window; false without it") {
+  const std::string id = "USB\\VID_1A86&PID_7523\\5&2B3C4D5E&0&2";
+  HWND window = ::CreateWindowExW(0, L"STATIC", L"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100,
+                                  nullptr, nullptr, nullptr, nullptr);
+  REQUIRE(window);
+  ::SetActiveWindow(window);
+  os::Win32Platform platform;
+  {
+    const StandInLookup standIn(&HasDeviceProperties);
+    Properties() = {};
+    CHECK(platform.OpenDeviceProperties(id));
+    CHECK_EQ(Properties().calls, 1);
+    CHECK(Properties().commandLine == L"/DeviceID \"USB\\VID_1A86&PID_7523\\5&2B3C4D5E&0&2\"");
+    CHECK(Properties().owner == window);
+    CHECK_EQ(Properties().show, SW_SHOWNORMAL);
+  }
+  {
+    // As on Wine, which has neither the DLL nor the call: nothing shown, false.
+    const StandInLookup standIn(&Absent);
+    Properties() = {};
+    Asked().clear();
+    CHECK(!platform.OpenDeviceProperties(id));
+    CHECK_EQ(Properties().calls, 0);
+    CHECK_EQ(Asked(), std::vector<std::string>{"DeviceProperties_RunDLLW"});
+  }
+  // The real lookup under Wine: no devmgr.dll, so the caller's fallback runs.
+  CHECK(!platform.OpenDeviceProperties(id));
+  // And the fallback's clipboard holds the id.
+  CHECK(platform.CopyToClipboard(id));
+  REQUIRE(::OpenClipboard(nullptr));
+  const auto* text = static_cast<const wchar_t*>(::GlobalLock(::GetClipboardData(CF_UNICODETEXT)));
+  CHECK(text && std::wstring(text) == L"USB\\VID_1A86&PID_7523\\5&2B3C4D5E&0&2");
+  ::GlobalUnlock(::GetClipboardData(CF_UNICODETEXT));
+  ::CloseClipboard();
+  ::DestroyWindow(window);
 }
 
 TESTKIT_MAIN

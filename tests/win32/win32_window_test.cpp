@@ -71,13 +71,14 @@ TEST_CASE("after start-up the client area is 525 x 280 with the bottom panel on 
   CHECK(f.Win(f.w.img1) == nullptr);
 }
 
-TEST_CASE("Tab visits ports, the three edits, Execute, auto-execute and configuration, nothing else") {
+TEST_CASE("Tab visits ports, the three edits, Execute, auto-execute, configuration and the strip's links") {
   RealWindow f;
   std::vector<HWND> stops;
   CollectTabStops(f.Win(f.w), stops);
-  const std::vector<HWND> want = {f.Win(f.w.cbbPorts), f.Win(f.w.edtExecutable), f.Win(f.w.edtINI),
-                                  f.Win(f.w.edtCOM),   f.Win(f.w.btnrun),        f.Win(f.w.chkAutoExucute),
-                                  f.Win(f.w.cmbConfig)};
+  const std::vector<HWND> want = {f.Win(f.w.cbbPorts),  f.Win(f.w.edtExecutable),   f.Win(f.w.edtINI),
+                                  f.Win(f.w.edtCOM),    f.Win(f.w.btnrun),          f.Win(f.w.chkAutoExucute),
+                                  f.Win(f.w.cmbConfig), f.Win(f.w.lnkDeviceManager)};
+  // The links are last, and hidden (so skipped) while the strip names no converter.
   CHECK(stops == want);
 }
 
