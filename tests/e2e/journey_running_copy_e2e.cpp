@@ -95,3 +95,29 @@ TEST_CASE("Execute while a copy runs: the question, and No changes nothing") {
   CHECK(program.WaitForExit());
   copy.Kill();
 }
+
+TEST_CASE("at 144 DPI the running-copy line is whole inside the grown window") {
+  Session session("journey-running-144");
+  const ServedProgram served("C:\\Ostrel Journey\\Running144");
+  served.Install("0");
+  // Where Wine reads the screen's DPI when a program starts: 144 as a DWORD.
+  SetRegistryValue(Root::kCurrentUser, "Control Panel\\Desktop", "LogPixels", regtype::kDword,
+                   std::string("\x90\0\0\0", 4));
+  ListOnlyPorts({"COM4"});
+  Process copy = StartRunningCopy(served);
+  Process& program = session.Start();
+  const Window top = WaitForTopWindow(program, kCaption);
+  REQUIRE(top);
+  const Window line = WaitForLine(top, kRunningLine);
+  REQUIRE(line);
+  const Rect r = PlaceInParent(line);
+  CHECK(r.top >= (212 + 66) * 3 / 2);
+  CHECK(r.top + r.height <= ClientRect(top).height);
+  if (!GetOptions().artifacts.empty()) {
+    Repaint(top);
+    SaveScreenshot(GetOptions().artifacts + "/running-copy-144dpi.bmp");
+  }
+  Close(top);
+  CHECK(program.WaitForExit());
+  copy.Kill();
+}
