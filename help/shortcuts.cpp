@@ -32,7 +32,8 @@ void TfrmOstrelLoader::btnDeviceManagerClick(tk::Control*) {
 // The strip's link opens that converter's own properties, where "Update driver" is.
 // Where Windows has no way to open them (or under Wine), Device Manager opens as from
 // its button, and the device's instance id waits on the clipboard; the strip says so.
-void TfrmOstrelLoader::lnkDeviceManagerLinkClick(tk::Control*, int link) {
+void TfrmOstrelLoader::lnkDeviceManagerClick(tk::Control*) {
+  const int link = lnkDeviceManager.OpenedLink();
   if (link < 0 || link >= static_cast<int>(FConverterProblems.size())) return;
   const std::string instanceId = FConverterProblems[static_cast<size_t>(link)].instanceId;
   if (FPlatform.OpenDeviceProperties(instanceId)) return;

@@ -247,7 +247,7 @@ TfrmOstrelLoader::TfrmOstrelLoader(tk::Application& app, os::Platform& platform)
   lnkDeviceManager.SetBounds(Rect{8, 535 - 2 - 20, 513, 20});
   lnkDeviceManager.SetAlign(tk::Align::Bottom);
   lnkDeviceManager.SetTabStop(true, 7);
-  lnkDeviceManager.OnLinkClick = Call(this, &TfrmOstrelLoader::lnkDeviceManagerLinkClick);
+  lnkDeviceManager.OnClick = Call(this, &TfrmOstrelLoader::lnkDeviceManagerClick);
   lnkDeviceManager.Hide();
 
   memoHelp.SetBounds(Rect{2, 336, 153, 129});

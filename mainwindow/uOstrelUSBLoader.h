@@ -122,7 +122,7 @@ class TfrmOstrelLoader : public tk::Form {
   // help/shortcuts.cpp
   void actMailExecute(tk::Control* Sender);
   void btnDeviceManagerClick(tk::Control* Sender);
-  void lnkDeviceManagerLinkClick(tk::Control* Sender, int Link);
+  void lnkDeviceManagerClick(tk::Control* Sender);
   void actOpenConfigDirExecute(tk::Control* Sender);
   void btnExecutableClick(tk::Control* Sender);
   void btnIniFileClick(tk::Control* Sender);

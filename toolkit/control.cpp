@@ -334,8 +334,9 @@ void Link::SetLinks(std::vector<std::string> links) {
 }
 
 void Link::UserOpenLink(int index) {
-  if (index < 0 || index >= static_cast<int>(links_.size()) || !OnLinkClick) return;
-  Dispatch([this, index] { OnLinkClick(this, index); });
+  if (index < 0 || index >= static_cast<int>(links_.size())) return;
+  openedLink_ = index;
+  UserClick();
 }
 
 }  // namespace tk

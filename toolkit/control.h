@@ -22,7 +22,6 @@ class Form;
 using NotifyEvent = std::function<void(Control* sender)>;
 using MouseMoveEvent = std::function<void(Control* sender, int x, int y)>;
 using UpDownClickEvent = std::function<void(Control* sender, UpDownButton button)>;
-using LinkClickEvent = std::function<void(Control* sender, int link)>;
 
 // Which property changed, so that a back-end can update only that part of its window.
 enum class Prop {
@@ -331,12 +330,15 @@ class Link : public Control {
   Link(Control* parent, std::string name) : Control(parent, std::move(name), Kind::Link) { SetTabStop(true); }
   const std::vector<std::string>& Links() const { return links_; }
   void SetLinks(std::vector<std::string> links);
-  LinkClickEvent OnLinkClick;
-  // The user opened link `index`; out-of-range indexes are ignored.
+  // The link the user opened last, for OnClick to read (the event type every control's
+  // click has, so the window's handlers need no type of their own).
+  int OpenedLink() const { return openedLink_; }
+  // The user opened link `index`: OnClick runs; out-of-range indexes are ignored.
   void UserOpenLink(int index);
 
  private:
   std::vector<std::string> links_;
+  int openedLink_ = -1;
 };
 
 class Image : public Control {

@@ -35,12 +35,14 @@ HWND OwnerWindow() {
 bool Win32Platform::OpenDeviceProperties(const std::string& instanceId) {
   // No header declares it: devmgr.dll exports it for rundll32, in rundll32's shape.
   using RunDllFn = void(WINAPI*)(HWND, HINSTANCE, LPCWSTR, int);
-  wchar_t folder[MAX_PATH];
-  const UINT length = ::GetSystemDirectoryW(folder, MAX_PATH);
+  static const wchar_t kName[] = L"\\devmgr.dll";
+  wchar_t path[MAX_PATH + sizeof kName / sizeof kName[0]];
+  const UINT length = ::GetSystemDirectoryW(path, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) return false;
+  std::memcpy(path + length, kName, sizeof kName);
   // By its full path: a DLL of that name in the program's folder is never taken. Its
   // absence (Wine has none) leaves the lookup below to answer.
-  const win32::ModuleHandle devmgr(::LoadLibraryW((std::wstring(folder, length) + L"\\devmgr.dll").c_str()));
+  const win32::ModuleHandle devmgr(::LoadLibraryW(path));
   const auto open = win32::SystemFunction<RunDllFn>(L"devmgr.dll", "DeviceProperties_RunDLLW");
   if (!open) return false;
   const win32::WideString commandLine = win32::Widen("/DeviceID \"" + instanceId + "\"");
