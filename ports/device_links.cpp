@@ -10,6 +10,7 @@ std::vector<std::string> DeviceLinks(const std::vector<ConverterProblem>& proble
     return problems.empty() ? std::vector<std::string>() : std::vector<std::string>{"Open in Device Manager"};
   }
   std::vector<std::string> links;
+  links.reserve(problems.size());
   for (const ConverterProblem& problem : problems)
     links.push_back("Open " + problem.name + " in Device Manager");
   return links;

@@ -58,7 +58,7 @@ void TfrmOstrelLoader::ShowConverterProblems() {
       !FCopiedDeviceId.empty() && !links.empty() &&
       std::any_of(FConverterProblems.begin(), FConverterProblems.end(),
                   [this](const ports::ConverterProblem& p) { return p.instanceId == FCopiedDeviceId; });
-  if (copied) lines.push_back(ports::kDeviceIdCopiedLine);
+  if (copied) lines.emplace_back(ports::kDeviceIdCopiedLine);
   const int shown = (lblConverterProblem.Visible() ? lblConverterProblem.Bounds().height : 0) +
                     (lnkDeviceManager.Visible() ? lnkDeviceManager.Bounds().height : 0);
   const int stripWanted =

@@ -158,7 +158,7 @@ TEST_CASE("a converter without its driver appears: the strip is announced as a l
   ListOnlyPorts({});
   Process& program = session.Start();
   const Screen s = FindScreen(program);
-  const HWINEVENTHOOK hook =
+  HWINEVENTHOOK hook =
       SetWinEventHook(0x8019, 0x8019, nullptr, &OnLiveRegion, program.Id(), 0, WINEVENT_OUTOFCONTEXT);
   REQUIRE(hook);
   LiveRegionEvents().clear();
@@ -167,7 +167,7 @@ TEST_CASE("a converter without its driver appears: the strip is announced as a l
   CHECK(SendDevicesChanged(s.top));
   const Window strip = WaitForStrip(s.top, kDriverlessSaid);
   REQUIRE(strip);
-  const HWND stripWindow = reinterpret_cast<HWND>(strip.handle);
+  HWND stripWindow = reinterpret_cast<HWND>(strip.handle);
   CHECK(WaitPumping(
       [&] {
         for (HWND w : LiveRegionEvents()) {
@@ -212,7 +212,7 @@ TEST_CASE(
   }
 
   // A click on the link's text.
-  const HWND linkWindow = reinterpret_cast<HWND>(link.handle);
+  HWND linkWindow = reinterpret_cast<HWND>(link.handle);
   PostMessageW(linkWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 8));
   PostMessageW(linkWindow, WM_LBUTTONUP, 0, MAKELPARAM(10, 8));
   CHECK(WaitUntil([&] { return fs::exists(deviceManager.record); }));

@@ -41,9 +41,9 @@ TEST_CASE("the running copy is the process of the served executable's full path,
 
 TEST_CASE("a copy running at start-up: the strip's line, no count, and its end arms the count at once") {
   struct Row {
-    const char* what;
+    const char* what = nullptr;
     os::FakePlatform::RunningProcess process;
-    bool seen;
+    bool seen = false;
   };
   const Row rows[] = {
       {"the served executable", {kExe, true, true}, true},

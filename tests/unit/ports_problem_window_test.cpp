@@ -229,6 +229,7 @@ TEST_CASE(
     f.w.lnkDeviceManager.UserOpenLink(0);
     CHECK_EQ_AT(r.what, f.os.devicePropertiesOpened == r.opened, true);
     std::vector<std::string> targets;
+    targets.reserve(f.os.shellLog.size());
     for (const auto& call : f.os.shellLog) targets.push_back(call.target);
     CHECK_EQ_AT(r.what, targets == r.shellTargets, true);
     if (r.clipboard) CHECK_EQ_AT(r.what, *f.os.clipboard, r.copied);

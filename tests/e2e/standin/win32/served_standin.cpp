@@ -151,10 +151,10 @@ bool ShowWanted() {
 
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR arguments, int) {
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR lpCmdLine, int) {
   const std::wstring program = ThisProgram();
   const std::wstring folder = program.substr(0, program.find_last_of(L'\\'));
-  if (std::wstring(arguments) == L"--stay") {
+  if (std::wstring(lpCmdLine) == L"--stay") {
     MSG msg;
     // The queue exists before the marker does, so that a test's wait for input idle ends.
     PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
