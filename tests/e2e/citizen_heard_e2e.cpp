@@ -83,17 +83,6 @@ bool WaitPumping(const std::function<bool()>& condition, int timeoutMs) {
       timeoutMs);
 }
 
-Window WaitForStrip(Window top, const std::string& text) {
-  Window strip;
-  WaitUntil(
-      [&] {
-        strip = FindChild(top, "Static", text);
-        return strip && IsVisible(strip);
-      },
-      5000);
-  return strip;
-}
-
 }  // namespace
 
 TEST_CASE("every control has its name, read through the accessibility layer") {

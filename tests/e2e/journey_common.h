@@ -103,6 +103,18 @@ inline Screen FindScreen(Process& program) {
   return s;
 }
 
+// The red strip below the controls, once it shows this text (its lines, "\n" between).
+inline Window WaitForStrip(Window top, const std::string& text, int timeoutMs = 5000) {
+  Window strip;
+  WaitUntil(
+      [&] {
+        strip = FindChild(top, "Static", text);
+        return strip && IsVisible(strip);
+      },
+      timeoutMs);
+  return strip;
+}
+
 // The journeys' port box shows `items` within a scan.
 inline bool ItemsBecome(Window combo, const std::vector<std::string>& items, int timeoutMs = kOneScanMs) {
   return ComboItemsBecome(combo, items, timeoutMs);

@@ -13,18 +13,6 @@ namespace {
 constexpr int kPlainHeight = 280;
 constexpr int kStripHeight = 34 + 20;
 
-// The strip's label, once it shows this text.
-Window WaitForStrip(Window top, const std::string& text, int timeoutMs = 5000) {
-  Window strip;
-  WaitUntil(
-      [&] {
-        strip = FindChild(top, "Static", text);
-        return strip && IsVisible(strip);
-      },
-      timeoutMs);
-  return strip;
-}
-
 // The window grown by the strip, the bottom panel where it is without it, and the
 // text (its lines in the middle of the strip) below that panel and inside the window.
 void CheckStripPlace(Window top, Window strip) {

@@ -20,17 +20,6 @@ Process StartRunningCopy(const ServedProgram& served) {
   return copy;
 }
 
-Window WaitForLine(Window top, const std::string& text, int timeoutMs = 5000) {
-  Window line;
-  WaitUntil(
-      [&] {
-        line = FindChild(top, "Static", text);
-        return line && IsVisible(line);
-      },
-      timeoutMs);
-  return line;
-}
-
 }  // namespace
 
 TEST_CASE(
@@ -43,7 +32,7 @@ TEST_CASE(
   Process& program = session.Start();
   const Screen s = FindScreen(program);
 
-  const Window line = WaitForLine(s.top, kRunningLine);
+  const Window line = WaitForStrip(s.top, kRunningLine);
   REQUIRE(line);
   if (!GetOptions().artifacts.empty()) {
     Repaint(s.top);
@@ -80,7 +69,7 @@ TEST_CASE("Execute while a copy runs: the question, and No changes nothing") {
   CHECK_EQ(box->text, std::string("Ostrel is already running. Start another copy of it anyway?"));
   CHECK(box->buttons == std::vector<int>({button::kYes, button::kNo}));
   REQUIRE(Answer(*box, button::kNo));
-  CHECK(WaitForLine(s.top, kRunningLine));
+  CHECK(WaitForStrip(s.top, kRunningLine));
   CHECK(program.Running());
   CHECK(IsEnabled(s.top));
   CHECK(!fs::exists(served.record));
@@ -108,7 +97,7 @@ TEST_CASE("at 144 DPI the running-copy line is whole inside the grown window") {
   Process& program = session.Start();
   const Window top = WaitForTopWindow(program, kCaption);
   REQUIRE(top);
-  const Window line = WaitForLine(top, kRunningLine);
+  const Window line = WaitForStrip(top, kRunningLine);
   REQUIRE(line);
   const Rect r = PlaceInParent(line);
   CHECK(r.top >= (212 + 66) * 3 / 2);

@@ -45,11 +45,5 @@ bool LinkPeer::OnNotify(NMHDR& header, LRESULT& result) {
   return true;
 }
 
-HBRUSH LinkPeer::OnCtlColor(HDC dc) {
-  HBRUSH brush = PaintColours(dc);
-  ::SetBkMode(dc, TRANSPARENT);
-  return brush;
-}
-
 }  // namespace win32
 }  // namespace tk

@@ -106,7 +106,6 @@ class LinkPeer : public PeerOf<Link> {
   using PeerOf::PeerOf;
   void Create(HWND parent, int id) override;
   bool OnNotify(NMHDR& header, LRESULT& result) override;
-  HBRUSH OnCtlColor(HDC dc) override;
 
  protected:
   void SyncOwn(Prop prop) override;
