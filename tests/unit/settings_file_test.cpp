@@ -60,11 +60,16 @@ TEST_CASE("TIMEOUT below 2 resets the display; 2 or more starts the countdown") 
     int position = 0;
   };
   const Row rows[] = {
-      {"1", false, "5", tk::colours::kBlack, 5},  {"0", false, "5", tk::colours::kBlack, 5},
-      {"-3", false, "5", tk::colours::kBlack, 5}, {"2", true, "2", tk::colours::kRed, 2},
-      {"3", true, "3", tk::colours::kRed, 3},     {"4", true, "4", tk::colours::kGreen, 4},
-      {"07", true, "07", tk::colours::kGreen, 7}, {"15", true, "15", tk::colours::kGreen, 15},
-      {"+6", true, "+6", tk::colours::kGreen, 6},
+      {"1", false, "5", tk::colours::kBlack, 5},
+      {"0", false, "5", tk::colours::kBlack, 5},
+      {"-3", false, "5", tk::colours::kBlack, 5},
+      // Started but not armed (this window has no port and no files): in grey.
+      {"2", true, "2", tk::colours::kGrayText, 2},
+      {"3", true, "3", tk::colours::kGrayText, 3},
+      {"4", true, "4", tk::colours::kGrayText, 4},
+      {"07", true, "07", tk::colours::kGrayText, 7},
+      {"15", true, "15", tk::colours::kGrayText, 15},
+      {"+6", true, "+6", tk::colours::kGrayText, 6},
   };
   for (const Row& r : rows) {
     for (bool checkedBefore : {false, true}) {
