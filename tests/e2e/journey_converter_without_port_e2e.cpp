@@ -1,7 +1,9 @@
 // Journey: a converter plugged in without a working port. Its driver is missing, or its
 // driver refused it: the window names it and says what is wrong, in a strip below its
 // controls that comes and goes with the device, and counts down for no other port
-// meanwhile; once the driver is there the loader lists and selects its port.
+// meanwhile; once the driver is there the loader lists and selects its port. A laptop's
+// own serial port disabled in Device Manager is no converter: it is not named and stops
+// no countdown.
 #include "e2e/journey_devices.h"
 
 using namespace journey;
@@ -103,6 +105,26 @@ TEST_CASE("a refused converter beside a Bluetooth port: with auto-execute on, no
   }
   Close(s.top);
   CHECK(program.WaitForExit());
+}
+
+TEST_CASE(
+    "a disabled on-board port beside a lone CH340: not named, and auto-execute counts down and starts") {
+  Session session("journey-onboard-disabled");
+  const ServedProgram served("C:\\Ostrel Journey\\OnBoardDisabled");
+  served.Install("2");
+  ListOnlyPorts({"COM7"});
+  PortDeviceEntry onBoard = PlugDisabledOnBoardPort("COM1");
+  PortDeviceEntry converter = PlugConverter("COM7", 1);
+  Process& program = session.Start();
+  const Screen s = FindScreen(program);
+  CHECK(WaitUntil([&] { return Text(s.device) == "COM7: USB-SERIAL CH340"; }));
+  CHECK_EQ(ClientRect(s.top).height, kPlainHeight);  // no strip
+  CHECK(IsEnabled(s.autoExecute));
+  REQUIRE(program.WaitForExit(15000));
+  CHECK_EQ(program.ExitCode(), 0u);
+  served.CheckStartedWith("COM7");
+  // The Execute remembered the converter: the cases after this one start without a memory.
+  fs::remove(ConverterMemoryFile());
 }
 
 TEST_CASE("a driverless converter plugged in and pulled out while the window is open, as Windows says") {

@@ -1,7 +1,8 @@
 // The devices the journeys plug in, made through SetupAPI as Windows would make them:
 // a Bluetooth link port, and a USB converter of a common model without a serial number,
 // whose instance id tells the USB socket it is in; that converter without its driver,
-// and another whose driver refused it.
+// and another whose driver refused it; an FTDI converter; and the ports a laptop has
+// that are no converters, disabled as a technician may leave them.
 #pragma once
 
 #include <string>
@@ -65,6 +66,46 @@ inline const char kRefusedSaid[] =
     "see "
     "Help (F1)";
 
+// An FTDI FT232R converter with its serial number, through the FTDI bus driver.
+inline PortDeviceEntry PlugFtdiConverter(const std::string& port) {
+  return CreatePortDevice("FTDIBUS\\VID_0403+PID_6001+A50285BIA\\0000",
+                          {"FTDIBUS\\COMPORT&VID_0403&PID_6001"}, "USB Serial Port (" + port + ")",
+                          "USB Serial Port", port);
+}
+
+// The laptop's own serial port, disabled in Device Manager (code 22): of the Ports
+// class with its COM name, enumerated by ACPI, in no serial list.
+inline PortDeviceEntry PlugDisabledOnBoardPort(const std::string& port) {
+  DeviceToMake wanted;
+  wanted.instanceId = "ACPI\\PNP0501\\1";
+  wanted.hardwareIds = {"ACPI\\PNP0501", "*PNP0501"};
+  wanted.friendlyName = "Communications Port (" + port + ")";
+  wanted.deviceDesc = "Communications Port";
+  wanted.portName = port;
+  wanted.problemCode = 22;
+  return CreateDevice(wanted);
+}
+
+// The second port a paired Bluetooth device brings (each brings two), disabled by the
+// technician (code 22), in no serial list.
+inline PortDeviceEntry PlugDisabledBluetoothLink(const std::string& port) {
+  DeviceToMake wanted;
+  wanted.instanceId =
+      "BTHENUM\\{00001101-0000-1000-8000-00805F9B34FB}_LOCALMFG&0000\\7&2A5B4C3D&0&98D331F2A1C4_C00000000";
+  wanted.hardwareIds = {"BTHENUM\\{00001101-0000-1000-8000-00805F9B34FB}_LOCALMFG&0000"};
+  wanted.friendlyName = std::string(kBluetoothName) + " (" + port + ")";
+  wanted.deviceDesc = kBluetoothName;
+  wanted.portName = port;
+  wanted.problemCode = 22;
+  return CreateDevice(wanted);
+}
+
 inline std::string ConverterMemoryFile() { return ConfigFolder() + "\\converter.txt"; }
+
+// The CH340 remembered as the converter used last, by its vendor and product.
+inline void RememberConverter() {
+  WriteAll(ConverterMemoryFile(),
+           std::string("vid=") + kConverterVid + "\r\npid=" + kConverterPid + "\r\nport=COM7\r\n");
+}
 
 }  // namespace journey
