@@ -10,9 +10,7 @@ using namespace journey;
 
 namespace {
 
-// The window's client height while there is nothing to say, at 96 DPI, and what the
-// strip adds for one converter.
-constexpr int kPlainHeight = 280;
+// What the strip adds to the window's client height for one converter, at 96 DPI.
 constexpr int kStripHeight = 34;
 
 // The strip's label, once it shows this text.

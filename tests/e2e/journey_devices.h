@@ -14,6 +14,9 @@
 
 namespace journey {
 
+// The window's client height while the strip has nothing to say, at 96 DPI.
+constexpr int kPlainHeight = 280;
+
 inline const char kBluetoothName[] = "Standard Serial over Bluetooth link";
 inline const char kConverterName[] = "USB-SERIAL CH340";
 // What the converter used last is remembered as: its vendor and product (it has no

@@ -107,10 +107,7 @@ TEST_CASE("the converter used last beside a working and a disabled Bluetooth por
   CHECK(ItemsBecome(s.ports, {"COM3", "COM7"}));
   CHECK(WaitUntil([&] { return Text(s.device) == "COM7: USB-SERIAL CH340, the converter used last"; }));
   CHECK(IsEnabled(s.autoExecute));
-  CHECK(!FindChild(s.top, "Static",
-                   std::string(kBluetoothName) +
-                       ": plugged in, but it is disabled in Device Manager (code 22) "
-                       "\xE2\x80\x94 see Help (F1)"));
+  CHECK_EQ(ClientRect(s.top).height, kPlainHeight);  // no strip: the disabled port is not named
   REQUIRE(program.WaitForExit(15000));
   CHECK_EQ(program.ExitCode(), 0u);
   served.CheckStartedWith("COM7");
