@@ -28,6 +28,10 @@ TEST_CASE("three ports: the hint, the auto-execute box disabled, the count held,
   CHECK(!IsEnabled(s.autoExecute));
   CHECK(!WaitUntil([&] { return Text(s.display) != "3"; }, 2200));
   CHECK(program.Running());
+  if (!GetOptions().artifacts.empty()) {  // the count that does not run, in grey
+    Repaint(s.top);
+    SaveScreenshot(GetOptions().artifacts + "/many-ports-count-held.bmp");
+  }
   // Another configuration chosen meanwhile is saved with auto-execute still on: the box
   // is disabled by the ports, not unchecked by the user.
   const Window configuration = FindChildAt(s.top, "ComboBox", 300, 189);
