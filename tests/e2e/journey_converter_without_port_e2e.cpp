@@ -4,6 +4,8 @@
 // meanwhile; once the driver is there the loader lists and selects its port. A laptop's
 // own serial port disabled in Device Manager is no converter: it is not named and stops
 // no countdown.
+#include <chrono>
+
 #include "e2e/journey_devices.h"
 
 using namespace journey;
@@ -151,6 +153,21 @@ TEST_CASE("a driverless converter plugged in and pulled out while the window is 
   // The strip hides, then the window shrinks: another process may look in between.
   CHECK(WaitUntil([&] { return ClientRect(s.top).height == kPlainHeight; }, 2000));
   CHECK_EQ(Text(s.device), std::string("COM3: Standard Serial over Bluetooth link"));
+
+  // Plugged in again while another device keeps re-enumerating: Windows' word every
+  // 200 ms for 3 s, never 250 ms of quiet, yet the look comes about 1 s after the first.
+  PortDeviceEntry again = PlugDriverlessConverter(1);
+  const auto first = std::chrono::steady_clock::now();
+  bool named = false;
+  for (int i = 0; i < 15 && !named; ++i) {
+    CHECK(SendDevicesChanged(s.top));
+    // Paces the messages; stops early once the strip is there.
+    named = WaitUntil([&] { return IsVisible(strip) && Text(strip) == kDriverlessSaid; }, 200);
+  }
+  const auto after =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - first);
+  CHECK(named);
+  CHECK(after.count() < 2000);
   CHECK(!FindMessageBox(program.Id()));
   Close(s.top);
   CHECK(program.WaitForExit());
