@@ -19,7 +19,9 @@ using Names = std::vector<std::string>;
 using ports_fixture::kConfigDir;
 using ports_fixture::kExe;
 using ports_fixture::kIni;
-const std::string kMemory = kConfigDir + "\\converter.txt";
+// From the character array, not from kConfigDir: a constant of another file's may not be
+// built yet when this one is (the order of start-up between files is not fixed).
+const std::string kMemory = std::string(fake_profile::kConfigFolder) + "\\converter.txt";
 
 // The devices a technician's laptop may have, by the port Windows gave them: a
 // Bluetooth link, two converters of one model without a serial number (in sockets 1
