@@ -294,6 +294,37 @@ TEST_CASE("a converter without its port, or a lone port that is no converter, ar
   }
 }
 
+TEST_CASE("a copy of the served program running arms no count, and changes nothing else of the outcome") {
+  struct Row {
+    const char* what;
+    Names ports;
+    Names matches;  // the converter used last among them
+  };
+  const Row rows[] = {
+      {"one port", {"COM3"}, {}},
+      {"the converter used last among several", {"COM3", "COM7"}, {"COM7"}},
+  };
+  for (const Row& r : rows) {
+    ScanFacts facts;
+    facts.ports = r.ports;
+    facts.exeExists = facts.iniExists = true;
+    facts.autoExecuteChecked = true;
+    if (!r.matches.empty()) Remember(facts, r.matches, true);
+    const ScanOutcome free = DecideScan(facts);
+    REQUIRE(free.armed);
+    facts.servedProgramRunning = true;
+    const ScanOutcome held = DecideScan(facts);
+    CHECK_EQ_AT(r.what, held.armed, false);
+    CHECK_EQ_AT(r.what, held.armedForConverter, false);
+    // The box stays enabled and checked as the user left it; Execute still waits for
+    // the count, which holds until the copy ends.
+    CHECK_EQ_AT(r.what, Tri(held.autoExecuteEnabled), Tri(free.autoExecuteEnabled));
+    CHECK_EQ_AT(r.what, held.runEnabled, free.runEnabled);
+    CHECK_EQ_AT(r.what, held.itemIndex, free.itemIndex);
+    CHECK_EQ_AT(r.what, held.selectionText, free.selectionText);
+  }
+}
+
 TEST_CASE("the selected port's text and the box's details: the name, the device, whether it was used last") {
   struct Row {
     const char* what;
