@@ -1,7 +1,7 @@
 // The device lookup (ListPortDevices and DescribePorts) at 1, 8 and 64 ports, with as
 // many Ports-class devices made through SetupAPI and removed again afterwards; and one
-// whole look at the devices (both listings and the converters without a port) among
-// 10, 100 and 1000 present USB devices.
+// whole look at the devices (both listings, the converters without a port and the
+// converter memory read beside them) among 10, 100 and 1000 present USB devices.
 #include "bench_devices.h"
 
 #include <cstdio>
@@ -11,6 +11,7 @@
 #include "bench_stats.h"
 #include "e2e/win32/devices.h"
 #include "platform/win32/win32_platform.h"
+#include "ports/converter_memory.h"
 #include "ports/device_info.h"
 #include "ports/port_problems.h"
 
@@ -73,6 +74,10 @@ void RunDeviceFigures(int samples) {
 
 void RunLookFigures(int samples) {
   os::Win32Platform platform;
+  // The memory is read with every look, from a folder of the bench's own run.
+  std::string folder;
+  if (!platform.GetEnv("TEMP", folder)) folder = ".";
+  ports::SaveConverterMemory(platform, folder, {"1A86", "7523", "", "COM7"});
   for (int count : {10, 100, 1000}) {
     // A laptop's USB devices are mostly not converters (hubs, a camera, a reader);
     // one in ten here is a converter without its driver, so that each rule is walked.
@@ -98,6 +103,8 @@ void RunLookFigures(int samples) {
       platform.ListPortDevices(ports);
       platform.ListUsbDevices(usb);
       found = ports::FindConvertersWithoutPort(ports, usb, {}).size();
+      ports::DeviceIdentity memory;
+      ports::LoadConverterMemory(platform, folder, memory);
       times.push_back(NowMs() - start);
     }
     Row("look at the devices, " + std::to_string(count) + " USB devices", Median(times), 0, "ms",
