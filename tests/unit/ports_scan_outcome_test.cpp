@@ -48,9 +48,9 @@ void Remember(ScanFacts& facts, const Names& matches, bool device, const Names* 
     facts.devices.push_back(info);
   }
   if (device) {
-    facts.remembered = converter;
+    facts.kit = {converter};
   } else if (!matches.empty()) {
-    facts.remembered = ports::DeviceIdentity{"", "", "", matches.front()};
+    facts.kit = {ports::DeviceIdentity{"", "", "", matches.front()}};
   }
 }
 
@@ -272,7 +272,7 @@ TEST_CASE("a converter without its port, or a lone port that is another device, 
     facts.converterWithoutPort = r.withoutPort;
     const Names descriptions(r.known ? r.ports.size() : 0, "a device");
     Remember(facts, r.matches, r.canArm, &descriptions);
-    if (!r.canArm && r.matches.empty()) facts.remembered = ports::DeviceIdentity{"", "", "", "COM9"};
+    if (!r.canArm && r.matches.empty()) facts.kit = {ports::DeviceIdentity{"", "", "", "COM9"}};
     const ScanOutcome out = DecideScan(facts);
     CHECK_EQ_AT(r.what, out.armed, r.armed);
     CHECK_EQ_AT(r.what, out.armedForConverter, false);
@@ -332,6 +332,167 @@ TEST_CASE("the selected port's text and the box's details: the name, the device,
     CHECK_EQ_AT(r.what, out.selectionText, r.text);
     // The box shows each known device beside its port.
     CHECK_EQ_AT(r.what, Join(out.details), Join(r.descriptions));
+  }
+}
+
+TEST_CASE("choosing among the kit: one converter of it counts down, two ask the user, the pick wins") {
+  // A laptop's ports: a Bluetooth link, a modem, two units of one CH340 model without
+  // serials (A and its twin) and an FTDI converter with one (B).
+  struct Port {
+    std::string name, description;
+    ports::DeviceIdentity identity;
+  };
+  const ports::DeviceIdentity a{"1A86", "7523", "", ""}, b{"0403", "6001", "A50285BIA", ""};
+  const Port bluetooth{"COM3", "Standard Serial over Bluetooth link", {}};
+  const Port modem{"COM4", "Conexant HDA D330 MDC V.92 Modem", {}};
+  const Port converterA{"COM7", "USB-SERIAL CH340", a};
+  const Port twinOfA{"COM8", "USB-SERIAL CH340", a};
+  const Port converterB{"COM9", "USB Serial Port", b};
+  const ports::DeviceIdentity bluetoothByName{"", "", "", "COM3"};
+  struct Row {
+    const char* what;
+    std::vector<Port> ports;
+    std::vector<ports::DeviceIdentity> kit;
+    std::string pick;  // the user's pick; empty: none
+    // expected, with the box checked and both files found
+    std::string selected;
+    bool armed;
+    std::string hint;
+    std::string text;
+  };
+  const Row rows[] = {
+      {"the converter used last among a Bluetooth port and a modem",
+       {bluetooth, modem, converterA},
+       {a},
+       "",
+       "COM7",
+       true,
+       "off",
+       "COM7: USB-SERIAL CH340, the converter used last"},
+      {"a converter used before among a Bluetooth port and a modem",
+       {bluetooth, modem, converterA},
+       {b, a},
+       "",
+       "COM7",
+       true,
+       "off",
+       "COM7: USB-SERIAL CH340, a converter used before"},
+      {"a converter used before, alone",
+       {converterA},
+       {b, a},
+       "",
+       "COM7",
+       true,
+       "off",
+       "COM7: USB-SERIAL CH340, a converter used before"},
+      {"two converters of the kit: the most recent, no count",
+       {bluetooth, converterA, converterB},
+       {b, a},
+       "",
+       "COM9",
+       false,
+       "on",
+       "COM9: USB Serial Port, the converter used last"},
+      {"two converters of the kit, the older used last listed first",
+       {converterB, converterA},
+       {a, b},
+       "",
+       "COM7",
+       false,
+       "on",
+       "COM7: USB-SERIAL CH340, the converter used last"},
+      {"two of one model without serial: neither, no count",
+       {bluetooth, converterA, twinOfA},
+       {a},
+       "",
+       "COM3",
+       false,
+       "on",
+       "COM3: Standard Serial over Bluetooth link"},
+      {"two of one model beside another converter of the kit",
+       {converterA, twinOfA, converterB},
+       {a, b},
+       "",
+       "COM9",
+       false,
+       "on",
+       "COM9: USB Serial Port, a converter used before"},
+      {"a port remembered by name beside a converter of the kit",
+       {bluetooth, converterA},
+       {bluetoothByName, a},
+       "",
+       "COM3",
+       false,
+       "on",
+       "COM3: Standard Serial over Bluetooth link, the port used last"},
+      {"a port name used before, among others",
+       {bluetooth, modem},
+       {a, bluetoothByName},
+       "",
+       "COM3",
+       false,
+       "on",
+       "COM3: Standard Serial over Bluetooth link, a port used before"},
+      {"none of the kit among several: the first, no count",
+       {bluetooth, modem, twinOfA},
+       {b},
+       "",
+       "COM3",
+       false,
+       "on",
+       "COM3: Standard Serial over Bluetooth link"},
+      {"the user's pick kept over the converter",
+       {bluetooth, modem, converterA},
+       {a},
+       "COM4",
+       "COM4",
+       false,
+       "on",
+       "COM4: Conexant HDA D330 MDC V.92 Modem"},
+      {"the user's pick kept over two converters",
+       {bluetooth, converterA, converterB},
+       {b, a},
+       "COM7",
+       "COM7",
+       false,
+       "on",
+       "COM7: USB-SERIAL CH340, a converter used before"},
+      {"the user's pick of the one converter counts down",
+       {bluetooth, converterA},
+       {b, a},
+       "COM7",
+       "COM7",
+       true,
+       "off",
+       "COM7: USB-SERIAL CH340, a converter used before"},
+  };
+  for (const Row& r : rows) {
+    ScanFacts facts;
+    facts.exeExists = facts.iniExists = true;
+    facts.autoExecuteChecked = true;
+    for (const Port& port : r.ports) {
+      facts.ports.push_back(port.name);
+      ports::PortInfo info{port.name, port.description, port.identity, true};
+      info.identity.portName = port.name;
+      facts.devices.push_back(info);
+    }
+    facts.kit = r.kit;
+    if (!r.pick.empty()) {
+      facts.pickName = r.pick;
+      facts.pickIndex =
+          static_cast<int>(std::find(facts.ports.begin(), facts.ports.end(), r.pick) - facts.ports.begin());
+    }
+    const ScanOutcome out = DecideScan(facts);
+    REQUIRE(out.itemIndex >= 0 && static_cast<size_t>(out.itemIndex) < r.ports.size());
+    CHECK_EQ_AT(r.what, facts.ports[static_cast<size_t>(out.itemIndex)], r.selected);
+    CHECK_EQ_AT(r.what, out.pickKept, !r.pick.empty());
+    CHECK_EQ_AT(r.what, out.armed, r.armed);
+    // Among several ports the count is armed only for the one converter of the kit.
+    CHECK_EQ_AT(r.what, out.armedForConverter, r.armed && r.ports.size() > 1);
+    CHECK_EQ_AT(r.what, Tri(out.autoExecuteEnabled), r.armed ? "on" : "off");
+    CHECK_EQ_AT(r.what, out.runEnabled, !r.armed);
+    CHECK_EQ_AT(r.what, Tri(out.hint), r.hint);
+    CHECK_EQ_AT(r.what, out.selectionText, r.text);
   }
 }
 
