@@ -1,7 +1,7 @@
 // The devices the journeys plug in, made through SetupAPI as Windows would make them:
 // a Bluetooth link port, and a USB converter of a common model without a serial number,
-// whose instance id tells the USB socket it is in; that converter without its driver,
-// and another whose driver refused it.
+// whose instance id tells the USB socket it is in; an FTDI converter with a serial
+// number; that first converter without its driver, and another whose driver refused it.
 #pragma once
 
 #include <string>
@@ -31,6 +31,16 @@ inline PortDeviceEntry PlugConverter(const std::string& port, int socket) {
   return CreatePortDevice("USB\\VID_1A86&PID_7523\\5&1A2B3C4D&0&" + std::to_string(socket),
                           {"USB\\VID_1A86&PID_7523&REV_0264", "USB\\VID_1A86&PID_7523"},
                           std::string(kConverterName) + " (" + port + ")", kConverterName, port);
+}
+
+// A second converter of the technician's kit: an FTDI chip with its serial number, as
+// the FTDI bus driver enumerates it (the same in every socket).
+inline const char kFtdiName[] = "USB Serial Port";
+inline const char kFtdiSerial[] = "A50285BIA";
+inline PortDeviceEntry PlugFtdiConverter(const std::string& port) {
+  return CreatePortDevice(std::string("FTDIBUS\\VID_0403+PID_6001+") + kFtdiSerial + "\\0000",
+                          {"FTDIBUS\\COMPORT&VID_0403&PID_6001"}, std::string(kFtdiName) + " (" + port + ")",
+                          kFtdiName, port);
 }
 
 // The converter in USB socket `socket` on a laptop without its driver: in "Other
