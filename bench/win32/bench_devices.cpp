@@ -77,7 +77,12 @@ void RunLookFigures(int samples) {
   // The memory is read with every look, from a folder of the bench's own run.
   std::string folder;
   if (!platform.GetEnv("TEMP", folder)) folder = ".";
-  ports::SaveConverterMemory(platform, folder, {"1A86", "7523", "", "COM7"});
+  // A full kit, as a technician's bag may give it.
+  ports::ConverterKit kit;
+  for (int i = 0; i < static_cast<int>(ports::kKitSize); ++i) {
+    kit.push_back({{"0403", "6001", "KIT" + Hex(i), "COM" + std::to_string(20 + i)}, "2026-12-18 09:30"});
+  }
+  ports::SaveConverterMemory(platform, folder, kit);
   for (int count : {10, 100, 1000}) {
     // A laptop's USB devices are mostly not converters (hubs, a camera, a reader);
     // one in ten here is a converter without its driver, so that each rule is walked.
@@ -103,7 +108,7 @@ void RunLookFigures(int samples) {
       platform.ListPortDevices(ports);
       platform.ListUsbDevices(usb);
       found = ports::FindConvertersWithoutPort(ports, usb, {}).size();
-      ports::DeviceIdentity memory;
+      ports::ConverterKit memory;
       ports::LoadConverterMemory(platform, folder, memory);
       times.push_back(NowMs() - start);
     }
