@@ -1,7 +1,6 @@
 // Reading, writing and updating converter.txt, the kit of converters used before.
 #include "ports/converter_memory.h"
 
-#include <cstdio>
 #include <exception>
 
 #include "platform/file_names.h"
@@ -39,24 +38,25 @@ bool IsPortName(const std::string& text) {
   return true;
 }
 
-// The number in `digits` when it is all digits and lies in [low, high]; -1 otherwise.
-int Number(const std::string& digits, int low, int high) {
-  int value = 0;
-  for (char c : digits) {
-    if (c < '0' || c > '9') return -1;
-    value = value * 10 + (c - '0');
-  }
-  return value >= low && value <= high ? value : -1;
-}
-
 // "2026-12-18 09:30": the shape UsedText writes, with a month, day, hour and minute that
 // can be. Which days a month has is not checked: the time is for the user to read.
 bool IsUsedText(const std::string& text) {
-  if (text.size() != 16 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':')
-    return false;
-  return Number(text.substr(0, 4), 1601, 9999) >= 0 && Number(text.substr(5, 2), 1, 12) >= 0 &&
-         Number(text.substr(8, 2), 1, 31) >= 0 && Number(text.substr(11, 2), 0, 23) >= 0 &&
-         Number(text.substr(14, 2), 0, 59) >= 0;
+  static const char kShape[] = "dddd-dd-dd dd:dd";
+  if (text.size() != sizeof kShape - 1) return false;
+  int field[5] = {0, 0, 0, 0, 0};
+  int at = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (kShape[i] != 'd') {
+      if (text[i] != kShape[i]) return false;
+      ++at;
+    } else if (text[i] < '0' || text[i] > '9') {
+      return false;
+    } else {
+      field[at] = field[at] * 10 + (text[i] - '0');
+    }
+  }
+  return field[0] >= 1601 && field[1] >= 1 && field[1] <= 12 && field[2] >= 1 && field[2] <= 31 &&
+         field[3] <= 23 && field[4] <= 59;
 }
 
 // The rules that hold across an entry's values.
@@ -97,18 +97,6 @@ bool Take(const std::string& line, RememberedConverter& read, bool seen[5]) {
   return true;
 }
 
-// One entry's lines read; false when any of them, or the whole, breaks the rules.
-bool ReadEntry(const std::vector<std::string>& lines, RememberedConverter& out) {
-  RememberedConverter read;
-  bool seen[5] = {false, false, false, false, false};
-  for (const std::string& line : lines) {
-    if (!Take(line, read, seen)) return false;
-  }
-  if (!IsWhole(read.identity)) return false;
-  out = read;
-  return true;
-}
-
 bool Holds(const ConverterKit& kit, const DeviceIdentity& identity) {
   for (const RememberedConverter& entry : kit) {
     if (SameConverter(entry.identity, identity)) return true;
@@ -140,9 +128,22 @@ bool CanKeep(const DeviceIdentity& identity) {
 }
 
 std::string UsedText(const os::LocalTime& time) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", time.year, time.month, time.day, time.hour,
-                time.minute);
+  // By hand rather than through snprintf, whose MinGW implementation would add about
+  // 30 KB to the exe for this one line.
+  std::string text;
+  auto put = [&](int value, int digits, char after) {
+    std::string number(static_cast<size_t>(digits), '0');
+    for (int i = digits - 1; i >= 0 && value > 0; --i, value /= 10) {
+      number[static_cast<size_t>(i)] = static_cast<char>('0' + value % 10);
+    }
+    text += number;
+    if (after) text += after;
+  };
+  put(time.year, 4, '-');
+  put(time.month, 2, '-');
+  put(time.day, 2, ' ');
+  put(time.hour, 2, ':');
+  put(time.minute, 2, 0);
   return text;
 }
 
@@ -176,22 +177,25 @@ std::string BuildConverterMemoryText(const ConverterKit& kit) {
 bool ParseConverterMemoryText(const std::string& bytes, ConverterKit& out) {
   const size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
   const bool cut = bytes.size() - start > kLargestText;
-  const std::vector<std::string> lines = text::SplitLines(bytes.substr(start, kLargestText));
   ConverterKit kit;
-  std::vector<std::string> entry;
-  // Each blank line, and the end, closes an entry; the text's end closes none when the
-  // text was cut, since the entry there may have lost its last lines.
+  RememberedConverter entry;
+  bool seen[5] = {false, false, false, false, false};
+  bool lines = false, broken = false;  // the entry has lines; one of them broke the rules
+  // Each blank line closes an entry, and so does the text's end unless the text was
+  // cut there, since the entry may have lost its last lines.
   auto close = [&] {
-    RememberedConverter read;
-    if (!entry.empty() && ReadEntry(entry, read) && !Holds(kit, read.identity)) kit.push_back(read);
-    entry.clear();
+    if (lines && !broken && IsWhole(entry.identity) && !Holds(kit, entry.identity)) kit.push_back(entry);
+    entry = RememberedConverter();
+    for (bool& s : seen) s = false;
+    lines = broken = false;
   };
-  for (const std::string& line : lines) {
+  for (const std::string& line : text::SplitLines(bytes.substr(start, kLargestText))) {
     if (kit.size() == kKitSize) break;
     if (line.empty()) {
       close();
     } else {
-      entry.push_back(line);
+      lines = true;
+      broken = broken || !Take(line, entry, seen);
     }
   }
   if (!cut && kit.size() < kKitSize) close();
