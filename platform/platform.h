@@ -1,7 +1,7 @@
 // The Windows services the logic uses, behind one interface: shell, folders, the own
 // version, file and folder tests and operations, whole-file reads and writes, the
-// serial-port registry key, the Ports-class and USB devices, the message box and the clock. Paths are
-// UTF-8; file contents are bytes and never converted.
+// serial-port registry key, the Ports-class and USB devices, the message box and the
+// clock. Paths are UTF-8; file contents are bytes and never converted.
 #pragma once
 
 #include <cstdint>

@@ -162,8 +162,7 @@ std::string BuildConverterMemoryText(const ConverterKit& kit) {
   for (const RememberedConverter& entry : kit) {
     const DeviceIdentity& id = entry.identity;
     if (!CanKeep(id)) continue;
-    // The blank line parts the entries; an earlier release's reader allowed blank lines
-    // too, but no second entry: see the header.
+    // The blank line parts the entries (see the header for the release before the kit).
     if (!text.empty()) text += "\r\n";
     if (!id.vid.empty()) text += "vid=" + id.vid + "\r\n";
     if (!id.pid.empty()) text += "pid=" + id.pid + "\r\n";

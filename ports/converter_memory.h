@@ -14,7 +14,10 @@
 // given twice, a vid without its pid, a serial without both, no port and no vid) is
 // skipped and the others are read: half of a damaged entry could match another unit
 // of the model. So is an entry for a converter that an earlier entry already holds.
-// A file of one entry without its "used" line is what an earlier release wrote.
+// A file of one entry without its "used" line is what the release before the kit wrote,
+// and reads as a kit of one. That release's reader takes no line it does not know and no
+// second entry: it reads this release's files as no memory at all, and its own Execute
+// then writes its one converter, which this release reads again.
 #pragma once
 
 #include <cstddef>
