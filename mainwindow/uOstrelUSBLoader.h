@@ -9,7 +9,6 @@
 
 #include "execute/launch_plan.h"
 #include "platform/platform.h"
-#include "ports/converter_memory.h"
 #include "ports/device_info.h"
 #include "ports/port_problems.h"
 #include "toolkit/application.h"
@@ -194,8 +193,9 @@ class TfrmOstrelLoader : public tk::Form {
   // converter found) and by RememberConverter after Execute. Empty with no port.
   std::vector<ports::PortInfo> FPortInfos;
   // The kit of converters used before, the most recent first, read by the scan; empty
-  // while there is no readable memory.
-  ports::ConverterKit FConverterMemory;
+  // while there is no readable memory. Only what finds them: Execute reads the file
+  // again to update it.
+  std::vector<ports::DeviceIdentity> FConverterMemory;
   // The converters plugged in without a working port, read by the scan (no count is
   // armed while there is one); empty when a device listing failed.
   std::vector<ports::ConverterProblem> FConverterProblems;

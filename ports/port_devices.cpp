@@ -42,7 +42,9 @@ void TfrmOstrelLoader::LookAtDevices(const std::vector<std::string>& portNames) 
   // have edited the kit: whenever the devices are looked at the memory may matter, and
   // one small file costs next to nothing beside the device listings.
   ports::ConverterKit kit;
-  FConverterMemory = ports::LoadConverterMemory(FPlatform, FConfigDir, kit) ? kit : ports::ConverterKit();
+  FConverterMemory = ports::LoadConverterMemory(FPlatform, FConfigDir, kit)
+                         ? ports::KitIdentities(kit)
+                         : std::vector<ports::DeviceIdentity>();
 }
 
 void TfrmOstrelLoader::ShowConverterProblems() {

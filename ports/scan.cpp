@@ -6,7 +6,6 @@
 
 #include "mainwindow/uOstrelUSBLoader.h"
 #include "ports/comma_text.h"
-#include "ports/converter_memory.h"
 #include "ports/device_info.h"
 #include "ports/scan_outcome.h"
 #include "ports/serial_list.h"
@@ -51,7 +50,7 @@ void TfrmOstrelLoader::ScanPorts(bool lookAtDevices) {
     // automatic scan: most find what the last one found.
     if (lookAtDevices || cbbPorts.Items() != ports::PortBoxItems(facts.ports)) LookAtDevices(facts.ports);
     facts.devices = FPortInfos;
-    facts.kit = ports::KitIdentities(FConverterMemory);
+    facts.kit = FConverterMemory;
     facts.converterWithoutPort = !FConverterProblems.empty();
     facts.exeExists = FPlatform.FileExists(edtExecutable.Text());
     facts.iniExists = facts.exeExists && FPlatform.FileExists(edtINI.Text());

@@ -99,8 +99,8 @@ void RunLookFigures(int samples) {
       wanted.problemCode = converter ? 28 : 0;
       devices.push_back(e2e::CreateDevice(wanted));
     }
-    std::vector<double> times;
-    size_t found = 0;
+    std::vector<double> times, reading;
+    size_t found = 0, remembered = 0;
     for (int run = 0; run < samples; ++run) {
       const double start = NowMs();
       std::vector<os::PortDevice> ports;
@@ -108,12 +108,20 @@ void RunLookFigures(int samples) {
       platform.ListPortDevices(ports);
       platform.ListUsbDevices(usb);
       found = ports::FindConvertersWithoutPort(ports, usb, {}).size();
+      const double between = NowMs();
       ports::ConverterKit memory;
       ports::LoadConverterMemory(platform, folder, memory);
-      times.push_back(NowMs() - start);
+      const double end = NowMs();
+      times.push_back(end - start);
+      reading.push_back(end - between);
+      remembered = memory.size();
     }
     Row("look at the devices, " + std::to_string(count) + " USB devices", Median(times), 0, "ms",
         "start-up, F5, a new list, a device change", samples);
+    char share[96];
+    std::snprintf(share, sizeof share, "of which reading the kit of %zu converters: %.3f ms", remembered,
+                  Median(reading));
+    Note(share);
     if (found != static_cast<size_t>((count + 9) / 10)) {
       Note("!! " + std::to_string(found) + " converters without a port found, " +
            std::to_string((count + 9) / 10) + " made");
