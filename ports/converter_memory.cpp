@@ -129,7 +129,7 @@ bool CanKeep(const DeviceIdentity& identity) {
 
 std::string UsedText(const os::LocalTime& time) {
   // By hand rather than through snprintf, whose MinGW implementation would add about
-  // 30 KB to the exe for this one line.
+  // 23 KB to the exe for this one line.
   std::string text;
   auto put = [&](int value, int digits, char after) {
     std::string number(static_cast<size_t>(digits), '0');
