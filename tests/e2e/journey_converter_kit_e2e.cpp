@@ -13,9 +13,7 @@ using namespace journey;
 
 namespace {
 
-// Where the converter's entry begins in converter.txt; npos when it is not there.
-size_t EntryOf(const std::string& memory, const std::string& firstLine) { return memory.find(firstLine); }
-
+// The two converters' entries in converter.txt as far as their port's name.
 const std::string kEntryA = std::string("vid=") + kConverterVid + "\r\npid=" + kConverterPid + "\r\nport=";
 const std::string kEntryB = std::string("vid=0403\r\npid=6001\r\nserial=") + kFtdiSerial + "\r\nport=";
 
@@ -36,7 +34,7 @@ TEST_CASE("two converters of the kit: each counts down among other ports, both a
     CHECK(WaitUntil([&] { return Text(s.display) == "1"; }, 3000));
     REQUIRE(program.WaitForExit(15000));
     served.CheckStartedWith("COM7");
-    CHECK_EQ(EntryOf(ReadAll(ConverterMemoryFile()), kEntryA + "COM7\r\nused="), size_t{0});
+    CHECK_EQ(ReadAll(ConverterMemoryFile()).find(kEntryA + "COM7\r\nused="), size_t{0});
   }
   PortDeviceEntry bluetooth = PlugBluetoothLink("COM3");
   {
@@ -59,8 +57,8 @@ TEST_CASE("two converters of the kit: each counts down among other ports, both a
     served.CheckStartedWith("COM9");
     // B first, A kept after it.
     const std::string memory = ReadAll(ConverterMemoryFile());
-    CHECK_EQ(EntryOf(memory, kEntryB + "COM9\r\nused="), size_t{0});
-    CHECK(EntryOf(memory, "\r\n\r\n" + kEntryA + "COM7\r\nused=") != std::string::npos);
+    CHECK_EQ(memory.find(kEntryB + "COM9\r\nused="), size_t{0});
+    CHECK(memory.find("\r\n\r\n" + kEntryA + "COM7\r\nused=") != std::string::npos);
   }
   {
     // A, B and the Bluetooth port at once: B, used last, is selected, the hint asks
@@ -99,6 +97,6 @@ TEST_CASE("two converters of the kit: each counts down among other ports, both a
   CHECK_EQ(program.ExitCode(), 0u);
   served.CheckStartedWith("COM12");
   const std::string memory = ReadAll(ConverterMemoryFile());
-  CHECK_EQ(EntryOf(memory, kEntryA + "COM12\r\nused="), size_t{0});
-  CHECK(EntryOf(memory, "\r\n\r\n" + kEntryB + "COM9\r\nused=") != std::string::npos);
+  CHECK_EQ(memory.find(kEntryA + "COM12\r\nused="), size_t{0});
+  CHECK(memory.find("\r\n\r\n" + kEntryB + "COM9\r\nused=") != std::string::npos);
 }
