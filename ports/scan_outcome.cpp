@@ -101,11 +101,13 @@ ScanOutcome DecideScan(const ScanFacts& facts) {
     // writes the selected one; and never while a converter is plugged in without its
     // port.
     oneOfMany = count > 1 && matches.size() == 1 && ofKit && !facts.converterWithoutPort;
-    // A lone port that is plainly another device (a Bluetooth link, another model)
-    // than the converter remembered is not the one-port case: the converter may be
-    // plugged in without its port. A port without a device entry proves nothing.
+    // A lone port that is plainly no converter (a Bluetooth link, an on-board port, a
+    // modem) while a converter is remembered is not the one-port case: the converter may
+    // be plugged in without its port. A lone USB converter of any model is the one meant
+    // (a second one, or a lost one replaced), and a port without a device entry proves
+    // nothing.
     const bool known = at < facts.devices.size() && facts.devices[at].known;
-    const bool notTheConverter = count == 1 && canArm && !usedBefore && known;
+    const bool notTheConverter = count == 1 && canArm && !usedBefore && known && !facts.devices[at].converter;
     const LastUse use = notTheConverter ? LastUse::NotConverter : kitUse;
     const std::string description = at < out.details.size() ? out.details[at] : std::string();
     out.selectionText = SelectionText(selected, description, use);

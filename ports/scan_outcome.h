@@ -65,13 +65,13 @@ enum class LastUse {
   ConverterBefore,  // another converter of the kit
   Port,             // the kit's first entry, a port name (remembered without a device)
   PortBefore,       // another port name of the kit
-  NotConverter,     // the one port listed is a known device, and not of the kit
+  NotConverter,     // the one port listed is a known device, no USB converter and not of the kit
 };
 
 // "COM7: USB-SERIAL CH340", with ", the converter used last", ", a converter used
 // before", ", the port used last" or ", a port used before"; the name alone when the
 // port has no device entry; "COM3: not the converter used last; Execute uses it anyway"
-// in place of the device for a lone other device.
+// in place of the device for a lone device that is no USB converter.
 std::string SelectionText(const std::string& port, const std::string& description, LastUse use);
 
 }  // namespace ports

@@ -15,7 +15,7 @@ namespace {
 
 // The two converters' entries in converter.txt as far as their port's name.
 const std::string kEntryA = std::string("vid=") + kConverterVid + "\r\npid=" + kConverterPid + "\r\nport=";
-const std::string kEntryB = std::string("vid=0403\r\npid=6001\r\nserial=") + kFtdiSerial + "\r\nport=";
+const std::string kEntryB = "vid=0403\r\npid=6001\r\nserial=A50285BIA\r\nport=";
 
 }  // namespace
 
