@@ -4,7 +4,6 @@
 #include <string>
 
 #include "execute/launch_plan.h"
-#include "execute/running_copy.h"
 #include "mainwindow/uOstrelUSBLoader.h"
 #include "platform/msgbox.h"
 #include "platform/scope_exit.h"
@@ -12,6 +11,8 @@
 namespace {
 
 const char kErrorCaption[] = "Ostrel USB Loader Error";
+// While a copy of the served program runs already (see LookForRunningCopy).
+const char kRunningQuestion[] = "Ostrel is already running. Start another copy of it anyway?";
 // The blanks after "close" are part of the text as it has always been shown.
 const char kSaveFailedText[] =
     "INI file cannot be saved!!!\r\n"
@@ -39,7 +40,7 @@ int BoxOverWindow(tk::Control& window, os::Platform& platform, const std::string
 void TfrmOstrelLoader::btnrunClick(tk::Control*) {
   // Before anything is written: a copy already running may write its own INI file
   // back when it closes, and a second copy could not open the port it holds.
-  if (LookForRunningCopy() && BoxOverWindow(*this, FPlatform, execute::kRunningQuestion, App().Title(),
+  if (LookForRunningCopy() && BoxOverWindow(*this, FPlatform, kRunningQuestion, App().Title(),
                                             os::mb::kYesNo | os::mb::kIconQuestion) != os::mb::kIdYes) {
     // After the countdown's end (its timer stopped) the count is on again, held while
     // the copy runs, so that its end still starts Ostrel; the button's No leaves all.

@@ -13,7 +13,8 @@ StartCommand StartCommandFor(const std::string& exe, int configIndex, const std:
   return {false, "\"" + exe + "\"", "\"" + configName + "\""};
 }
 
-std::string NoPortLineQuestion(const std::string& iniPath, const std::string& prefix, const std::string& port) {
+std::string NoPortLineQuestion(const std::string& iniPath, const std::string& prefix,
+                               const std::string& port) {
   const std::string why =
       prefix.empty()
           ? "The port line prefix is empty, so no line of the INI file \"" + iniPath + "\" could be set"

@@ -83,13 +83,11 @@ struct UsbDevice {
   std::uint32_t removalPolicy = kRemovalUnknown;
 };
 
-// A running process that FindProcesses found, held open so that its end can be waited
+// A running process that FindProcess found, held open so that its end can be waited
 // for; let go when released.
 class Process {
  public:
   virtual ~Process() = default;
-  // The full path of its executable, as Windows gives it.
-  virtual const std::string& ImagePath() const = 0;
   // What an event loop waits on: a HANDLE that Windows signals when the process ends.
   // Null in the fake, where a test says that it ended.
   virtual void* EndHandle() const = 0;
@@ -231,11 +229,12 @@ class Platform {
   virtual bool ListUsbDevices(std::vector<UsbDevice>& devices) = 0;
 
   // --- processes ---
-  // The running processes whose executable file is named `fileName` (no folder, letter
-  // case ignored), in one listing of the system's processes, each opened only to read
-  // its image's full path and to wait for its end (no administrator rights needed). A
-  // process that cannot be opened is left out. Never throws.
-  virtual std::vector<std::unique_ptr<Process>> FindProcesses(const std::string& fileName) = 0;
+  // A running process whose executable is `imagePath`, as os::SamePath compares them (the
+  // same file name in another folder is another program); null when none runs. One
+  // listing of the system's processes; only those of the path's file name are opened,
+  // just to read their image's full path and to wait for the end (no administrator
+  // rights needed): a process that cannot be opened is taken for none. Never throws.
+  virtual std::unique_ptr<Process> FindProcess(const std::string& imagePath) = 0;
 
   // --- Device Manager ---
   // Opens the device's own properties in Device Manager, owned by the active window;

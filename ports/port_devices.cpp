@@ -2,8 +2,8 @@
 // working port, looked at when the port list changes, at start-up, on the user's
 // rescan and after Windows says devices came or went; and the kit of converters used
 // before, read again with them and updated after a successful Execute.
-#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mainwindow/uOstrelUSBLoader.h"
@@ -52,14 +52,17 @@ void TfrmOstrelLoader::LookAtDevices(const std::vector<std::string>& portNames) 
 }
 
 void TfrmOstrelLoader::ShowConverterProblems() {
-  std::vector<std::string> lines = ports::ProblemLines(FConverterProblems);
-  if (FOstrelRunning) lines.insert(lines.begin(), ports::kRunningLine);
+  std::vector<std::string> lines;
+  if (FOstrelRunning) lines.push_back(ports::kRunningLine);
+  for (std::string& line : ports::ProblemLines(FConverterProblems)) lines.push_back(std::move(line));
   const std::vector<std::string> links = ports::DeviceLinks(FConverterProblems);
-  const bool copied =
-      !FCopiedDeviceId.empty() && !links.empty() &&
-      std::any_of(FConverterProblems.begin(), FConverterProblems.end(),
-                  [this](const ports::ConverterProblem& p) { return p.instanceId == FCopiedDeviceId; });
-  if (copied) lines.emplace_back(ports::kDeviceIdCopiedLine);
+  // Said while the strip still names the device whose id went on the clipboard.
+  for (const ports::ConverterProblem& problem : FConverterProblems) {
+    if (!links.empty() && problem.instanceId == FCopiedDeviceId) {
+      lines.push_back(ports::kDeviceIdCopiedLine);
+      break;
+    }
+  }
   const int shown = (lblConverterProblem.Visible() ? lblConverterProblem.Bounds().height : 0) +
                     (lnkDeviceManager.Visible() ? lnkDeviceManager.Bounds().height : 0);
   const int stripWanted =

@@ -6,17 +6,22 @@
 
 #include "platform/msgbox.h"
 #include "platform/scope_exit.h"
+#include "toolkit/process_watch.h"
 
 namespace tk {
 
-void Application::ProcessWatchChanged(ProcessWatch& watch) {
-  if (std::find(processWatches_.begin(), processWatches_.end(), &watch) == processWatches_.end())
-    processWatches_.push_back(&watch);
+void Application::ProcessWatchMade(ProcessWatch& watch) {
+  watch.next_ = firstProcessWatch_;
+  firstProcessWatch_ = &watch;
 }
 
 void Application::ProcessWatchDestroyed(ProcessWatch& watch) {
-  processWatches_.erase(std::remove(processWatches_.begin(), processWatches_.end(), &watch),
-                        processWatches_.end());
+  for (ProcessWatch** link = &firstProcessWatch_; *link; link = &(*link)->next_) {
+    if (*link == &watch) {
+      *link = watch.next_;
+      return;
+    }
+  }
 }
 
 std::string Application::ErrorBoxText(const std::string& message) {

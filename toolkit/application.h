@@ -70,11 +70,11 @@ class Application {
   // A back-end without a way to wait for key changes ignores them.
   virtual void KeyWatchChanged(KeyWatch&) {}
   virtual void KeyWatchDestroyed(KeyWatch&) {}
-  // The process watches, which a back-end waits on: a watch joins when it first takes
-  // a process and leaves as it goes away.
-  void ProcessWatchChanged(ProcessWatch& watch);
+  // The process watches, which a back-end waits on, each from its making to its end:
+  // the first, and from each the next (ProcessWatch::Next), null after the last.
+  void ProcessWatchMade(ProcessWatch& watch);
   void ProcessWatchDestroyed(ProcessWatch& watch);
-  const std::vector<ProcessWatch*>& ProcessWatches() const { return processWatches_; }
+  ProcessWatch* FirstProcessWatch() const { return firstProcessWatch_; }
 
  protected:
   virtual void OnTerminate() {}
@@ -89,7 +89,7 @@ class Application {
   bool errorBoxOpen_ = false;
   bool killing_ = false;
   std::deque<std::string> waitingErrors_;
-  std::vector<ProcessWatch*> processWatches_;
+  ProcessWatch* firstProcessWatch_ = nullptr;
 };
 
 }  // namespace tk

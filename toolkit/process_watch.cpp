@@ -7,14 +7,13 @@
 
 namespace tk {
 
-ProcessWatch::ProcessWatch(Form& owner, std::string name) : owner_(owner), name_(std::move(name)) {}
+ProcessWatch::ProcessWatch(Form& owner, std::string name) : owner_(owner), name_(std::move(name)) {
+  owner_.App().ProcessWatchMade(*this);
+}
 
 ProcessWatch::~ProcessWatch() { owner_.App().ProcessWatchDestroyed(*this); }
 
-void ProcessWatch::Watch(std::unique_ptr<os::Process> process) {
-  process_ = std::move(process);
-  owner_.App().ProcessWatchChanged(*this);
-}
+void ProcessWatch::Watch(std::unique_ptr<os::Process> process) { process_ = std::move(process); }
 
 void ProcessWatch::Fire() {
   if (!process_ || !process_->Ended()) return;

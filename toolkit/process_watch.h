@@ -10,6 +10,8 @@
 
 namespace tk {
 
+class Application;
+
 class ProcessWatch {
  public:
   // Watches nothing until a process is given.
@@ -22,6 +24,8 @@ class ProcessWatch {
   // Watches `process` from now on, in place of the one before (null: none).
   void Watch(std::unique_ptr<os::Process> process);
   os::Process* Watched() const { return process_.get(); }
+  // The application's next watch (Application::FirstProcessWatch).
+  ProcessWatch* Next() const { return next_; }
 
   // Runs once the watched process has ended; the watch has let it go by then.
   NotifyEvent OnEnd;
@@ -34,6 +38,8 @@ class ProcessWatch {
   Form& owner_;
   std::string name_;
   std::unique_ptr<os::Process> process_;
+  ProcessWatch* next_ = nullptr;
+  friend class Application;  // keeps the list
 };
 
 }  // namespace tk

@@ -121,8 +121,8 @@ class TimedPlatform : public os::Platform {
   bool ListUsbDevices(std::vector<os::UsbDevice>& devices) override {
     return Timed("ListUsbDevices", [&] { return real_.ListUsbDevices(devices); });
   }
-  std::vector<std::unique_ptr<os::Process>> FindProcesses(const std::string& fileName) override {
-    return Timed("FindProcesses", [&] { return real_.FindProcesses(fileName); });
+  std::unique_ptr<os::Process> FindProcess(const std::string& imagePath) override {
+    return Timed("FindProcess", [&] { return real_.FindProcess(imagePath); });
   }
   bool OpenDeviceProperties(const std::string& instanceId) override {
     return real_.OpenDeviceProperties(instanceId);

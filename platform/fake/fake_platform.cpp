@@ -364,7 +364,6 @@ namespace {
 class FakeProcess : public Process {
  public:
   explicit FakeProcess(const FakePlatform::RunningProcess& process) : process_(process) {}
-  const std::string& ImagePath() const override { return process_.imagePath; }
   void* EndHandle() const override { return nullptr; }
   bool Ended() override { return !process_.running; }
 
@@ -374,14 +373,13 @@ class FakeProcess : public Process {
 
 }  // namespace
 
-std::vector<std::unique_ptr<Process>> FakePlatform::FindProcesses(const std::string& fileName) {
+std::unique_ptr<Process> FakePlatform::FindProcess(const std::string& imagePath) {
   ++processListings;
-  std::vector<std::unique_ptr<Process>> found;
   for (const RunningProcess& process : processes) {
-    if (process.running && process.opens && Key(FileNamePart(process.imagePath)) == Key(fileName))
-      found.push_back(std::make_unique<FakeProcess>(process));
+    if (process.running && process.opens && SamePath(process.imagePath, imagePath))
+      return std::make_unique<FakeProcess>(process);
   }
-  return found;
+  return nullptr;
 }
 
 bool FakePlatform::OpenDeviceProperties(const std::string& instanceId) {

@@ -103,8 +103,8 @@ class FakePlatform : public Platform {
   std::vector<UsbDevice> usbDevices;
   bool usbDevicesFail = false;
   int usbListings = 0;  // every ListUsbDevices call, failed ones included
-  // Running processes, by their image's full path: FindProcesses gives those that are
-  // running and can be opened; a test ends one by clearing `running`.
+  // Running processes, by their image's full path: FindProcess takes the first that is
+  // running, can be opened and has the path; a test ends one by clearing `running`.
   struct RunningProcess {
     std::string imagePath;
     bool running = true;
@@ -161,7 +161,7 @@ class FakePlatform : public Platform {
   std::unique_ptr<RegistryKey> OpenLocalMachineKey(const std::string& subKey) override;
   bool ListPortDevices(std::vector<PortDevice>& list) override;
   bool ListUsbDevices(std::vector<UsbDevice>& list) override;
-  std::vector<std::unique_ptr<Process>> FindProcesses(const std::string& fileName) override;
+  std::unique_ptr<Process> FindProcess(const std::string& imagePath) override;
   bool OpenDeviceProperties(const std::string& instanceId) override;
   bool CopyToClipboard(const std::string& text) override;
   int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override;

@@ -45,7 +45,7 @@ class Win32Platform : public Platform {
   std::unique_ptr<RegistryKey> OpenLocalMachineKey(const std::string& subKey) override;
   bool ListPortDevices(std::vector<PortDevice>& devices) override;
   bool ListUsbDevices(std::vector<UsbDevice>& devices) override;
-  std::vector<std::unique_ptr<Process>> FindProcesses(const std::string& fileName) override;
+  std::unique_ptr<Process> FindProcess(const std::string& imagePath) override;
   bool OpenDeviceProperties(const std::string& instanceId) override;
   bool CopyToClipboard(const std::string& text) override;
   std::string AnsiToUtf8(const std::string& bytes) override;

@@ -1,10 +1,10 @@
-// Ostrel already running: which process is the served executable (a table), and the
-// window with a copy running at start-up or started while it is open: the strip's line,
-// no count armed, Execute's question, and the count armed again once the copy ends.
+// Ostrel already running: the window with a copy running at start-up or started while
+// it is open (which process is the served executable: os::SamePath, tabled in
+// platform_file_names_test): the strip's line, no count armed, Execute's question, and
+// the count armed again once the copy ends.
 #include <string>
 #include <vector>
 
-#include "execute/running_copy.h"
 #include "ports/scan_outcome.h"
 #include "support/ports_fixture.h"
 #include "support/testkit.h"
@@ -16,28 +16,6 @@ using ports_fixture::kIni;
 const std::string kOriginalIni = "[serial]\r\nser_port=COM1\r\n";
 
 }  // namespace
-
-TEST_CASE("the running copy is the process of the served executable's full path, letter case ignored") {
-  struct Row {
-    const char* what;
-    std::string exe;
-    std::vector<std::string> images;
-    int index;
-  };
-  const Row rows[] = {
-      {"the same path", kExe, {kExe}, 0},
-      {"another letter case, '/' for '\\'", kExe, {"c:/PROGRAM FILES/velcor/OSTREL/Ostrel.EXE"}, 0},
-      {"the same file name in another folder is another program",
-       kExe,
-       {"C:\\Users\\tech\\Downloads\\ostrel.exe", "D:\\Ostrel\\ostrel.exe"},
-       -1},
-      {"the first of several that is it", kExe, {"D:\\Ostrel\\ostrel.exe", kExe, kExe}, 1},
-      {"a longer path that begins with it", kExe, {kExe + ".old\\ostrel.exe"}, -1},
-      {"no process of that name", kExe, {}, -1},
-      {"no executable configured", "", {""}, -1},
-  };
-  for (const Row& r : rows) CHECK_EQ_AT(r.what, execute::RunningCopyIndex(r.exe, r.images), r.index);
-}
 
 TEST_CASE("a copy running at start-up: the strip's line, no count, and its end arms the count at once") {
   struct Row {

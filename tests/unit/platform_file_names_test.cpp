@@ -36,3 +36,26 @@ TEST_CASE("a file inside a known folder; nothing while the folder is unknown") {
   };
   for (const Row& r : rows) CHECK_EQ_AT(r.name, os::ConfigFile(r.folder, r.name), std::string(r.path));
 }
+
+TEST_CASE("two paths name one file when they differ only in letter case or in the kind of slash") {
+  const std::string exe = "C:\\Program Files\\Velcor\\Ostrel\\ostrel.exe";
+  struct Row {
+    const char* what;
+    std::string other;
+    bool same;
+  };
+  const Row rows[] = {
+      {"the same path", exe, true},
+      {"another letter case, '/' for '\\'", "c:/PROGRAM FILES/velcor/OSTREL/Ostrel.EXE", true},
+      {"the same file name in another folder", "D:\\Ostrel\\ostrel.exe", false},
+      {"a longer path that begins with it", exe + ".old\\ostrel.exe", false},
+      {"a shorter one", "C:\\Program Files\\Velcor\\Ostrel", false},
+      {"nothing", "", false},
+  };
+  for (const Row& r : rows) {
+    CHECK_EQ_AT(r.what, os::SamePath(exe, r.other), r.same);
+    CHECK_EQ_AT(r.what, os::SamePath(r.other, exe), r.same);
+  }
+  // Only the ASCII letters are folded: an Ä and an ä are taken for two names.
+  CHECK(!os::SamePath("C:\\\xC3\x84\\ostrel.exe", "C:\\\xC3\xA4\\ostrel.exe"));
+}

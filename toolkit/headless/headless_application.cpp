@@ -88,9 +88,7 @@ void HeadlessApplication::KeyWatchDestroyed(KeyWatch& watch) {
 
 int HeadlessApplication::SignalProcessEnds() {
   int ran = 0;
-  // A handler may watch another process: walk a copy.
-  const std::vector<ProcessWatch*> watches = ProcessWatches();
-  for (ProcessWatch* watch : watches) {
+  for (ProcessWatch* watch = FirstProcessWatch(); watch; watch = watch->Next()) {
     if (killed_) break;
     if (!watch->Watched() || !watch->Watched()->Ended()) continue;
     watch->Fire();

@@ -102,22 +102,24 @@ std::vector<KeyWatch*> KeyWatches::Watches() const {
   return order;
 }
 
-void KeyWatches::WaitForInput(const std::vector<HANDLE>& others) {
+void KeyWatches::WaitForInput(ProcessWatch* processes) {
   std::vector<HANDLE> events;
   for (const auto& entry : slots_) {
     events.push_back(entry.second.event.Get());
     events.push_back(entry.second.aboveEvent.Get());
   }
   const DWORD count = static_cast<DWORD>(events.size());
-  events.insert(events.end(), others.begin(), others.end());
+  // A process's handle stays signalled once it has ended.
+  for (ProcessWatch* watch = processes; watch; watch = watch->Next()) {
+    if (watch->Watched() && watch->Watched()->EndHandle()) events.push_back(watch->Watched()->EndHandle());
+  }
   // MWMO_INPUTAVAILABLE: a message already in the queue (seen by an earlier peek but
   // not removed) also ends the wait, so the loop never sleeps on a full queue.
   const DWORD result = ::MsgWaitForMultipleObjectsEx(static_cast<DWORD>(events.size()),
                                                      events.empty() ? nullptr : events.data(), INFINITE,
                                                      QS_ALLINPUT, MWMO_INPUTAVAILABLE);
   // The wait took the signal (auto-reset events are reset by a satisfied wait): set
-  // it again so that FireSignalled sees it with the others. The others stay
-  // signalled by themselves.
+  // it again so that FireSignalled sees it with the others.
   if (result < WAIT_OBJECT_0 + count) ::SetEvent(events[result - WAIT_OBJECT_0]);
   FireSignalled();
 }

@@ -12,6 +12,7 @@
 
 #include "platform/win32/handle.h"
 #include "toolkit/key_watch.h"
+#include "toolkit/process_watch.h"
 
 namespace tk {
 namespace win32 {
@@ -33,10 +34,10 @@ class KeyWatches {
   void Changed(KeyWatch& watch);
   void Destroyed(KeyWatch& watch);
 
-  // Waits until a message is in the thread's queue, a watched key changed or one of
-  // `others` (handles that stay signalled, such as a process's) is signalled; runs the
-  // handlers of the keys that changed. Returns at once when a message waits.
-  void WaitForInput(const std::vector<HANDLE>& others = {});
+  // Waits until a message is in the thread's queue, a watched key changed or the process
+  // of one of the process watches from `processes` on has ended; runs the handlers of
+  // the keys that changed. Returns at once when a message waits.
+  void WaitForInput(ProcessWatch* processes = nullptr);
   // Runs the handlers of keys that changed, without waiting.
   void FireSignalled();
 

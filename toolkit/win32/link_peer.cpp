@@ -11,16 +11,17 @@ namespace win32 {
 
 namespace {
 
-// The SysLink text: each link in its anchor, numbered by its place, three spaces apart.
-// Its markup has no escapes: a '<' of a name is left out.
+// The SysLink text: each link in its anchor, three spaces apart; the control numbers
+// them in this order. Its markup has no escapes: a '<' of a name is left out.
 os::win32::WideString Markup(const std::vector<std::string>& links) {
   std::string text;
-  for (size_t i = 0; i < links.size(); ++i) {
-    std::string plain;
-    for (char c : links[i]) {
-      if (c != '<') plain += c;
+  for (const std::string& link : links) {
+    if (!text.empty()) text += "   ";
+    text += "<a>";
+    for (char c : link) {
+      if (c != '<') text += c;
     }
-    text += (i ? "   " : "") + std::string("<a id=\"") + std::to_string(i) + "\">" + plain + "</a>";
+    text += "</a>";
   }
   return os::win32::Widen(text);
 }

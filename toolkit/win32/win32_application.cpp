@@ -102,7 +102,7 @@ void Win32Application::Run(Form& form) {
     while (!Terminated() && !quit) {
       // Sleeps until a message, a change of a watched registry key or the end of a
       // watched process arrives: nothing runs while the window is idle.
-      watches_.WaitForInput(ProcessEndHandles());
+      watches_.WaitForInput(FirstProcessWatch());
       FireEndedProcesses();
       while (!Terminated() && ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
@@ -160,21 +160,9 @@ void Win32Application::OnTerminate() {
 
 void Win32Application::Kill() { ::ExitProcess(1); }
 
-std::vector<HANDLE> Win32Application::ProcessEndHandles() const {
-  std::vector<HANDLE> handles;
-  for (const ProcessWatch* watch : ProcessWatches()) {
-    if (watch->Watched() && watch->Watched()->EndHandle()) handles.push_back(watch->Watched()->EndHandle());
-  }
-  return handles;
-}
-
 void Win32Application::FireEndedProcesses() {
-  // A handler may watch another process or end the program: walk a copy.
-  const std::vector<ProcessWatch*> watches = ProcessWatches();
-  for (ProcessWatch* watch : watches) {
-    if (Terminated()) return;
+  for (ProcessWatch* watch = FirstProcessWatch(); watch && !Terminated(); watch = watch->Next())
     watch->Fire();
-  }
 }
 
 void Win32Application::TimerChanged(Timer& timer) {

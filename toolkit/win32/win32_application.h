@@ -88,8 +88,7 @@ class Win32Application : public Application {
 
   void CreateChildren(FormWindows& entry, Control& parent, HWND parentWindow, int& nextId);
   void SyncTimer(Timer& timer, const TimerSlot& slot);
-  // The end handles of the watched processes, and the watches whose process has ended run.
-  std::vector<HANDLE> ProcessEndHandles() const;
+  // Runs the watches whose process has ended.
   void FireEndedProcesses();
   // Destroys the form's windows, its peers detached first so that no handler runs
   // meanwhile, and forgets them.
