@@ -52,14 +52,18 @@ void TfrmOstrelLoader::LookAtDevices(const std::vector<std::string>& portNames) 
 }
 
 void TfrmOstrelLoader::ShowConverterProblems() {
+  // Texts of their own through one pointer type: an emplace_back for each array length
+  // would be a function of its own in the exe.
+  const char* const running = ports::kRunningLine;
+  const char* const copiedId = ports::kDeviceIdCopiedLine;
   std::vector<std::string> lines;
-  if (FOstrelRunning) lines.push_back(ports::kRunningLine);
+  if (FOstrelRunning) lines.emplace_back(running);
   for (std::string& line : ports::ProblemLines(FConverterProblems)) lines.push_back(std::move(line));
   const std::vector<std::string> links = ports::DeviceLinks(FConverterProblems);
   // Said while the strip still names the device whose id went on the clipboard.
   for (const ports::ConverterProblem& problem : FConverterProblems) {
     if (!links.empty() && problem.instanceId == FCopiedDeviceId) {
-      lines.push_back(ports::kDeviceIdCopiedLine);
+      lines.emplace_back(copiedId);
       break;
     }
   }
