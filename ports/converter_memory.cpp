@@ -102,12 +102,13 @@ bool LoadConverterMemory(os::Platform& platform, const std::string& configDir, D
   }
 }
 
-bool SaveConverterMemory(os::Platform& platform, const std::string& configDir,
+bool SaveConverterMemory(os::HeldFileWait& wait, const std::string& configDir,
                          const DeviceIdentity& identity) {
   if (configDir.empty()) return false;
+  os::Platform& platform = wait.Services();
   try {
     const std::string text = BuildConverterMemoryText(identity);
-    os::RetryWhileHeld(platform, [&] {
+    os::RetryWhileHeld(wait, [&] {
       platform.ReplaceFileAtomically(os::ConfigFile(configDir, kMemoryName),
                                      os::ConfigFile(configDir, kMemoryTempName), text);
     });

@@ -14,6 +14,7 @@
 
 #include <string>
 
+#include "platform/held_files.h"
 #include "platform/platform.h"
 #include "ports/device_info.h"
 
@@ -37,8 +38,9 @@ bool LoadConverterMemory(os::Platform& platform, const std::string& configDir, D
 // crash or a full disk leaves the old memory or the new one. The folder must exist
 // (the window makes it as it does for config.txt). Returns false when the file could
 // not be written; never throws, so that the caller can start the served program
-// whatever happens here.
-bool SaveConverterMemory(os::Platform& platform, const std::string& configDir,
+// whatever happens here. A held file is waited for within `wait`, the budget of the
+// action that saves it.
+bool SaveConverterMemory(os::HeldFileWait& wait, const std::string& configDir,
                          const DeviceIdentity& identity);
 
 }  // namespace ports

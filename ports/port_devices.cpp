@@ -74,12 +74,12 @@ void TfrmOstrelLoader::tmrDeviceChangeTimer(tk::Control*) {
   ScanPorts(true);
 }
 
-void TfrmOstrelLoader::RememberConverter() {
+void TfrmOstrelLoader::RememberConverter(os::HeldFileWait& wait) {
   const int index = cbbPorts.ItemIndex();
   if (index < 0 || index >= static_cast<int>(FPortInfos.size())) return;
   try {
     EnsureConfigDir();
-    ports::SaveConverterMemory(FPlatform, FConfigDir, FPortInfos[static_cast<size_t>(index)].identity);
+    ports::SaveConverterMemory(wait, FConfigDir, FPortInfos[static_cast<size_t>(index)].identity);
   } catch (...) {  // NOLINT(bugprone-empty-catch)
     // No folder to remember it in, on the way out where nothing is shown: the next Execute tries again.
   }

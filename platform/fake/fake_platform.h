@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/held_files.h"
 #include "platform/platform.h"
 
 namespace os {
@@ -32,6 +33,12 @@ class FakePlatform : public Platform {
     // Held open for reading by a program that shares everything, deletion included:
     // written in place freely, replaced only by the POSIX rename (posixRename below).
     bool heldSharingAll = false;
+    // Windows answers access denied. noWriteRights: the user may read the file but
+    // not create it anew, write it or replace it (its access rules, a program's
+    // folder); hiddenOrSystem: a hidden or system file, which a create with normal
+    // attributes may not replace, while a write in place or a replace may.
+    bool noWriteRights = false;
+    bool hiddenOrSystem = false;
     // When set, the four holds above end once the waits for held files have added up
     // to this many milliseconds (a scanner that lets the file go).
     std::optional<std::int64_t> releasedAfterMs;

@@ -1,7 +1,7 @@
 // The Windows services that are one call each: shell open and execute (in the COM
 // apartment the first of them enters), the local application-data folder, environment
 // variables, the own file version, ANSI text, the message box and the wait for a held
-// file.
+// file, during which the thread's windows keep answering.
 #include "platform/win32/win32_platform.h"
 
 #include <memory>
@@ -155,14 +155,35 @@ bool Win32Platform::OwnFileVersion(std::uint16_t& major, std::uint16_t& minor, s
 std::string Win32Platform::AnsiToUtf8(const std::string& bytes) { return win32::AnsiCodePageToUtf8(bytes); }
 
 void Win32Platform::PauseForHeldFile(unsigned ms) {
-  // Set at every pause: the window's messages wait meanwhile, so nothing else would
-  // ask for the cursor before the wait is over.
+  // Set at every pause: no input is taken from the queue meanwhile, so nothing else
+  // asks for the cursor before the wait is over.
   HCURSOR before = ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
   if (!waiting_) {
     waiting_ = true;
     cursorBeforeWait_ = before;
   }
-  ::Sleep(ms);
+  // A Sleep would leave every window of the thread unanswered, and after 5 s Windows
+  // greys the window as not responding. So the pause answers what cannot wait: the
+  // messages other programs send (PeekMessage handles them itself) and painting.
+  // Timers, posted messages and the user's input stay queued for the loop once the
+  // action is over, so that no scan, countdown tick, second Execute or save runs
+  // inside the action that waits.
+  const DWORD start = ::GetTickCount();
+  for (;;) {
+    const DWORD elapsed = ::GetTickCount() - start;  // unsigned: right across the wrap
+    if (elapsed >= ms) return;
+    if (::MsgWaitForMultipleObjectsEx(0, nullptr, ms - elapsed, QS_SENDMESSAGE | QS_PAINT,
+                                      MWMO_INPUTAVAILABLE) == WAIT_TIMEOUT) {
+      return;
+    }
+    MSG msg;
+    // Bounded by the pause too: a window that never validates its paint must not
+    // keep the loop here past it.
+    while (::GetTickCount() - start < ms &&
+           ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE | PM_QS_SENDMESSAGE | PM_QS_PAINT)) {
+      ::DispatchMessageW(&msg);
+    }
+  }
 }
 
 void Win32Platform::EndHeldFileWait() {

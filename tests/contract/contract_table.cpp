@@ -520,7 +520,8 @@ void HeldForAMoment(Subject& s) {
                return true;
              }),
              "held");
-    os::RetryWhileHeld(p, replace);
+    os::HeldFileWait wait(p);
+    os::RetryWhileHeld(wait, replace);
   }
   CHECK_EQ(s.FileBytes(path).value_or("<none>"), "new");
   CHECK(s.FileNames(root) == Sorted({"config.txt"}));
@@ -529,7 +530,8 @@ void HeldForAMoment(Subject& s) {
     // An editor's hold, kept past the wait: the error after the last attempt is held.
     auto hold = s.HoldElsewhere({path}, Subject::Sharing::kRead, 0);
     CHECK_EQ(OutcomeOf([&] {
-               os::RetryWhileHeld(p, [&] { p.WriteFile(path, "newer"); });
+               os::HeldFileWait wait(p);
+               os::RetryWhileHeld(wait, [&] { p.WriteFile(path, "newer"); });
                return true;
              }),
              "held");

@@ -21,6 +21,12 @@ std::string ShowIdentity(const ports::DeviceIdentity& id) {
 
 const ports::DeviceIdentity kUntouched = {"FFFF", "FFFF", "UNTOUCHED", "COM99"};
 
+// A save as an action of its own, with the whole wait for held files.
+bool Save(os::Platform& platform, const std::string& configDir, const ports::DeviceIdentity& identity) {
+  os::HeldFileWait wait(platform);
+  return ports::SaveConverterMemory(wait, configDir, identity);
+}
+
 }  // namespace
 
 TEST_CASE("the text holds one line per value the identity has, and reads back the same") {
@@ -125,13 +131,13 @@ TEST_CASE("saving replaces converter.txt in one step and loading reads it back")
   os.AddFolder(kDir);
   os.AddFile(kConfig, "VERSION=0.9.0.0\r\n");
   const ports::DeviceIdentity first = {"0403", "6001", "A50285BIA", "COM9"};
-  CHECK(ports::SaveConverterMemory(os, kDir, first));
+  CHECK(Save(os, kDir, first));
   CHECK_EQ(os.Contents(kFile), ports::BuildConverterMemoryText(first));
   CHECK(!os.HasFile(kTemp));
   CHECK_EQ(os.Contents(kConfig), "VERSION=0.9.0.0\r\n");  // config.txt is not this file
 
   const ports::DeviceIdentity second = {"1A86", "7523", "", "COM12"};
-  CHECK(ports::SaveConverterMemory(os, kDir, second));
+  CHECK(Save(os, kDir, second));
   ports::DeviceIdentity read;
   CHECK(ports::LoadConverterMemory(os, kDir, read));
   CHECK_EQ(ShowIdentity(read), ShowIdentity(second));
@@ -163,7 +169,7 @@ TEST_CASE("a save that fails leaves the old memory, reports false and never thro
     r.spoil(os);
     bool saved = true;
     try {
-      saved = ports::SaveConverterMemory(os, kDir, fresh);
+      saved = Save(os, kDir, fresh);
     } catch (...) {
       CHECK_EQ_AT(r.what, std::string("threw"), std::string("returned"));
     }
@@ -177,8 +183,8 @@ TEST_CASE("a save that fails leaves the old memory, reports false and never thro
     }
   }
   os::FakePlatform os;  // no configuration folder at all
-  CHECK(!ports::SaveConverterMemory(os, kDir, fresh));
-  CHECK(!ports::SaveConverterMemory(os, "", fresh));
+  CHECK(!Save(os, kDir, fresh));
+  CHECK(!Save(os, "", fresh));
   CHECK(!os.HasFile("\\converter.txt"));
 }
 
