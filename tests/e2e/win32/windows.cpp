@@ -101,6 +101,15 @@ std::string Text(Window window) {
 
 bool IsVisible(Window window) { return IsWindowVisible(H(window)) != FALSE; }
 bool IsEnabled(Window window) { return IsWindowEnabled(H(window)) != FALSE; }
+
+bool Answers(Window window, unsigned timeoutMs) {
+  DWORD_PTR result = 0;
+  return SendMessageTimeoutW(H(window), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, timeoutMs, &result) != 0;
+}
+
+bool WindowExists(Window window) { return IsWindow(H(window)) != FALSE; }
+
+Window OwnerOf(Window window) { return W(GetWindow(H(window), GW_OWNER)); }
 int ControlId(Window window) { return GetDlgCtrlID(H(window)); }
 
 Rect ClientRect(Window window) {
