@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/scope_exit.h"
 #include "platform/win32/com_apartment.h"
 #include "platform/win32/system_message.h"
 #include "platform/win32/wide.h"
@@ -46,9 +47,10 @@ DWORD ErrorOfShellCode(HINSTANCE code) {
 // program, its error box). SEE_MASK_NOASYNC because a successful start of the served
 // program ends this program at once, and the shell must be done with the request by then.
 ShellResult ShellStart(const wchar_t* verb, const win32::WideString& file, const wchar_t* parameters,
-                       ShellPrompts prompts) {
+                       ShellPrompts prompts, HWND owner) {
   SHELLEXECUTEINFOW info{};
   info.cbSize = sizeof info;
+  info.hwnd = owner;
   info.fMask = SEE_MASK_NOASYNC | (prompts == ShellPrompts::kCaller ? SEE_MASK_FLAG_NO_UI : 0);
   info.lpVerb = verb;
   info.lpFile = file.c_str();
@@ -85,14 +87,24 @@ void Win32Platform::EnterComApartment() {
 
 ShellResult Win32Platform::ShellOpen(const std::string& target, ShellPrompts prompts) {
   if (target.empty()) return {false, "Nothing to open."};
+  if (prompts == ShellPrompts::kCaller) {
+    EnterComApartment();
+    return ShellStart(L"open", win32::Widen(target), nullptr, prompts, nullptr);
+  }
+  // The shell's prompt runs its own message loop inside this call: a second start
+  // from the window meanwhile (F1 again, a shortcut) would stack a second prompt.
+  if (promptOpen_) return {false, "Windows is already asking about an earlier request."};
+  promptOpen_ = true;
+  const ScopeExit closed([this] { promptOpen_ = false; });
   EnterComApartment();
-  return ShellStart(L"open", win32::Widen(target), nullptr, prompts);
+  return ShellStart(L"open", win32::Widen(target), nullptr, prompts,
+                    static_cast<HWND>(promptOwner_ ? promptOwner_() : nullptr));
 }
 
 ShellResult Win32Platform::ShellExecute(const std::string& file, const std::string& parameters) {
   const win32::WideString wideParams = win32::Widen(parameters);
   EnterComApartment();
-  return ShellStart(nullptr, win32::Widen(file), wideParams.c_str(), ShellPrompts::kCaller);
+  return ShellStart(nullptr, win32::Widen(file), wideParams.c_str(), ShellPrompts::kCaller, nullptr);
 }
 
 bool Win32Platform::LocalAppDataFolder(std::string& path) {
