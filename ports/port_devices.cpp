@@ -12,8 +12,8 @@
 
 namespace {
 
-// Each line of the strip may wrap once at the window's width (a long driver name).
-constexpr int kProblemLineHeight = 28;
+// Above and below the text together; the text's own height is measured, since a long
+// device name wraps to more rows at the window's width and DPI.
 constexpr int kProblemPadding = 6;
 
 std::string StripCaption(const std::vector<std::string>& lines) {
@@ -49,9 +49,11 @@ void TfrmOstrelLoader::LookAtDevices(const std::vector<std::string>& portNames) 
 void TfrmOstrelLoader::ShowConverterProblems() {
   const std::vector<std::string> lines = ports::ProblemLines(FConverterProblems);
   const int shown = lblConverterProblem.Visible() ? lblConverterProblem.Bounds().height : 0;
-  const int wanted =
-      lines.empty() ? 0 : kProblemPadding + kProblemLineHeight * static_cast<int>(lines.size());
-  lblConverterProblem.SetCaption(StripCaption(lines));
+  const std::string caption = StripCaption(lines);
+  const int wanted = lines.empty() ? 0
+                                   : kProblemPadding + lblConverterProblem.TextHeight(
+                                                           caption, lblConverterProblem.Bounds().width);
+  lblConverterProblem.SetCaption(caption);
   if (wanted == shown) return;
   // The strip is laid out below pnl3 as the client height changes, so it takes its
   // height and visibility first; the controls above it keep their places.

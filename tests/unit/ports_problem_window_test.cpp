@@ -132,8 +132,11 @@ TEST_CASE("several converters without a port: two said, more counted, the strip'
   f.os.usbDevices = {DriverlessCh340("2"), DriverlessCh340("3")};
   f.DevicesChanged();
   CHECK_EQ(f.w.lblConverterProblem.Caption(), kRefused + "\nand 2 more converters without a working port");
-  CHECK_EQ(f.w.ClientHeight() - height, two);
-  CHECK_EQ(f.w.lblConverterProblem.Bounds().height, two);
+  // As tall as its text measures at its width, whatever the number of lines.
+  const tk::Label& strip = f.w.lblConverterProblem;
+  const int measured = 6 + strip.TextHeight(strip.Caption(), strip.Bounds().width);
+  CHECK_EQ(f.w.ClientHeight() - height, measured);
+  CHECK_EQ(strip.Bounds().height, measured);
 
   f.os.devices.clear();
   f.os.usbDevices.clear();
