@@ -35,9 +35,9 @@ set(OSTREL_MINGW_CXX_INCLUDE ${OSTREL_MINGW_GCC_DIR}/include/c++)
 # as with GCC (at -O1, each took 2.7 times as long to compile).
 set(CMAKE_CXX_FLAGS_INIT
     "-D__GXX_TYPEINFO_EQUALITY_INLINE=0 -isystem ${OSTREL_MINGW_CXX_INCLUDE} -isystem ${OSTREL_MINGW_CXX_INCLUDE}/${OSTREL_MINGW_TRIPLE}")
-# The MinGW assembler and linker (GNU ld: the size options of cmake/windows.cmake are
-# written for it), and the folder of libstdc++ and libgcc.
-set(OSTREL_MINGW_LINK_FLAGS "-B /usr/bin/${OSTREL_MINGW_TRIPLE}- -fuse-ld=bfd -L${OSTREL_MINGW_GCC_DIR}")
+# The MinGW assembler, LLVM's linker as in the GCC builds (cmake/mingw-w64-lld.cmake says
+# why), and the folder of libstdc++ and libgcc.
+set(OSTREL_MINGW_LINK_FLAGS "-B /usr/bin/${OSTREL_MINGW_TRIPLE}- -fuse-ld=lld -L${OSTREL_MINGW_GCC_DIR}")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "${OSTREL_MINGW_LINK_FLAGS}")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "${OSTREL_MINGW_LINK_FLAGS}")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "${OSTREL_MINGW_LINK_FLAGS}")

@@ -67,27 +67,24 @@ if(BUILD_TESTING)
   endforeach()
 endif()
 
-# The shipped exe is small (goal: 300 KB stripped, static runtime included): its code
+# The shipped exe is small (at most 290 KB, 340 KB for the 32-bit one, static runtime
+# included: tests/packaging/shipped_exe_test.sh): its code
 # is optimised for size, which costs nothing measurable here (the scan waits on the
 # registry, the INI rewrite on the disk), and unreferenced functions are dropped at
-# link time. std::terminate goes straight to abort: the dispatch point catches every
-# error, a window program has no console for the default handler's message, and that
-# handler alone pulls about 60 KB of name demangling into the exe. No run-time type
-# information: the program asks no object its type (the win32 back-end knows its peers'
+# link time (by lld: cmake/mingw-w64-lld.cmake). std::terminate goes straight to abort
+# (app/runtime/terminate.cpp): the dispatch point catches every error, a window program
+# has no console for the default handler's message, and that handler alone pulls about
+# 60 KB of name demangling into the exe. No run-time type information: the program asks no object its type (the win32 back-end knows its peers'
 # kinds), and the names that std::function's targets would carry were 8 KB; the
 # exceptions keep theirs. Function-local statics without thread guards: the program runs
 # on its one thread. -Oz over -Os: 3 KB less. The link keeps no symbol table: the exe
 # it writes is the one the packages ship and the benchmark measures.
 set(OSTREL_SIZE_OPTIONS $<$<CONFIG:Release,MinSizeRel>:-Oz -ffunction-sections -fdata-sections -fno-rtti -fno-threadsafe-statics>)
-# 32-bit Windows names C symbols with a leading underscore.
-if(CMAKE_SIZEOF_VOID_P EQUAL 4)
-  set(OSTREL_TERMINATE_HANDLER __ZN9__gnu_cxx27__verbose_terminate_handlerEv)
-  set(OSTREL_ABORT _abort)
-  set(OSTREL_HIGH_ENTROPY "")
-else()
-  set(OSTREL_TERMINATE_HANDLER _ZN9__gnu_cxx27__verbose_terminate_handlerEv)
-  set(OSTREL_ABORT abort)
+# High-entropy addresses are a 64-bit program's.
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   set(OSTREL_HIGH_ENTROPY -Wl,--high-entropy-va)
+else()
+  set(OSTREL_HIGH_ENTROPY "")
 endif()
 # How the program's own exe is compiled and linked, beyond the static runtime above:
 # a function so that the benchmark's empty window is built exactly alike.
@@ -96,8 +93,11 @@ function(ostrel_program_build_options target)
     return()
   endif()
   target_compile_options(${target} PRIVATE ${OSTREL_SIZE_OPTIONS})
+  # An object of the exe's own, so that the runtime's handler of that name is never
+  # taken from libstdc++.
+  target_sources(${target} PRIVATE $<$<CONFIG:Release,MinSizeRel>:${CMAKE_SOURCE_DIR}/app/runtime/terminate.cpp>)
   target_link_options(${target} PRIVATE -municode
-    $<$<CONFIG:Release,MinSizeRel>:-s -Wl,--gc-sections -Wl,--defsym,${OSTREL_TERMINATE_HANDLER}=${OSTREL_ABORT}>
+    $<$<CONFIG:Release,MinSizeRel>:-s -Wl,--gc-sections>
     # Address-space randomisation (with high-entropy addresses, which only a 64-bit
     # program has), and DEP. Recent MinGW linkers set these by default; saying so keeps
     # them on with older ones.

@@ -57,13 +57,13 @@ if(BUILD_TESTING)
   find_program(OSTREL_PACKAGE_OBJDUMP NAMES ${CMAKE_OBJDUMP} x86_64-w64-mingw32-objdump objdump)
   find_program(OSTREL_PACKAGE_OBJDUMP_X86 NAMES i686-w64-mingw32-objdump objdump)
   set(tests ${CMAKE_SOURCE_DIR}/tests/packaging)
+  # The limits leave room for a few releases' features, not for what the link drops: the
+  # 32-bit exe's is higher because its code is larger and its DWARF unwind tables
+  # (.eh_frame) take more than the 64-bit exe's .pdata and .xdata.
   add_test(NAME unit.shipped_exe COMMAND bash ${tests}/shipped_exe_test.sh ${OSTREL_PORTABLE_X64}
-                                         $<TARGET_FILE:OstrelUSBLoader> ${OSTREL_PACKAGE_OBJDUMP})
-  # The 32-bit exe is over the 300 KB goal (366.5 KB: its DWARF unwind tables, .eh_frame,
-  # take 82 KB where the 64-bit exe's .pdata and .xdata take 39 KB, and its code is 25 KB
-  # larger): its size is reported.
+                                         $<TARGET_FILE:OstrelUSBLoader> ${OSTREL_PACKAGE_OBJDUMP} 290)
   add_test(NAME unit.shipped_exe_x86 COMMAND bash ${tests}/shipped_exe_test.sh ${OSTREL_PORTABLE_X86}
-                                             ${OSTREL_EXE_X86} ${OSTREL_PACKAGE_OBJDUMP_X86} --size-reported)
+                                             ${OSTREL_EXE_X86} ${OSTREL_PACKAGE_OBJDUMP_X86} 340)
   add_test(NAME unit.installer_contents COMMAND bash ${tests}/installer_contents_test.sh ${OSTREL_INSTALLER}
                                                 $<TARGET_FILE:OstrelUSBLoader> ${OSTREL_EXE_X86})
   set_tests_properties(unit.shipped_exe unit.shipped_exe_x86 unit.installer_contents PROPERTIES LABELS unit

@@ -46,7 +46,7 @@ size=$(stat -c %s "$exe")
 dlls=$($objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' | sort -f | tr '\n' ' ')
 symbols=$($objdump -t "$exe" | grep -q 'no symbols' && echo none || echo "present (not what ships)")
 printf '| %-34s | %12.1f | %12s | %-4s | %7s | %-22s | %4s |\n' "exe size, as shipped, static" \
-  "$(awk -v b="$size" 'BEGIN { print b / 1024 }')" "-" "KB" "-" "<= 300 KB" "1"
+  "$(awk -v b="$size" 'BEGIN { print b / 1024 }')" "-" "KB" "-" "<= 290 KB" "1"
 echo "  $size bytes; symbols: $symbols; DLLs it loads: $dlls"
 echo "  (a DLL beyond the Windows system DLLs would be listed above, e.g. libstdc++-6.dll)"
 

@@ -7,6 +7,8 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ wine64 wine fonts-wine xvfb g++-mingw-w64-x86-64
   binutils-mingw-w64-x86-64 xdotool imagemagick socat x11-utils nsis clang clang-tidy-22)
+# LLVM's linker links every Windows program (cmake/mingw-w64-lld.cmake says why).
+packages+=(lld)
 # The MSI package for managed machines: wixl builds it, msiinfo reads its tables back.
 packages+=(wixl msitools)
 # 7z reads the NSIS installer back, to check the exes it carries.

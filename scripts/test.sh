@@ -92,13 +92,9 @@ cmake --build build/windows-x86 -j "$jobs" --target "${x86_tests[@]}"
 cmake --build build/windows -j "$jobs"
 
 # Clang builds only what its tests below run.
-# GNU ld says "duplicate section ... has different size" for every type name that both
-# Clang's objects and GCC's libstdc++ define (the same text, laid out differently): not
-# a fault, and not one that ld lets be turned off, so those lines are left out.
 step "Building with Clang (native: build/native-clang, Windows: build/windows-clang)"
 cmake --build build/native-clang -j "$jobs"
-cmake --build build/windows-clang -j "$jobs" --target unit_tests execute_e2e 2>&1 |
-  { grep -v -E "duplicate section .* has different size" || true; }
+cmake --build build/windows-clang -j "$jobs" --target unit_tests execute_e2e
 
 # The fuzzers run one process at a time and need nothing else: in the background at a
 # lower priority, a fixed number of inputs each (about the work of 20 s each on an idle

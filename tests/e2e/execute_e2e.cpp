@@ -1,7 +1,10 @@
 // The execution path of the real program under Wine: with one port and auto-execute on
 // it rewrites the INI file, keeps the old bytes in both backups, starts the served
 // program with the configuration name in double quotes and ends; an INI file that
-// another program holds gives the save-failure box, and the program stays usable; a
+// another program holds gives the save-failure box, and the program stays usable (the
+// write's error is thrown and caught inside the window's dispatch, through the
+// FunctionRef thunks of the click's handler and of the held-file retries: the case runs
+// in the 64- and the 32-bit exe, whose unwind records the link must keep); a
 // served program that cannot start is reported with the system's reason and the
 // program stays; an INI file without a port line asks before anything is started.
 #include <chrono>
@@ -128,7 +131,9 @@ TEST_CASE("one port and auto-execute on: INI rewritten, both backups old, the se
   }
 }
 
-TEST_CASE("an INI file held by another program: the failure box, then Execute works once it is free") {
+TEST_CASE(
+    "an INI file held by another program: the error thrown through the handler's thunks is the "
+    "failure box, then Execute works once it is free") {
   Session session("execute-locked");
   PrepareFiles("0");  // auto-execute off: the user presses Execute
   Process& program = session.Start();

@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # The exe that users receive, taken out of a portable zip: the very bytes the build
-# wrote (so the size the benchmark reports is the size that ships), at most 300 KB, no
-# symbol table, no debugging sections. Prints its size and sections, so that a change
-# that makes it grow shows which section grew.
-# Usage: shipped_exe_test.sh ZIP BUILT_EXE OBJDUMP [--size-reported]
-#   --size-reported: the 300 KB is a goal this exe does not meet yet (the 32-bit one):
-#   its size against it is printed, and only the other checks can fail.
+# wrote (so the size the benchmark reports is the size that ships), at most LIMIT_KB
+# kilobytes, no symbol table, no debugging sections. Prints its size and sections, so
+# that a change that makes it grow shows which section grew.
+# Usage: shipped_exe_test.sh ZIP BUILT_EXE OBJDUMP LIMIT_KB
 set -uo pipefail
-zip=$(realpath "${1:?usage: shipped_exe_test.sh ZIP BUILT_EXE OBJDUMP}")
-built=${2:?usage: shipped_exe_test.sh ZIP BUILT_EXE OBJDUMP}
-objdump=${3:?usage: shipped_exe_test.sh ZIP BUILT_EXE OBJDUMP}
+usage="usage: shipped_exe_test.sh ZIP BUILT_EXE OBJDUMP LIMIT_KB"
+zip=$(realpath "${1:?$usage}")
+built=${2:?$usage}
+objdump=${3:?$usage}
+limit_kb=${4:?$usage}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/shipped-exe.XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
@@ -29,13 +29,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/../support/checks.sh"
 check "the zip's exe is the exe as built" cmp -s "$exe" "$built"
 contents=$(cd "$work" && find . -type f | sort | tr '\n' ' ')
 check "the zip holds the exe and its readme only ($contents)" test "$contents" = "./OstrelUSBLoader.exe ./README.txt "
-# 300 KB with the static C and C++ runtimes inside: a small program stays small.
-limit=$((300 * 1024))
-if [ "${4:-}" = --size-reported ]; then
-  echo "size goal 300 KB ($limit bytes): $([ "$size" -le "$limit" ] && echo met || echo "missed by $((size - limit)) bytes")"
-else
-  check "at most $limit bytes (300 KB)" test "$size" -le "$limit"
-fi
+# With the static C and C++ runtimes inside: a small program stays small.
+limit=$((limit_kb * 1024))
+check "at most $limit bytes ($limit_kb KB)" test "$size" -le "$limit"
 check "no symbol table" grep -q 'no symbols' <<<"$symbols"
 debug=$(awk '/^ *[0-9]+ /{ print $2 }' <<<"$sections" | grep -E '^(\.debug|\.zdebug|/[0-9])' | tr '\n' ' ')
 check "no debugging sections (${debug:-none})" test -z "$debug"
