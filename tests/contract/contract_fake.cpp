@@ -1,6 +1,9 @@
 // Runs the contract table against the in-memory services, with fixtures made by
 // setting the fake's state directly.
 #include <algorithm>
+#include <memory>
+#include <string>
+#include <utility>
 
 #include "contract/contract.h"
 #include "platform/fake/fake_platform.h"
@@ -42,10 +45,10 @@ class FakeSubject : public contract::Subject {
   }
   std::shared_ptr<void> DenyWriting(const std::string& path) override {
     Get(path).noWriteRights = true;
-    const auto allow = [this, path] {
+    auto allow = [this, path] {
       if (auto* f = fake_.Find(path)) f->noWriteRights = false;
     };
-    return std::make_shared<os::ScopeExit<decltype(allow)>>(allow);
+    return std::make_shared<os::ScopeExit<decltype(allow)>>(std::move(allow));
   }
 
   std::shared_ptr<void> HoldElsewhere(const std::vector<std::string>& paths, Sharing sharing,

@@ -9,6 +9,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "contract/contract.h"
@@ -17,6 +18,7 @@
 #include "e2e/win32/devices.h"
 #include "platform/scope_exit.h"
 #include "platform/win32/handle.h"
+#include "platform/win32/system_function.h"
 #include "platform/win32/win32_platform.h"
 #include "support/testkit.h"
 
@@ -265,8 +267,7 @@ class Win32Subject : public contract::Subject {
   // and for its attributes. Nothing on Windows, or where chattr is refused.
   std::shared_ptr<void> DenyWriting(const std::string& path) override {
     using UnixNameFn = char*(CDECL*)(const wchar_t*);
-    const auto unixName = reinterpret_cast<UnixNameFn>(reinterpret_cast<void*>(
-        ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    const auto unixName = os::win32::SystemFunction<UnixNameFn>(L"kernel32.dll", "wine_get_unix_file_name");
     if (!unixName) return nullptr;
     char* name = unixName(W(path).c_str());
     if (!name) return nullptr;
@@ -274,8 +275,14 @@ class Win32Subject : public contract::Subject {
     ::HeapFree(::GetProcessHeap(), 0, name);
     const auto sealed = reliability::RunUnix("chattr +i '" + unixPath + "'");
     if (!sealed || sealed->first != 0) return nullptr;
-    const auto allow = [unixPath] { reliability::RunUnix("chattr -i '" + unixPath + "'"); };
-    return std::make_shared<os::ScopeExit<decltype(allow)>>(allow);
+    auto allow = [unixPath] {
+      // A clear that fails only leaves the flag behind; no error may leave the token's end.
+      try {
+        reliability::RunUnix("chattr -i '" + unixPath + "'");
+      } catch (...) {  // NOLINT(bugprone-empty-catch)
+      }
+    };
+    return std::make_shared<os::ScopeExit<decltype(allow)>>(std::move(allow));
   }
 
   bool WaitCursorShown() override { return ::GetCursor() == ::LoadCursorW(nullptr, IDC_WAIT); }

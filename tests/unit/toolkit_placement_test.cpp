@@ -32,7 +32,7 @@ TEST_CASE("a window is centred on the work area and never starts off it") {
 TEST_CASE("a window that grows stays inside its work area, moving up rather than leaving it") {
   const tk::Rect work{0, 0, 1024, 728};  // a taskbar of 40 below
   struct Case {
-    const char* name;
+    const char* name = nullptr;
     tk::Rect window;
     tk::Point at;
   } cases[] = {
