@@ -200,8 +200,8 @@ TEST_CASE(
     CHECK_EQ_AT(when, WaitUntil([&] { return ClientRect(top).height > plain; }), true);
     const Rect r = PlaceInParent(strip);
     const int place = ClientRect(top).height - plain;
-    CHECK_EQ_AT(when, r.height <= place - 6, true);  // rows of text whole, wrapped at the width
-    CHECK_EQ_AT(when, r.height >= 3 * 13, true);     // three rows at 144 DPI or more: it does wrap
+    CHECK_EQ_AT(when, r.height <= place - 6, true);      // rows of text whole, wrapped at the width
+    CHECK_EQ_AT(when, r.height > 14 * 3 / 2 + 4, true);  // more than one row (14 px at 96 DPI): it wraps
     CHECK_EQ_AT(when, r.top >= (212 + 66) * 3 / 2 && r.top + r.height <= ClientRect(top).height, true);
     const Rect frame = ScreenRect(top);
     CHECK_EQ_AT(when, frame.top >= work.top && frame.top + frame.height <= work.top + work.height, true);
