@@ -78,8 +78,10 @@ class TfrmOstrelLoader : public tk::Form {
   tk::Timer tmrNoSerial;
   tk::Timer tmrAutoScan;
   tk::Timer tmr1sec;
-  // Waits for a burst of device changes to end before the devices are looked at again.
+  // Waits for a burst of device changes to end (250 ms of quiet) before the devices are
+  // looked at again, but no longer than 1 s from the burst's first message.
   tk::Timer tmrDeviceChange;
+  tk::Timer tmrDeviceChangeLatest;
   // Rescans as soon as the registry's list of serial ports changes (ports/port_watch.cpp).
   tk::KeyWatch wchPorts{*this, "wchPorts"};
 

@@ -143,6 +143,11 @@ DeviceIdentity IdentityOf(const os::PortDevice& device) {
   return identity;
 }
 
+bool IsUsbConverter(const std::string& instanceId, std::uint32_t removalPolicy) {
+  if (removalPolicy == os::kRemovalExpectNone) return false;
+  return StartsWithCaseBlind(instanceId, "USB\\") || StartsWithCaseBlind(instanceId, "FTDIBUS\\");
+}
+
 std::vector<PortInfo> DescribePorts(const std::vector<std::string>& portNames,
                                     const std::vector<os::PortDevice>& devices) {
   std::vector<PortInfo> ports;
@@ -155,6 +160,7 @@ std::vector<PortInfo> DescribePorts(const std::vector<std::string>& portNames,
       for (const os::PortDevice& device : devices) {
         if (!SameText(device.portName, name)) continue;
         info.known = true;
+        info.converter = IsUsbConverter(device.instanceId, device.removalPolicy);
         info.description = DescribeDevice(device);
         info.identity = IdentityOf(device);
         info.identity.portName = name;

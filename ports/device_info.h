@@ -2,6 +2,7 @@
 // converter again in any USB socket, and which listed ports match a remembered one.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -56,12 +57,19 @@ bool IsHex4(const std::string& text);
 // when it carries none.
 std::string SerialOf(const std::string& instanceId);
 
+// Whether a device is a USB converter plugged into the machine: enumerated by USB or by
+// the FTDI bus driver (an instance id beginning "USB\" or "FTDIBUS\"), and not one
+// Windows says is built in (removal policy "no removal": a laptop's own WWAN modem is
+// enumerated by USB too). On-board, PCI, Bluetooth and virtual ports never are.
+bool IsUsbConverter(const std::string& instanceId, std::uint32_t removalPolicy);
+
 // One listed port as the window shows it.
 struct PortInfo {
   std::string name;         // the port name as listed
   std::string description;  // empty when no device claims the port
   DeviceIdentity identity;  // its portName is the listed name
   bool known = false;       // a device claims the port (its description may be empty)
+  bool converter = false;   // that device IsUsbConverter
 };
 
 // Each listed name with the first device whose PortName is that name (compared

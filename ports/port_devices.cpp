@@ -65,14 +65,19 @@ void TfrmOstrelLoader::ShowConverterProblems() {
 }
 
 // Windows says this for every device added or removed, several times for one plug; one
-// look after the burst is enough, and the port list itself has its own watch.
+// look after the burst is enough, and the port list itself has its own watch. A device
+// that keeps re-enumerating would postpone that look for as long as it does, so the
+// first message of a burst also sets the latest time for it.
 void TfrmOstrelLoader::FormDeviceChange(tk::Control*) {
+  if (!tmrDeviceChangeLatest.Enabled()) tmrDeviceChangeLatest.SetEnabled(true);
   tmrDeviceChange.SetEnabled(false);
   tmrDeviceChange.SetEnabled(true);
 }
 
+// The quiet after a burst, or its latest time: either one ends the burst.
 void TfrmOstrelLoader::tmrDeviceChangeTimer(tk::Control*) {
   tmrDeviceChange.SetEnabled(false);
+  tmrDeviceChangeLatest.SetEnabled(false);
   ScanPorts(true);
 }
 

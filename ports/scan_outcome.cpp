@@ -76,11 +76,14 @@ ScanOutcome DecideScan(const ScanFacts& facts) {
     // only while that port is the one selected, since Execute writes the selected one;
     // and never while a converter is plugged in without its port.
     oneOfMany = count > 1 && usedLast && canArm && !facts.converterWithoutPort;
-    // A lone port that is plainly another device (a Bluetooth link, another model)
-    // than the converter remembered is not the one-port case: the converter may be
-    // plugged in without its port. A port without a device entry proves nothing.
+    // A lone port that is plainly no converter (a Bluetooth link, an on-board port, a
+    // modem) while a converter is remembered is not the one-port case: the converter may
+    // be plugged in without its port. A lone USB converter of any model is the one meant
+    // (a second one, or a lost one replaced), and a port without a device entry proves
+    // nothing.
     const bool known = at < facts.devices.size() && facts.devices[at].known;
-    const bool notTheConverter = count == 1 && canArm && !usedLast && known;
+    const bool notTheConverter =
+        count == 1 && canArm && !usedLast && known && !facts.devices[at].converter;
     const LastUse use = usedLast          ? (canArm ? LastUse::Converter : LastUse::Port)
                         : notTheConverter ? LastUse::NotConverter
                                           : LastUse::None;

@@ -63,12 +63,13 @@ enum class LastUse {
   None,          // nothing to say: no memory, or one of several other ports
   Converter,     // the remembered converter
   Port,          // the remembered port name (a memory without a device)
-  NotConverter,  // the one port listed is a known device, and not the remembered one
+  NotConverter,  // the one port listed is a known device, and no USB converter
 };
 
 // "COM7: USB-SERIAL CH340", with ", the converter used last" or ", the port used last";
 // the name alone when the port has no device entry; "COM3: not the converter used last;
-// Execute uses it anyway" in place of the device for a lone other device.
+// Execute uses it anyway" in place of the device for a lone device that is no USB
+// converter.
 std::string SelectionText(const std::string& port, const std::string& description, LastUse use);
 
 }  // namespace ports

@@ -379,7 +379,8 @@ TEST_CASE("the version history lists every release newest first, each with its c
   }
   const std::vector<std::string> expected = {
       // The newest entry is this release, by the number the version resource carries.
-      std::string("v ") + OSTREL_VERSION_TEXT + " - 17/12/26",
+      std::string("v ") + OSTREL_VERSION_TEXT + " - 18/12/26",
+      "v 0.9.1.0 - 17/12/26",
       "v 0.9 - 28/9/13",
       "v 0.8 - 9/9/13",
       "v 0.7 - 2/9/13",

@@ -225,6 +225,27 @@ TEST_CASE("devices are looked at on start-up, F5, the rescan button, a new list 
   CHECK_EQ(looks(), 5);
 }
 
+TEST_CASE("a device that keeps changing is looked at no later than 1 s after a burst's first message") {
+  ConverterFixture f;
+  f.Plug({"COM3"});
+  f.Start();
+  const int atStart = f.os.deviceListings;
+  const std::uint64_t start = f.app.Now();
+  // Windows' word every 200 ms for 3 s, never 250 ms of quiet: the looks after each
+  // second of the burst, none before the first second is over.
+  std::string looks;
+  for (int i = 0; i < 15; ++i) {
+    f.w.UserDeviceChange();
+    f.app.Advance(200);
+    looks += std::to_string(f.os.deviceListings - atStart);
+  }
+  CHECK_EQ(f.app.Now() - start, std::uint64_t{3000});
+  CHECK_EQ(looks, std::string("000011111222223"));
+  // The burst over, nothing more is owed.
+  f.app.Advance(2000);
+  CHECK_EQ(f.os.deviceListings - atStart, 3);
+}
+
 TEST_CASE("a failing device lookup shows the names alone, raises no box and stops no scan") {
   ConverterFixture f;
   f.os.AddFile(kMemory, kCh340Memory);

@@ -1,5 +1,6 @@
 // The listed ports' device descriptions and identities, and which ports the remembered
 // converter matches.
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -179,11 +180,38 @@ TEST_CASE("listed ports are tied to their devices by port name, letter case asid
   CHECK_EQ(got[3].description, "");
   CHECK_EQ(ShowIdentity(got[3].identity), ShowIdentity({"", "", "", ""}));
 
+  CHECK(got[0].converter);
+  CHECK(!got[1].converter);
+  CHECK(!got[2].converter);
+
   CHECK(ports::DescribePorts({}, devices).empty());
   const std::vector<ports::PortInfo> bare = ports::DescribePorts({"COM1", "COM2"}, {});
   REQUIRE(bare.size() == 2u);
   CHECK_EQ(bare[1].name, "COM2");
   CHECK_EQ(bare[1].description, "");
+}
+
+TEST_CASE("a USB converter is enumerated by USB or the FTDI bus, and not built in") {
+  struct Row {
+    const char* instanceId;
+    std::uint32_t removalPolicy;
+    bool converter;
+  };
+  const Row rows[] = {
+      {"USB\\VID_1A86&PID_7523\\5&1A2B3C4D&0&1", os::kRemovalUnknown, true},
+      {"usb\\vid_067b&pid_2303\\6&1f", 3, true},  // surprise removal: plugged in
+      {"FTDIBUS\\VID_0403+PID_6001+A50285BIA\\0000", os::kRemovalUnknown, true},
+      {"USB\\VID_8087&PID_095A&MI_02\\6&2C3D", os::kRemovalExpectNone, false},  // a laptop's own modem
+      {"ACPI\\PNP0501\\1", os::kRemovalUnknown, false},
+      {"PCI\\VEN_8086&DEV_A13D\\3&11583659&0&B3", os::kRemovalUnknown, false},
+      {"BTHENUM\\{00001101-0000-1000-8000-00805F9B34FB}_LOCALMFG&0000\\7&2F1E", 2, false},
+      {"ROOT\\PORTS\\0000", os::kRemovalUnknown, false},
+      {"USBSTOR\\DISK&VEN_X\\1", os::kRemovalUnknown, false},  // "USB" alone is not the enumerator
+      {"", os::kRemovalUnknown, false},
+  };
+  for (const Row& r : rows) {
+    CHECK_EQ_AT(r.instanceId, ports::IsUsbConverter(r.instanceId, r.removalPolicy), r.converter);
+  }
 }
 
 TEST_CASE("the remembered converter matches by serial, else by model, else by port name") {

@@ -32,7 +32,8 @@ std::string Join(const Names& names) {
 }
 
 // Each port's device, as the lookup gives them: the converter's identity for the ports
-// named in `matches`, another device's for the rest; each described by `descriptions`
+// named in `matches` (a USB converter), another device's (no USB converter) for the
+// rest; each described by `descriptions`
 // when given (fewer descriptions: fewer devices known). The memory of the converter used
 // last: that device when `device` (vendor and product, which may arm the count among
 // several ports); else the one port name in `matches`; else none.
@@ -45,6 +46,7 @@ void Remember(ScanFacts& facts, const Names& matches, bool device, const Names* 
     const bool match = std::find(matches.begin(), matches.end(), name) != matches.end();
     ports::PortInfo info{name, descriptions ? (*descriptions)[i] : "", match ? converter : other, true};
     info.identity.portName = name;
+    info.converter = match;
     facts.devices.push_back(info);
   }
   if (device) {
@@ -239,11 +241,14 @@ TEST_CASE("the outcome over ports, files, the box and the converter used last") 
   }
 }
 
-TEST_CASE("a converter without its port, or a lone port that is another device, arms no count") {
+TEST_CASE("a converter without its port, or a lone port that is no converter, arms no count") {
+  // What the ports' devices are: none known, known and no USB converter (Bluetooth,
+  // on-board), or a USB converter that is not the one remembered.
+  enum Device { kNone, kOther, kConverter };
   struct Row {
     const char* what;
     Names ports;
-    bool known;  // the ports have device entries
+    Device device;
     Names matches;
     bool canArm;
     bool withoutPort;  // a converter is plugged in without a working port
@@ -255,13 +260,16 @@ TEST_CASE("a converter without its port, or a lone port that is another device, 
   };
   // clang-format off
   const Row rows[] = {
-      {"a broken converter beside one listed port", {"COM3"}, true, {}, false, true, false, "off", true, "off"},
-      {"a broken converter beside one port without device entry", {"COM3"}, false, {}, false, true, false, "off", true, "off"},
-      {"a broken converter beside the converter among others", {"COM3", "COM7"}, true, {"COM7"}, true, true, false, "off", true, "on"},
-      {"the converter remembered, a lone other device", {"COM3"}, true, {}, true, false, false, "off", true, "off"},
-      {"the converter remembered, a lone port without device entry", {"COM3"}, false, {}, true, false, true, "on", false, "off"},
-      {"the converter remembered and alone", {"COM7"}, true, {"COM7"}, true, false, true, "on", false, "off"},
-      {"a port name remembered, a lone other device", {"COM3"}, true, {}, false, false, true, "on", false, "off"},
+      {"a broken converter beside one listed port", {"COM3"}, kOther, {}, false, true, false, "off", true, "off"},
+      {"a broken converter beside one port without device entry", {"COM3"}, kNone, {}, false, true, false, "off", true, "off"},
+      {"a broken converter beside a lone converter of another model", {"COM4"}, kConverter, {}, true, true, false, "off", true, "off"},
+      {"a broken converter beside the converter among others", {"COM3", "COM7"}, kOther, {"COM7"}, true, true, false, "off", true, "on"},
+      {"the converter remembered, a lone Bluetooth or on-board port", {"COM3"}, kOther, {}, true, false, false, "off", true, "off"},
+      {"the converter remembered, a lone converter of another model", {"COM4"}, kConverter, {}, true, false, true, "on", false, "off"},
+      {"the converter remembered, a lone port without device entry", {"COM3"}, kNone, {}, true, false, true, "on", false, "off"},
+      {"the converter remembered and alone", {"COM7"}, kOther, {"COM7"}, true, false, true, "on", false, "off"},
+      {"a port name remembered, a lone other device", {"COM3"}, kOther, {}, false, false, true, "on", false, "off"},
+      {"a port name remembered, a lone converter", {"COM4"}, kConverter, {}, false, false, true, "on", false, "off"},
   };
   // clang-format on
   for (const Row& r : rows) {
@@ -270,8 +278,9 @@ TEST_CASE("a converter without its port, or a lone port that is another device, 
     facts.exeExists = facts.iniExists = true;
     facts.autoExecuteChecked = true;
     facts.converterWithoutPort = r.withoutPort;
-    const Names descriptions(r.known ? r.ports.size() : 0, "a device");
+    const Names descriptions(r.device != kNone ? r.ports.size() : 0, "a device");
     Remember(facts, r.matches, r.canArm, &descriptions);
+    for (ports::PortInfo& info : facts.devices) info.converter = info.converter || r.device == kConverter;
     if (!r.canArm && r.matches.empty()) facts.remembered = ports::DeviceIdentity{"", "", "", "COM9"};
     const ScanOutcome out = DecideScan(facts);
     CHECK_EQ_AT(r.what, out.armed, r.armed);
@@ -333,6 +342,15 @@ TEST_CASE("the selected port's text and the box's details: the name, the device,
     // The box shows each known device beside its port.
     CHECK_EQ_AT(r.what, Join(out.details), Join(r.descriptions));
   }
+
+  // A lone converter of another model than the one remembered is the one meant: it is
+  // called as any port is.
+  ScanFacts facts;
+  facts.ports = {"COM4"};
+  const Names description = {"USB Serial Port"};
+  Remember(facts, {}, true, &description);
+  facts.devices.front().converter = true;
+  CHECK_EQ(DecideScan(facts).selectionText, std::string("COM4: USB Serial Port"));
 }
 
 TEST_CASE("a listing error empties the box and stops everything; it is shown once while it persists") {
