@@ -1,7 +1,7 @@
 // The devices: those behind the listed ports and the converters plugged in without a
 // working port, looked at when the port list changes, at start-up, on the user's
-// rescan and after Windows says devices came or went; and the converter used last,
-// read again with them and saved after a successful Execute.
+// rescan and after Windows says devices came or went; and the kit of converters used
+// before, read again with them and updated after a successful Execute.
 #include <string>
 #include <vector>
 
@@ -38,12 +38,13 @@ void TfrmOstrelLoader::LookAtDevices(const std::vector<std::string>& portNames) 
                            : std::vector<ports::ConverterProblem>();
   ShowConverterProblems();
 
-  // Another copy of the program may have remembered a converter since: whenever the
-  // devices are looked at the memory may matter, and one small file costs next to
-  // nothing beside the device listings.
-  ports::DeviceIdentity memory;
-  const bool remembered = ports::LoadConverterMemory(FPlatform, FConfigDir, memory);
-  FConverterMemory = remembered ? std::optional<ports::DeviceIdentity>(memory) : std::nullopt;
+  // Another copy of the program may have remembered a converter since, or the user may
+  // have edited the kit: whenever the devices are looked at the memory may matter, and
+  // one small file costs next to nothing beside the device listings.
+  ports::ConverterKit kit;
+  FConverterMemory = ports::LoadConverterMemory(FPlatform, FConfigDir, kit)
+                         ? ports::KitIdentities(kit)
+                         : std::vector<ports::DeviceIdentity>();
 }
 
 void TfrmOstrelLoader::ShowConverterProblems() {
@@ -86,7 +87,13 @@ void TfrmOstrelLoader::RememberConverter(os::HeldFileWait& wait) {
   if (index < 0 || index >= static_cast<int>(FPortInfos.size())) return;
   try {
     EnsureConfigDir();
-    ports::SaveConverterMemory(wait, FConfigDir, FPortInfos[static_cast<size_t>(index)].identity);
+    // The file as it is now, not as the last look found it: another copy of the program
+    // may have added a converter since, or the user forgotten one.
+    ports::ConverterKit kit;
+    if (!ports::LoadConverterMemory(FPlatform, FConfigDir, kit)) kit.clear();
+    const std::string now = ports::UsedText(FPlatform.Now());
+    kit = ports::WithConverterUsed(kit, FPortInfos[static_cast<size_t>(index)].identity, now);
+    ports::SaveConverterMemory(wait, FConfigDir, kit);
   } catch (...) {  // NOLINT(bugprone-empty-catch)
     // No folder to remember it in, on the way out where nothing is shown: the next Execute tries again.
   }

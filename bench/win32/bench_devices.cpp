@@ -1,7 +1,7 @@
 // The device lookup (ListPortDevices and DescribePorts) at 1, 8 and 64 ports, with as
 // many Ports-class devices made through SetupAPI and removed again afterwards; and one
-// whole look at the devices (both listings and the converters without a port) among
-// 10, 100 and 1000 present USB devices.
+// whole look at the devices (both listings, the converters without a port and the
+// converter memory read beside them) among 10, 100 and 1000 present USB devices.
 #include "bench_devices.h"
 
 #include <cstdio>
@@ -11,6 +11,7 @@
 #include "bench_stats.h"
 #include "e2e/win32/devices.h"
 #include "platform/win32/win32_platform.h"
+#include "ports/converter_memory.h"
 #include "ports/device_info.h"
 #include "ports/port_problems.h"
 
@@ -73,6 +74,16 @@ void RunDeviceFigures(int samples) {
 
 void RunLookFigures(int samples) {
   os::Win32Platform platform;
+  // The memory is read with every look, from a folder of the bench's own run.
+  std::string folder;
+  if (!platform.GetEnv("TEMP", folder)) folder = ".";
+  // A full kit, as a technician's bag may give it.
+  ports::ConverterKit kit;
+  for (int i = 0; i < static_cast<int>(ports::kKitSize); ++i) {
+    kit.push_back({{"0403", "6001", "KIT" + Hex(i), "COM" + std::to_string(20 + i)}, "2026-12-18 09:30"});
+  }
+  os::HeldFileWait wait(platform);
+  ports::SaveConverterMemory(wait, folder, kit);
   for (int count : {10, 100, 1000}) {
     // A laptop's USB devices are mostly not converters (hubs, a camera, a reader);
     // one in ten here is a converter without its driver, so that each rule is walked.
@@ -89,8 +100,8 @@ void RunLookFigures(int samples) {
       wanted.problemCode = converter ? 28 : 0;
       devices.push_back(e2e::CreateDevice(wanted));
     }
-    std::vector<double> times;
-    size_t found = 0;
+    std::vector<double> times, reading;
+    size_t found = 0, remembered = 0;
     for (int run = 0; run < samples; ++run) {
       const double start = NowMs();
       std::vector<os::PortDevice> ports;
@@ -98,10 +109,20 @@ void RunLookFigures(int samples) {
       platform.ListPortDevices(ports);
       platform.ListUsbDevices(usb);
       found = ports::FindConvertersWithoutPort(ports, usb, {}).size();
-      times.push_back(NowMs() - start);
+      const double between = NowMs();
+      ports::ConverterKit memory;
+      ports::LoadConverterMemory(platform, folder, memory);
+      const double end = NowMs();
+      times.push_back(end - start);
+      reading.push_back(end - between);
+      remembered = memory.size();
     }
     Row("look at the devices, " + std::to_string(count) + " USB devices", Median(times), 0, "ms",
         "start-up, F5, a new list, a device change", samples);
+    char share[96];
+    std::snprintf(share, sizeof share, "of which reading the kit of %zu converters: %.3f ms", remembered,
+                  Median(reading));
+    Note(share);
     if (found != static_cast<size_t>((count + 9) / 10)) {
       Note("!! " + std::to_string(found) + " converters without a port found, " +
            std::to_string((count + 9) / 10) + " made");

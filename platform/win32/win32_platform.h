@@ -50,6 +50,7 @@ class Win32Platform : public Platform {
   int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
   void PauseForHeldFile(unsigned ms) override;
   void EndHeldFileWait() override;
+  LocalTime Now() override;
 
   // The window that owns the shell's own prompts (an HWND as a handle value; null for
   // none), asked at each start: the program's window, which the prompt then keeps

@@ -349,6 +349,8 @@ TEST_CASE("the page quotes the labels and the boxes of Execute as the program wo
   for (const std::string& label :
        {"\"" + ports::SelectionText("COM12", "USB-SERIAL CH340", LastUse::Converter) + "\"",
         std::string("\"the port used last\""),
+        // "COM7, a converter used before" without "COM7, ".
+        "\"" + ports::SelectionText("COM7", "", LastUse::ConverterBefore).substr(6) + "\"",
         "\"" + ports::SelectionText("COM3", "Standard Serial over Bluetooth link", LastUse::NotConverter) +
             "\"",
         std::string("converter.txt")}) {

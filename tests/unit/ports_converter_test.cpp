@@ -283,11 +283,12 @@ TEST_CASE(
   };
   const Row rows[] = {
       {"a converter, started with its configuration", "COM7", 1, true, true,
-       "vid=1A86\r\npid=7523\r\nport=COM7\r\n"},
+       "vid=1A86\r\npid=7523\r\nport=COM7\r\nused=2026-12-18 09:30\r\n"},
       {"a converter with a serial number, opened", "COM9", 0, true, true,
-       "vid=0403\r\npid=6001\r\nserial=A50285BIA\r\nport=COM9\r\n"},
-      {"a port without a device: its name alone", "COM5", 1, true, true, "port=COM5\r\n"},
-      {"a Bluetooth link: its name alone", "COM3", 1, true, true, "port=COM3\r\n"},
+       "vid=0403\r\npid=6001\r\nserial=A50285BIA\r\nport=COM9\r\nused=2026-12-18 09:30\r\n"},
+      {"a port without a device: its name alone", "COM5", 1, true, true,
+       "port=COM5\r\nused=2026-12-18 09:30\r\n"},
+      {"a Bluetooth link: its name alone", "COM3", 1, true, true, "port=COM3\r\nused=2026-12-18 09:30\r\n"},
       {"the served program did not start", "COM7", 1, false, true, ""},
       {"the INI file could not be written", "COM7", 1, true, false, ""},
       {"no port line, started on Yes: the port line names no converter", "COM7", 1, true, true, "", false},
@@ -309,6 +310,39 @@ TEST_CASE(
     CHECK_EQ_AT(r.what, f.os.HasFile(kMemory) ? f.os.Contents(kMemory) : std::string(), r.memory);
     CHECK_EQ_AT(r.what, f.os.HasFile(kConfigDir + "\\converter-new.txt"), false);
     CHECK_EQ_AT(r.what, f.app.Terminated(), r.shellWorks && r.iniWritable);
+  }
+}
+
+TEST_CASE("Execute puts its converter first in the kit as the file stands then, and the look reads the kit") {
+  const std::string kit =
+      "vid=0403\r\npid=6001\r\nserial=A50285BIA\r\nport=COM9\r\nused=2026-12-17 16:05\r\n"
+      "\r\nport=COM3\r\nused=2026-12-16 08:00\r\n";
+  struct Row {
+    const char* what;
+    bool forgottenMeanwhile;  // the user deleted converter.txt while the window was open
+    std::string memory;       // converter.txt afterwards
+  };
+  const Row rows[] = {
+      {"a converter new to the kit goes first", false,
+       "vid=1A86\r\npid=7523\r\nport=COM7\r\nused=2026-12-18 11:45\r\n\r\n" + kit},
+      {"the kit forgotten meanwhile: a kit of one", true,
+       "vid=1A86\r\npid=7523\r\nport=COM7\r\nused=2026-12-18 11:45\r\n"},
+  };
+  for (const Row& r : rows) {
+    ConverterFixture f;
+    f.os.AddFile(kMemory, kit);
+    f.Plug({"COM3", "COM5", "COM7", "COM9"});
+    f.Start();
+    // Both kit converters are listed: the most recent is selected and named so.
+    CHECK_EQ_AT(r.what, f.Selected(), std::string("COM9"));
+    CHECK_EQ_AT(r.what, f.w.lblPortDevice.Caption(),
+                std::string("COM9: USB Serial Port, the converter used last"));
+    if (r.forgottenMeanwhile) f.os.RemoveFile(kMemory);
+    f.os.now = {2026, 12, 18, 11, 45};
+    const auto& items = f.w.cbbPorts.Items();
+    f.w.cbbPorts.UserSelect(static_cast<int>(std::find(items.begin(), items.end(), "COM7") - items.begin()));
+    f.w.btnrun.UserClick();
+    CHECK_EQ_AT(r.what, f.os.Contents(kMemory), r.memory);
   }
 }
 

@@ -214,7 +214,9 @@ TEST_CASE("a USB converter is enumerated by USB or the FTDI bus, and not built i
   }
 }
 
-TEST_CASE("the remembered converter matches by serial, else by model, else by port name") {
+TEST_CASE(
+    "a converter of the kit matches by serial, else by model, else by port name; each port its most recent "
+    "entry") {
   auto port = [](const std::string& name, const std::string& vid, const std::string& pid,
                  const std::string& serial) {
     ports::PortInfo p;
@@ -230,42 +232,64 @@ TEST_CASE("the remembered converter matches by serial, else by model, else by po
   const ports::PortInfo other = port("COM13", "067B", "2303", "");
   struct Row {
     const char* what;
-    ports::DeviceIdentity remembered;
+    std::vector<ports::DeviceIdentity> kit;
     std::vector<ports::PortInfo> listed;
-    Names names;
+    Names matches;  // port@entry
   };
   const Row rows[] = {
       {"serial found in another socket",
-       {"0403", "6001", "A50285BIA", "COM5"},
+       {{"0403", "6001", "A50285BIA", "COM5"}},
        {btLink, ftdiA, other},
-       {"COM9"}},
+       {"COM9@0"}},
       {"serial: a second unit of the model is not it",
-       {"0403", "6001", "A50285BIA", "COM5"},
+       {{"0403", "6001", "A50285BIA", "COM5"}},
        {btLink, ftdiB, ftdiA},
-       {"COM9"}},
-      {"serial: only other units listed", {"0403", "6001", "A50285BIA", "COM9"}, {btLink, ftdiB}, {}},
+       {"COM9@0"}},
+      {"serial: only other units listed", {{"0403", "6001", "A50285BIA", "COM9"}}, {btLink, ftdiB}, {}},
       {"serial: same model without a serial is not it",
-       {"0403", "6001", "A50285BIA", "COM9"},
+       {{"0403", "6001", "A50285BIA", "COM9"}},
        {port("COM9", "0403", "6001", "")},
        {}},
-      {"serial compared case-blind", {"0403", "6001", "a50285bia", "COM5"}, {ftdiA}, {"COM9"}},
-      {"no serial: the model", {"1A86", "7523", "", "COM3"}, {btLink, ch340, other}, {"COM11"}},
+      {"serial compared case-blind", {{"0403", "6001", "a50285bia", "COM5"}}, {ftdiA}, {"COM9@0"}},
+      {"no serial: the model", {{"1A86", "7523", "", "COM3"}}, {btLink, ch340, other}, {"COM11@0"}},
       {"no serial: two converters of one model",
-       {"1A86", "7523", "", "COM3"},
+       {{"1A86", "7523", "", "COM3"}},
        {btLink, ch340, ch340b, other},
-       {"COM11", "COM12"}},
-      {"no serial: a unit with a serial is another one", {"0403", "6001", "", "COM3"}, {ftdiA, ftdiB}, {}},
-      {"no serial: vid and pid both needed", {"1A86", "2303", "", "COM3"}, {ch340, other}, {}},
-      {"vid and pid compared case-blind", {"1a86", "7523", "", "COM3"}, {ch340}, {"COM11"}},
-      {"the port name does not matter with a device", {"1A86", "7523", "", "COM11"}, {other}, {}},
-      {"port name only", {"", "", "", "COM13"}, {btLink, ch340, other}, {"COM13"}},
-      {"port name only, letter case aside", {"", "", "", "com13"}, {other}, {"COM13"}},
-      {"port name only, gone", {"", "", "", "COM99"}, {btLink, ch340}, {}},
-      {"an empty memory matches nothing", {"", "", "", ""}, {port("", "", "", ""), btLink}, {}},
-      {"nothing listed", {"1A86", "7523", "", "COM3"}, {}, {}},
+       {"COM11@0", "COM12@0"}},
+      {"no serial: a unit with a serial is another one", {{"0403", "6001", "", "COM3"}}, {ftdiA, ftdiB}, {}},
+      {"no serial: vid and pid both needed", {{"1A86", "2303", "", "COM3"}}, {ch340, other}, {}},
+      {"vid and pid compared case-blind", {{"1a86", "7523", "", "COM3"}}, {ch340}, {"COM11@0"}},
+      {"the port name does not matter with a device", {{"1A86", "7523", "", "COM11"}}, {other}, {}},
+      {"port name only", {{"", "", "", "COM13"}}, {btLink, ch340, other}, {"COM13@0"}},
+      {"port name only, letter case aside", {{"", "", "", "com13"}}, {other}, {"COM13@0"}},
+      {"port name only, gone", {{"", "", "", "COM99"}}, {btLink, ch340}, {}},
+      {"an empty memory matches nothing", {{"", "", "", ""}}, {port("", "", "", ""), btLink}, {}},
+      {"nothing listed", {{"1A86", "7523", "", "COM3"}}, {}, {}},
+      {"a kit: each port matches its own entry",
+       {{"1A86", "7523", "", "COM3"}, {"0403", "6001", "A50285BIA", "COM5"}},
+       {btLink, ftdiA, ch340},
+       {"COM9@1", "COM11@0"}},
+      {"a kit: the most recent entry a port matches",
+       {{"", "", "", "COM4"}, {"0403", "6001", "A50285BIA", ""}, {"", "", "", "com4"}},
+       {btLink},
+       {"COM4@0"}},
+      {"a kit: a device entry outranks an entry of the port's name",
+       {{"", "", "", "COM9"}, {"0403", "6001", "A50285BIA", ""}},
+       {ftdiA},
+       {"COM9@1"}},
+      {"a kit: two units of one model without serials match one entry",
+       {{"0403", "6001", "A50285BIA", ""}, {"1A86", "7523", "", ""}},
+       {ch340, ftdiB, ch340b},
+       {"COM11@1", "COM12@1"}},
+      {"an empty kit matches nothing", {}, {btLink, ftdiA}, {}},
   };
-  for (const Row& r : rows)
-    CHECK_EQ_AT(r.what, ShowNames(ports::MatchRemembered(r.remembered, r.listed)), ShowNames(r.names));
+  for (const Row& r : rows) {
+    Names got;
+    for (const ports::KitMatch& m : ports::MatchRemembered(r.kit, r.listed)) {
+      got.push_back(m.port + "@" + std::to_string(m.entry));
+    }
+    CHECK_EQ_AT(r.what, ShowNames(got), ShowNames(r.matches));
+  }
 }
 
 TEST_CASE("only a device memory may arm the countdown among several ports") {

@@ -50,9 +50,9 @@ void Remember(ScanFacts& facts, const Names& matches, bool device, const Names* 
     facts.devices.push_back(info);
   }
   if (device) {
-    facts.remembered = converter;
+    facts.kit = {converter};
   } else if (!matches.empty()) {
-    facts.remembered = ports::DeviceIdentity{"", "", "", matches.front()};
+    facts.kit = {ports::DeviceIdentity{"", "", "", matches.front()}};
   }
 }
 
@@ -281,7 +281,7 @@ TEST_CASE("a converter without its port, or a lone port that is no converter, ar
     const Names descriptions(r.device != kNone ? r.ports.size() : 0, "a device");
     Remember(facts, r.matches, r.canArm, &descriptions);
     for (ports::PortInfo& info : facts.devices) info.converter = info.converter || r.device == kConverter;
-    if (!r.canArm && r.matches.empty()) facts.remembered = ports::DeviceIdentity{"", "", "", "COM9"};
+    if (!r.canArm && r.matches.empty()) facts.kit = {ports::DeviceIdentity{"", "", "", "COM9"}};
     const ScanOutcome out = DecideScan(facts);
     CHECK_EQ_AT(r.what, out.armed, r.armed);
     CHECK_EQ_AT(r.what, out.armedForConverter, false);
@@ -351,6 +351,185 @@ TEST_CASE("the selected port's text and the box's details: the name, the device,
   Remember(facts, {}, true, &description);
   facts.devices.front().converter = true;
   CHECK_EQ(DecideScan(facts).selectionText, std::string("COM4: USB Serial Port"));
+}
+
+TEST_CASE("choosing among the kit: one converter of it counts down, two ask the user, the pick wins") {
+  // A laptop's ports: a Bluetooth link, a modem, two units of one CH340 model without
+  // serials (A and its twin) and an FTDI converter with one (B).
+  struct Port {
+    std::string name, description;
+    ports::DeviceIdentity identity;
+    bool usbConverter = false;
+  };
+  const ports::DeviceIdentity a{"1A86", "7523", "", ""}, b{"0403", "6001", "A50285BIA", ""};
+  const Port bluetooth{"COM3", "Standard Serial over Bluetooth link", {}};
+  const Port modem{"COM4", "Conexant HDA D330 MDC V.92 Modem", {}};
+  const Port converterA{"COM7", "USB-SERIAL CH340", a, true};
+  const Port twinOfA{"COM8", "USB-SERIAL CH340", a, true};
+  const Port converterB{"COM9", "USB Serial Port", b, true};
+  const ports::DeviceIdentity bluetoothByName{"", "", "", "COM3"};
+  struct Row {
+    const char* what;
+    std::vector<Port> ports;
+    std::vector<ports::DeviceIdentity> kit;
+    std::string pick;  // the user's pick; empty: none
+    // expected, with the box checked and both files found
+    std::string selected;
+    bool armed;
+    std::string hint;
+    std::string text;
+  };
+  const Row rows[] = {
+      {"the converter used last among a Bluetooth port and a modem",
+       {bluetooth, modem, converterA},
+       {a},
+       "",
+       "COM7",
+       true,
+       "off",
+       "COM7: USB-SERIAL CH340, the converter used last"},
+      {"a converter used before among a Bluetooth port and a modem",
+       {bluetooth, modem, converterA},
+       {b, a},
+       "",
+       "COM7",
+       true,
+       "off",
+       "COM7: USB-SERIAL CH340, a converter used before"},
+      {"a converter used before, alone",
+       {converterA},
+       {b, a},
+       "",
+       "COM7",
+       true,
+       "off",
+       "COM7: USB-SERIAL CH340, a converter used before"},
+      {"two converters of the kit: the most recent, no count",
+       {bluetooth, converterA, converterB},
+       {b, a},
+       "",
+       "COM9",
+       false,
+       "on",
+       "COM9: USB Serial Port, the converter used last"},
+      {"two converters of the kit, the older used last listed first",
+       {converterB, converterA},
+       {a, b},
+       "",
+       "COM7",
+       false,
+       "on",
+       "COM7: USB-SERIAL CH340, the converter used last"},
+      {"two of one model without serial: neither, no count",
+       {bluetooth, converterA, twinOfA},
+       {a},
+       "",
+       "COM3",
+       false,
+       "on",
+       "COM3: Standard Serial over Bluetooth link"},
+      {"two of one model beside another converter of the kit",
+       {converterA, twinOfA, converterB},
+       {a, b},
+       "",
+       "COM9",
+       false,
+       "on",
+       "COM9: USB Serial Port, a converter used before"},
+      {"a port remembered by name beside a converter of the kit",
+       {bluetooth, converterA},
+       {bluetoothByName, a},
+       "",
+       "COM3",
+       false,
+       "on",
+       "COM3: Standard Serial over Bluetooth link, the port used last"},
+      {"a port name used before, among others",
+       {bluetooth, modem},
+       {a, bluetoothByName},
+       "",
+       "COM3",
+       false,
+       "on",
+       "COM3: Standard Serial over Bluetooth link, a port used before"},
+      {"none of the kit, a lone converter: the one-port case",
+       {twinOfA},
+       {b},
+       "",
+       "COM8",
+       true,
+       "off",
+       "COM8: USB-SERIAL CH340"},
+      {"none of the kit, a lone Bluetooth port: no count",
+       {bluetooth},
+       {b, a},
+       "",
+       "COM3",
+       false,
+       "off",
+       "COM3: not the converter used last; Execute uses it anyway"},
+      {"none of the kit among several: the first, no count",
+       {bluetooth, modem, twinOfA},
+       {b},
+       "",
+       "COM3",
+       false,
+       "on",
+       "COM3: Standard Serial over Bluetooth link"},
+      {"the user's pick kept over the converter",
+       {bluetooth, modem, converterA},
+       {a},
+       "COM4",
+       "COM4",
+       false,
+       "on",
+       "COM4: Conexant HDA D330 MDC V.92 Modem"},
+      {"the user's pick kept over two converters",
+       {bluetooth, converterA, converterB},
+       {b, a},
+       "COM7",
+       "COM7",
+       false,
+       "on",
+       "COM7: USB-SERIAL CH340, a converter used before"},
+      {"the user's pick of the one converter counts down",
+       {bluetooth, converterA},
+       {b, a},
+       "COM7",
+       "COM7",
+       true,
+       "off",
+       "COM7: USB-SERIAL CH340, a converter used before"},
+  };
+  for (const Row& r : rows) {
+    ScanFacts facts;
+    facts.exeExists = facts.iniExists = true;
+    facts.autoExecuteChecked = true;
+    for (const Port& port : r.ports) {
+      facts.ports.push_back(port.name);
+      ports::PortInfo info{port.name, port.description, port.identity, true};
+      info.identity.portName = port.name;
+      info.converter = port.usbConverter;
+      facts.devices.push_back(info);
+    }
+    facts.kit = r.kit;
+    if (!r.pick.empty()) {
+      facts.pickName = r.pick;
+      facts.pickIndex =
+          static_cast<int>(std::find(facts.ports.begin(), facts.ports.end(), r.pick) - facts.ports.begin());
+    }
+    const ScanOutcome out = DecideScan(facts);
+    REQUIRE(out.itemIndex >= 0 && static_cast<size_t>(out.itemIndex) < r.ports.size());
+    CHECK_EQ_AT(r.what, facts.ports[static_cast<size_t>(out.itemIndex)], r.selected);
+    CHECK_EQ_AT(r.what, out.pickKept, !r.pick.empty());
+    CHECK_EQ_AT(r.what, out.armed, r.armed);
+    // Among several ports the count is armed only for the one converter of the kit.
+    CHECK_EQ_AT(r.what, out.armedForConverter, r.armed && r.ports.size() > 1);
+    CHECK_EQ_AT(r.what, Tri(out.autoExecuteEnabled), r.armed ? "on" : "off");
+    CHECK_EQ_AT(r.what, out.runEnabled, !r.armed);
+    CHECK_EQ_AT(r.what, Tri(out.hint), r.hint);
+    CHECK_EQ_AT(r.what, out.selectionText, r.text);
+  }
 }
 
 TEST_CASE("a listing error empties the box and stops everything; it is shown once while it persists") {
