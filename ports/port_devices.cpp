@@ -15,8 +15,8 @@
 
 namespace {
 
-// Each line of the strip may wrap once at the window's width (a long driver name).
-constexpr int kProblemLineHeight = 28;
+// Above and below the text together; the text's own height is measured, since a long
+// device name wraps to more rows at the window's width and DPI.
 constexpr int kProblemPadding = 6;
 constexpr int kLinkRowHeight = 20;
 
@@ -69,10 +69,12 @@ void TfrmOstrelLoader::ShowConverterProblems() {
   }
   const int shown = (lblConverterProblem.Visible() ? lblConverterProblem.Bounds().height : 0) +
                     (lnkDeviceManager.Visible() ? lnkDeviceManager.Bounds().height : 0);
-  const int stripWanted =
-      lines.empty() ? 0 : kProblemPadding + kProblemLineHeight * static_cast<int>(lines.size());
+  const std::string caption = StripCaption(lines);
+  const int stripWanted = lines.empty() ? 0
+                                        : kProblemPadding + lblConverterProblem.TextHeight(
+                                                                caption, lblConverterProblem.Bounds().width);
   const int linkWanted = links.empty() ? 0 : kLinkRowHeight;
-  lblConverterProblem.SetCaption(StripCaption(lines));
+  lblConverterProblem.SetCaption(caption);
   lnkDeviceManager.SetLinks(links);
   if (stripWanted + linkWanted == shown && lnkDeviceManager.Visible() == !links.empty()) return;
   // The strip and its links are laid out below pnl3 as the client height changes, so
@@ -102,7 +104,7 @@ void TfrmOstrelLoader::tmrDeviceChangeTimer(tk::Control*) {
   ScanPorts(true);
 }
 
-void TfrmOstrelLoader::RememberConverter() {
+void TfrmOstrelLoader::RememberConverter(os::HeldFileWait& wait) {
   const int index = cbbPorts.ItemIndex();
   if (index < 0 || index >= static_cast<int>(FPortInfos.size())) return;
   try {
@@ -113,7 +115,7 @@ void TfrmOstrelLoader::RememberConverter() {
     if (!ports::LoadConverterMemory(FPlatform, FConfigDir, kit)) kit.clear();
     const std::string now = ports::UsedText(FPlatform.Now());
     kit = ports::WithConverterUsed(kit, FPortInfos[static_cast<size_t>(index)].identity, now);
-    ports::SaveConverterMemory(FPlatform, FConfigDir, kit);
+    ports::SaveConverterMemory(wait, FConfigDir, kit);
   } catch (...) {  // NOLINT(bugprone-empty-catch)
     // No folder to remember it in, on the way out where nothing is shown: the next Execute tries again.
   }

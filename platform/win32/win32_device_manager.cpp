@@ -1,6 +1,6 @@
 // One device's own properties in Device Manager, through devmgr.dll loaded from the
-// system folder when asked; and the clipboard, where the caller leaves the device's
-// instance id when those properties cannot be opened.
+// system folder when asked, owned by the program's window; and the clipboard, where the
+// caller leaves the device's instance id when those properties cannot be opened.
 #include <cstring>
 #include <string>
 
@@ -12,25 +12,7 @@
 
 namespace os {
 
-namespace {
-
-BOOL CALLBACK TakeVisible(HWND window, LPARAM result) {
-  if (!::IsWindowVisible(window)) return TRUE;
-  *reinterpret_cast<HWND*>(result) = window;
-  return FALSE;
-}
-
-// The window the user acted in: what a dialog of ours is owned by and the clipboard is
-// taken for. The active window is ours while the user works in it; the first visible
-// window of this thread otherwise (a test's click reaches a window that is not active).
-HWND OwnerWindow() {
-  if (HWND active = ::GetActiveWindow()) return active;
-  HWND found = nullptr;
-  ::EnumThreadWindows(::GetCurrentThreadId(), &TakeVisible, reinterpret_cast<LPARAM>(&found));
-  return found;
-}
-
-}  // namespace
+void* Win32Platform::OwnerWindow() const { return promptOwner_ ? promptOwner_() : ::GetActiveWindow(); }
 
 bool Win32Platform::OpenDeviceProperties(const std::string& instanceId) {
   // No header declares it: devmgr.dll exports it for rundll32, in rundll32's shape.
@@ -47,7 +29,7 @@ bool Win32Platform::OpenDeviceProperties(const std::string& instanceId) {
   if (!open) return false;
   const win32::WideString commandLine = win32::Widen("/DeviceID \"" + instanceId + "\"");
   // Modal over the owner until the user closes the properties.
-  open(OwnerWindow(), nullptr, commandLine.c_str(), SW_SHOWNORMAL);
+  open(static_cast<HWND>(OwnerWindow()), nullptr, commandLine.c_str(), SW_SHOWNORMAL);
   return true;
 }
 
@@ -60,9 +42,9 @@ bool Win32Platform::CopyToClipboard(const std::string& text) {
   if (!target) return false;
   std::memcpy(target, wide.c_str(), bytes);
   ::GlobalUnlock(memory.Get());
-  // Taken for a window: without one, emptying the clipboard leaves it no owner and
-  // Windows refuses the data.
-  if (!::OpenClipboard(OwnerWindow())) return false;
+  // Taken for the program's window: without one, emptying the clipboard leaves it no
+  // owner and Windows refuses the data.
+  if (!::OpenClipboard(static_cast<HWND>(OwnerWindow()))) return false;
   const ScopeExit closed([] { ::CloseClipboard(); });
   if (!::EmptyClipboard() || !::SetClipboardData(CF_UNICODETEXT, memory.Get())) return false;
   memory.Release();  // the clipboard's from now on

@@ -140,8 +140,12 @@ TEST_CASE("several converters without a port: two said, more counted, the strip'
   CHECK_EQ(f.w.lblConverterProblem.Caption(), kRefused + "\nand 2 more converters without a working port");
   // Only the one named has its link.
   CHECK(f.w.lnkDeviceManager.Links() == Names{"Open in Device Manager"});
-  CHECK_EQ(f.w.ClientHeight() - height, two);
-  CHECK_EQ(f.w.lblConverterProblem.Bounds().height + f.w.lnkDeviceManager.Bounds().height, two);
+  // As tall as its text measures at its width, whatever the number of lines; the row
+  // of its link below it.
+  const tk::Label& strip = f.w.lblConverterProblem;
+  const int measured = 6 + strip.TextHeight(strip.Caption(), strip.Bounds().width);
+  CHECK_EQ(f.w.ClientHeight() - height, measured + f.w.lnkDeviceManager.Bounds().height);
+  CHECK_EQ(strip.Bounds().height, measured);
 
   f.os.devices.clear();
   f.os.usbDevices.clear();
@@ -253,4 +257,25 @@ TEST_CASE("two converters: a link for each, by name, opening its own") {
   f.w.lnkDeviceManager.UserOpenLink(0);
   f.w.lnkDeviceManager.UserOpenLink(2);
   CHECK(f.os.devicePropertiesOpened == (Names{DriverlessCh340().instanceId, RefusedPl2303().instanceId}));
+}
+
+TEST_CASE("a device name that wraps to a third row: the strip takes the height its text measures") {
+  ProblemFixture f;
+  f.Start();
+  const int plain = f.w.ClientHeight();
+  f.os.usbDevices = {DriverlessCh340()};
+  f.DevicesChanged();
+  const int shortName = f.w.ClientHeight() - plain;
+  os::UsbDevice longName = DriverlessCh340("3");
+  longName.deviceDesc = std::string(120, 'W');
+  f.os.usbDevices = {longName};
+  f.DevicesChanged();
+  const tk::Label& strip = f.w.lblConverterProblem;
+  REQUIRE(strip.Caption().compare(0, 120, longName.deviceDesc) == 0);
+  // Headless, the toolkit measures 6 pixels a character and 13 a row: three rows here.
+  CHECK_EQ(strip.TextHeight(strip.Caption(), strip.Bounds().width), 3 * 13);
+  // The link's row below it keeps its height.
+  CHECK_EQ(f.w.ClientHeight() - plain, 6 + 3 * 13 + f.w.lnkDeviceManager.Bounds().height);
+  CHECK_EQ(strip.Bounds().height, 6 + 3 * 13);
+  CHECK(f.w.ClientHeight() - plain > shortName);
 }
