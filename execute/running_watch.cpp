@@ -4,9 +4,9 @@
 #include "mainwindow/uOstrelUSBLoader.h"
 
 bool TfrmOstrelLoader::LookForRunningCopy() {
-  const std::string& exe = edtExecutable.Text();
-  // Its handle is waited on by the event loop: nothing is looked at while it runs.
-  wchOstrel.Watch(exe.empty() ? nullptr : FPlatform.FindProcess(exe));
+  // Its handle is waited on by the event loop: nothing is looked at while it runs. (No
+  // path names no process.)
+  wchOstrel.Watch(FPlatform.FindProcess(edtExecutable.Text()));
   const bool running = wchOstrel.Watched() != nullptr;
   if (running != FOstrelRunning) {
     FOstrelRunning = running;

@@ -33,9 +33,10 @@ void TfrmOstrelLoader::btnDeviceManagerClick(tk::Control*) {
 // Where Windows has no way to open them (or under Wine), Device Manager opens as from
 // its button, and the device's instance id waits on the clipboard; the strip says so.
 void TfrmOstrelLoader::lnkDeviceManagerClick(tk::Control*) {
-  const int link = lnkDeviceManager.OpenedLink();
-  if (link < 0 || link >= static_cast<int>(FConverterProblems.size())) return;
-  const std::string instanceId = FConverterProblems[static_cast<size_t>(link)].instanceId;
+  // The links follow the converters, one for each named (a negative index is none).
+  const auto link = static_cast<size_t>(lnkDeviceManager.OpenedLink());
+  if (link >= FConverterProblems.size()) return;
+  const std::string instanceId = FConverterProblems[link].instanceId;
   if (FPlatform.OpenDeviceProperties(instanceId)) return;
   FPlatform.ShellOpen("devmgmt.msc", os::ShellPrompts::kSystem);
   FCopiedDeviceId = FPlatform.CopyToClipboard(instanceId) ? instanceId : std::string();

@@ -89,7 +89,7 @@ class TfrmOstrelLoader : public tk::Form {
   // Rescans as soon as the registry's list of serial ports changes (ports/port_watch.cpp).
   tk::KeyWatch wchPorts{*this, "wchPorts"};
   // Waits for the end of a copy of the served program that runs already.
-  tk::ProcessWatch wchOstrel{*this, "wchOstrel"};
+  tk::ProcessWatch wchOstrel{*this};
 
   // --- handlers ---
   // mainwindow/startup.cpp

@@ -3,7 +3,6 @@
 // rescan and after Windows says devices came or went; and the kit of converters used
 // before, read again with them and updated after a successful Execute.
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "mainwindow/uOstrelUSBLoader.h"
@@ -20,10 +19,10 @@ namespace {
 constexpr int kProblemPadding = 6;
 constexpr int kLinkRowHeight = 20;
 
-std::string StripCaption(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
-  return text;
+// The strip's text: its lines, one below the other.
+void AddLine(std::string& text, const std::string& line) {
+  if (!text.empty()) text += '\n';
+  text += line;
 }
 
 }  // namespace
@@ -52,27 +51,22 @@ void TfrmOstrelLoader::LookAtDevices(const std::vector<std::string>& portNames) 
 }
 
 void TfrmOstrelLoader::ShowConverterProblems() {
-  // Texts of their own through one pointer type: an emplace_back for each array length
-  // would be a function of its own in the exe.
-  const char* const running = ports::kRunningLine;
-  const char* const copiedId = ports::kDeviceIdCopiedLine;
-  std::vector<std::string> lines;
-  if (FOstrelRunning) lines.emplace_back(running);
-  for (std::string& line : ports::ProblemLines(FConverterProblems)) lines.push_back(std::move(line));
+  std::string caption = FOstrelRunning ? ports::kRunningLine : "";
+  for (const std::string& line : ports::ProblemLines(FConverterProblems)) AddLine(caption, line);
   const std::vector<std::string> links = ports::DeviceLinks(FConverterProblems);
   // Said while the strip still names the device whose id went on the clipboard.
   for (const ports::ConverterProblem& problem : FConverterProblems) {
     if (!links.empty() && problem.instanceId == FCopiedDeviceId) {
-      lines.emplace_back(copiedId);
+      AddLine(caption, ports::kDeviceIdCopiedLine);
       break;
     }
   }
   const int shown = (lblConverterProblem.Visible() ? lblConverterProblem.Bounds().height : 0) +
                     (lnkDeviceManager.Visible() ? lnkDeviceManager.Bounds().height : 0);
-  const std::string caption = StripCaption(lines);
-  const int stripWanted = lines.empty() ? 0
-                                        : kProblemPadding + lblConverterProblem.TextHeight(
-                                                                caption, lblConverterProblem.Bounds().width);
+  const int stripWanted =
+      caption.empty()
+          ? 0
+          : kProblemPadding + lblConverterProblem.TextHeight(caption, lblConverterProblem.Bounds().width);
   const int linkWanted = links.empty() ? 0 : kLinkRowHeight;
   lblConverterProblem.SetCaption(caption);
   lnkDeviceManager.SetLinks(links);

@@ -332,10 +332,11 @@ void Panel::SetBevelOuter(Bevel b) {
 }
 
 void Link::SetLinks(std::vector<std::string> links) {
-  std::string caption;
-  for (const std::string& link : links) caption += (caption.empty() ? "" : "   ") + link;
+  // As every setter: the same value changes nothing, so that a scan redraws nothing.
+  if (links == links_) return;
   links_ = std::move(links);
-  SetCaption(caption);
+  // The window shows them as its text.
+  Changed(Prop::Caption);
 }
 
 void Link::UserOpenLink(int index) {

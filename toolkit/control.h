@@ -328,8 +328,7 @@ class Memo : public Control {
 };
 
 // A row of links, one after another, each opened by a click or by Enter once the Tab key
-// has reached it. Its caption is their texts, three spaces apart: what a screen reader
-// reads for the row.
+// has reached it; a screen reader reads each by its text. It has no caption of its own.
 class Link : public Control {
  public:
   Link(Control* parent, std::string name) : Control(parent, std::move(name), Kind::Link) { SetTabStop(true); }

@@ -7,9 +7,7 @@
 
 namespace tk {
 
-ProcessWatch::ProcessWatch(Form& owner, std::string name) : owner_(owner), name_(std::move(name)) {
-  owner_.App().ProcessWatchMade(*this);
-}
+ProcessWatch::ProcessWatch(Form& owner) : owner_(owner) { owner_.App().ProcessWatchMade(*this); }
 
 ProcessWatch::~ProcessWatch() { owner_.App().ProcessWatchDestroyed(*this); }
 

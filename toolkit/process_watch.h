@@ -3,7 +3,6 @@
 #pragma once
 
 #include <memory>
-#include <string>
 
 #include "platform/platform.h"
 #include "toolkit/control.h"
@@ -15,12 +14,11 @@ class Application;
 class ProcessWatch {
  public:
   // Watches nothing until a process is given.
-  ProcessWatch(Form& owner, std::string name);
+  explicit ProcessWatch(Form& owner);
   ~ProcessWatch();
   ProcessWatch(const ProcessWatch&) = delete;
   ProcessWatch& operator=(const ProcessWatch&) = delete;
 
-  const std::string& Name() const { return name_; }
   // Watches `process` from now on, in place of the one before (null: none).
   void Watch(std::unique_ptr<os::Process> process);
   os::Process* Watched() const { return process_.get(); }
@@ -36,7 +34,6 @@ class ProcessWatch {
 
  private:
   Form& owner_;
-  std::string name_;
   std::unique_ptr<os::Process> process_;
   ProcessWatch* next_ = nullptr;
   friend class Application;  // keeps the list

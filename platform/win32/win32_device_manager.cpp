@@ -27,7 +27,10 @@ bool Win32Platform::OpenDeviceProperties(const std::string& instanceId) {
   const win32::ModuleHandle devmgr(::LoadLibraryW(path));
   const auto open = win32::SystemFunction<RunDllFn>(L"devmgr.dll", "DeviceProperties_RunDLLW");
   if (!open) return false;
-  const win32::WideString commandLine = win32::Widen("/DeviceID \"" + instanceId + "\"");
+  std::string quoted = "/DeviceID \"";
+  quoted += instanceId;
+  quoted += '"';
+  const win32::WideString commandLine = win32::Widen(quoted);
   // Modal over the owner until the user closes the properties.
   open(static_cast<HWND>(OwnerWindow()), nullptr, commandLine.c_str(), SW_SHOWNORMAL);
   return true;

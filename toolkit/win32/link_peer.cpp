@@ -12,15 +12,13 @@ namespace win32 {
 namespace {
 
 // The SysLink text: each link in its anchor, three spaces apart; the control numbers
-// them in this order. Its markup has no escapes: a '<' of a name is left out.
+// them in this order. Its markup has no escapes (the names are devices', which hold none).
 os::win32::WideString Markup(const std::vector<std::string>& links) {
   std::string text;
   for (const std::string& link : links) {
     if (!text.empty()) text += "   ";
     text += "<a>";
-    for (char c : link) {
-      if (c != '<') text += c;
-    }
+    text += link;
     text += "</a>";
   }
   return os::win32::Widen(text);

@@ -42,13 +42,10 @@ void MarkPolite(HWND window) {
 
 }  // namespace
 
-LiveRegion::LiveRegion() = default;
-LiveRegion::~LiveRegion() = default;
-
 void LiveRegion::Announce(HWND window) {
   if (!marked_) {
     marked_ = true;
-    com_ = std::make_unique<os::win32::ComApartment>();
+    com_.emplace();
     MarkPolite(window);
   }
   ::NotifyWinEvent(kLiveRegionChanged, window, OBJID_CLIENT, CHILDID_SELF);

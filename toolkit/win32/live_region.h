@@ -5,7 +5,7 @@
 
 #include "platform/win32/windows_api.h"
 
-#include <memory>
+#include <optional>
 
 #include "platform/win32/com_apartment.h"
 
@@ -14,8 +14,7 @@ namespace win32 {
 
 class LiveRegion {
  public:
-  LiveRegion();
-  ~LiveRegion();
+  LiveRegion() = default;
   LiveRegion(const LiveRegion&) = delete;
   LiveRegion& operator=(const LiveRegion&) = delete;
 
@@ -25,7 +24,7 @@ class LiveRegion {
 
  private:
   // COM only from the first announcement on: most runs never show a message.
-  std::unique_ptr<os::win32::ComApartment> com_;
+  std::optional<os::win32::ComApartment> com_;
   bool marked_ = false;
 };
 
