@@ -51,6 +51,12 @@ constexpr std::uint32_t kMultiSz = 7;
 constexpr std::uint32_t kQword = 11;
 }  // namespace reg
 
+// SPDRP_REMOVAL_POLICY, as Windows gives it (CM_REMOVAL_POLICY_*): a device it expects
+// never to be removed is built into the machine (a laptop's own modem); 2 and 3 are the
+// removable kinds. kRemovalUnknown where Windows gives none, as Wine does.
+constexpr std::uint32_t kRemovalUnknown = 0;
+constexpr std::uint32_t kRemovalExpectNone = 1;
+
 // One present device of the Ports class, as SetupAPI describes it.
 struct PortDevice {
   std::string portName;                  // "COM7": the device key's PortName
@@ -59,6 +65,8 @@ struct PortDevice {
   std::string friendlyName;              // SPDRP_FRIENDLYNAME, may be empty
   std::string deviceDesc;                // SPDRP_DEVICEDESC, may be empty
   std::uint32_t problemCode = 0;         // Windows' problem code: 0 works, 28 no driver, ...
+  // SPDRP_REMOVAL_POLICY
+  std::uint32_t removalPolicy = kRemovalUnknown;
 };
 
 // One present device enumerated by USB, of any class: what tells a serial converter
@@ -71,6 +79,8 @@ struct UsbDevice {
   std::string deviceDesc;                  // SPDRP_DEVICEDESC, may be empty
   std::uint32_t problemCode = 0;           // 0 when it has none or it cannot be read
   bool portsClass = false;                 // of the Ports class (then ListPortDevices has it)
+  // SPDRP_REMOVAL_POLICY
+  std::uint32_t removalPolicy = kRemovalUnknown;
 };
 
 // One open registry key, read-only; closed when released.

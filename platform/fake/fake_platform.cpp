@@ -350,6 +350,7 @@ bool FakePlatform::ListUsbDevices(std::vector<UsbDevice>& list) {
     entry.friendlyName = port.friendlyName;
     entry.deviceDesc = port.deviceDesc;
     entry.problemCode = port.problemCode;
+    entry.removalPolicy = port.removalPolicy;
     entry.portsClass = true;
     list.push_back(std::move(entry));
   }

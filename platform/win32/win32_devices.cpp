@@ -1,6 +1,6 @@
 // The Ports-class and the USB-enumerated devices through SetupAPI: instance id, hardware
-// and compatible ids, names, Windows' problem code and the COM name a port's device key
-// holds.
+// and compatible ids, names, Windows' problem code, removal policy and the COM name a
+// port's device key holds.
 #include "platform/win32/handle.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_platform.h"
@@ -114,6 +114,18 @@ std::uint32_t ProblemCode(HDEVINFO list, SP_DEVINFO_DATA& device) {
   return code;
 }
 
+// SPDRP_REMOVAL_POLICY; kRemovalUnknown when the device has none (Wine keeps none).
+std::uint32_t RemovalPolicy(HDEVINFO list, SP_DEVINFO_DATA& device) {
+  DWORD type = 0;
+  DWORD policy = 0;
+  if (!::SetupDiGetDeviceRegistryPropertyW(list, &device, SPDRP_REMOVAL_POLICY, &type,
+                                           reinterpret_cast<BYTE*>(&policy), sizeof policy, nullptr) ||
+      type != REG_DWORD) {
+    return kRemovalUnknown;
+  }
+  return policy;
+}
+
 // One entry per device of the listing SetupDiGetClassDevsW gives for these arguments,
 // in order, with what both kinds of entry hold; `more` adds its own. False, leaving no
 // entry, when the listing or a step of it failed, or a property claimed an absurd size
@@ -139,6 +151,7 @@ bool ListDevices(std::vector<Entry>& devices, const GUID* classGuid, const wchar
       entry.friendlyName = PropertyText(list.Get(), device, SPDRP_FRIENDLYNAME);
       entry.deviceDesc = PropertyText(list.Get(), device, SPDRP_DEVICEDESC);
       entry.problemCode = ProblemCode(list.Get(), device);
+      entry.removalPolicy = RemovalPolicy(list.Get(), device);
       more(list.Get(), device, entry);
       devices.push_back(std::move(entry));
     }

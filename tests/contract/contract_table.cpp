@@ -807,6 +807,9 @@ void UsbDevicesListed(Subject& s) {
   CHECK_EQ(d->deviceDesc, driverless.deviceDesc);
   CHECK_EQ(d->problemCode, 28u);
   CHECK(!d->portsClass);
+  // Wine keeps no removal policy for a device (Windows gives every device one), and
+  // the fake's devices have none unless a test sets it: the rules then go by the rest.
+  CHECK_EQ(d->removalPolicy, os::kRemovalUnknown);
   // The Ports-class converter is enumerated by USB too, and says so; the FTDI port is
   // enumerated by its driver's bus, not by USB.
   const auto r = Listed(usb, refused.instanceId);
@@ -822,6 +825,7 @@ void UsbDevicesListed(Subject& s) {
   REQUIRE(rp.has_value());
   CHECK_EQ(rp->problemCode, 10u);
   CHECK_EQ(rp->portName, std::string("COM76"));
+  CHECK_EQ(rp->removalPolicy, os::kRemovalUnknown);
   const auto wp = Listed(ports, working.instanceId);
   REQUIRE(wp.has_value());
   CHECK_EQ(wp->problemCode, 0u);
