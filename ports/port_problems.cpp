@@ -87,6 +87,13 @@ bool IsSerialChip(const std::string& vid, const std::string& pid) {
                      [&](const Chip& chip) { return SameText(vid, chip.vid) && SameText(pid, chip.pid); });
 }
 
+bool MayLackPort(const os::UsbDevice& device) {
+  // A Ports-class device is judged by its port.
+  if (device.portsClass) return false;
+  std::string vid, pid;
+  return (UsbIds(device, vid, pid) && IsSerialChip(vid, pid)) || SaysCdcAcm(device);
+}
+
 std::vector<ConverterProblem> FindConvertersWithoutPort(const std::vector<os::PortDevice>& portDevices,
                                                         const std::vector<os::UsbDevice>& usbDevices,
                                                         const std::vector<std::string>& listedPorts) {
@@ -99,8 +106,8 @@ std::vector<ConverterProblem> FindConvertersWithoutPort(const std::vector<os::Po
                      port.instanceId});
   }
   for (const os::UsbDevice& device : usbDevices) {
-    // A Ports-class device is judged above, by its port.
-    if (device.portsClass) continue;
+    // Only these have their names read.
+    if (!MayLackPort(device)) continue;
     std::string vid, pid;
     const bool ids = UsbIds(device, vid, pid);
     const bool chip = ids && IsSerialChip(vid, pid);

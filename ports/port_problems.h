@@ -36,6 +36,12 @@ struct ConverterProblem {
 //   FTDIBUS port carries (the driver's "Load VCP" off); without a serial, when no
 //   FTDIBUS port of its vendor and product is present.
 // Any other device (a camera, a disk, a Bluetooth radio) is never one.
+// Whether FindConvertersWithoutPort may name this device of the USB listing, by what
+// decides it first (class, ids, compatible ids; not its names): a device of another class
+// than Ports whose ids name a chip of the table or that says CDC-ACM. Only these need
+// their names read.
+bool MayLackPort(const os::UsbDevice& device);
+
 std::vector<ConverterProblem> FindConvertersWithoutPort(const std::vector<os::PortDevice>& portDevices,
                                                         const std::vector<os::UsbDevice>& usbDevices,
                                                         const std::vector<std::string>& listedPorts);

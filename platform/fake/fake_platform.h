@@ -145,7 +145,7 @@ class FakePlatform : public Platform {
   void WriteFileDated(const std::string& path, const std::string& bytes, std::int64_t modified) override;
   std::unique_ptr<RegistryKey> OpenLocalMachineKey(const std::string& subKey) override;
   bool ListPortDevices(std::vector<PortDevice>& list) override;
-  bool ListUsbDevices(std::vector<UsbDevice>& list) override;
+  bool ListUsbDevices(std::vector<UsbDevice>& list, FunctionRef<bool(const UsbDevice&)> named) override;
   int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
   void PauseForHeldFile(unsigned ms) override;
   void EndHeldFileWait() override;

@@ -44,7 +44,7 @@ class Win32Platform : public Platform {
   void WriteFileDated(const std::string& path, const std::string& bytes, std::int64_t modified) override;
   std::unique_ptr<RegistryKey> OpenLocalMachineKey(const std::string& subKey) override;
   bool ListPortDevices(std::vector<PortDevice>& devices) override;
-  bool ListUsbDevices(std::vector<UsbDevice>& devices) override;
+  bool ListUsbDevices(std::vector<UsbDevice>& devices, FunctionRef<bool(const UsbDevice&)> named) override;
   std::string AnsiToUtf8(const std::string& bytes) override;
   int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
   void PauseForHeldFile(unsigned ms) override;
