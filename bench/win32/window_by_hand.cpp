@@ -22,6 +22,7 @@
 #include "platform/fake/fake_platform.h"
 #include "platform/win32/wide.h"
 #include "toolkit/headless/headless_application.h"
+#include "toolkit/win32/handle.h"
 #include "toolkit/win32/resource_ids.h"
 
 namespace {
@@ -47,20 +48,21 @@ COLORREF ColourOf(const tk::Colour& colour) {
   return RGB((colour.rgb >> 16) & 0xFF, (colour.rgb >> 8) & 0xFF, colour.rgb & 0xFF);
 }
 
-// One font per face, height and style, as the loader keeps them; never freed (the
-// process ends with the window).
+// One font per face, height and style, as the loader keeps them, for the process's life.
 HFONT FontOf(const tk::Font& font) {
-  static std::map<std::tuple<std::string, int, unsigned>, HFONT> fonts;
+  static std::map<std::tuple<std::string, int, unsigned>, tk::win32::FontHandle> fonts;
   const auto key = std::make_tuple(font.face, font.height, font.style);
   auto found = fonts.find(key);
-  if (found != fonts.end()) return found->second;
+  if (found != fonts.end()) return found->second.Get();
   LOGFONTW lf{};
   lf.lfHeight = -Scale(font.height);
   lf.lfWeight = (font.style & tk::kBold) ? FW_BOLD : FW_NORMAL;
   lf.lfCharSet = DEFAULT_CHARSET;
   const os::win32::WideString face = os::win32::Widen(font.face);
   lstrcpynW(lf.lfFaceName, face.c_str(), LF_FACESIZE);
-  return fonts[key] = ::CreateFontIndirectW(&lf);
+  tk::win32::FontHandle& made = fonts[key];
+  made.Reset(::CreateFontIndirectW(&lf));
+  return made.Get();
 }
 
 // A glyph's images, from the loader's own bitmap of it.
@@ -86,13 +88,14 @@ HIMAGELIST GlyphsOf(tk::Glyph glyph) {
     case tk::Glyph::None:
       return nullptr;
   }
-  HBITMAP bitmap = static_cast<HBITMAP>(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id),
-                                                     IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  const tk::win32::BitmapHandle bitmap(static_cast<HBITMAP>(::LoadImageW(
+      ::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
   if (!bitmap) return nullptr;
-  HIMAGELIST list = ::ImageList_Create(size, size, ILC_COLOR24 | ILC_MASK, 2, 0);
-  ::ImageList_AddMasked(list, bitmap, kGlyphKey);
-  ::DeleteObject(bitmap);
-  return list;
+  // Kept for the process's life, as the loader keeps its glyphs.
+  static std::vector<tk::win32::ImageListHandle> lists;
+  lists.emplace_back(::ImageList_Create(size, size, ILC_COLOR24 | ILC_MASK, 2, 0));
+  ::ImageList_AddMasked(lists.back().Get(), bitmap.Get(), kGlyphKey);
+  return lists.back().Get();
 }
 
 // What painting needs of each control window.
@@ -106,9 +109,9 @@ void DrawButton(const DRAWITEMSTRUCT& item) {
   const Made& m = made[item.hwndItem];
   const bool pressed = (item.itemState & ODS_SELECTED) != 0;
   RECT r = item.rcItem;
-  if (HTHEME theme = ::OpenThemeData(item.hwndItem, L"BUTTON")) {
-    ::DrawThemeBackground(theme, item.hDC, BP_PUSHBUTTON, pressed ? PBS_PRESSED : PBS_NORMAL, &r, nullptr);
-    ::CloseThemeData(theme);
+  if (const tk::win32::ThemeHandle theme{::OpenThemeData(item.hwndItem, L"BUTTON")}) {
+    ::DrawThemeBackground(theme.Get(), item.hDC, BP_PUSHBUTTON, pressed ? PBS_PRESSED : PBS_NORMAL, &r,
+                          nullptr);
   } else {
     ::DrawFrameControl(item.hDC, &r, DFC_BUTTON, DFCS_BUTTONPUSH | (pressed ? DFCS_PUSHED : 0));
   }
@@ -139,9 +142,8 @@ void PaintPanel(HWND hwnd) {
   RECT r;
   ::GetClientRect(hwnd, &r);
   const auto& panel = static_cast<const tk::Panel&>(*made[hwnd].control);
-  HBRUSH face = ::CreateSolidBrush(ColourOf(panel.GetColour()));
-  ::FillRect(dc, &r, face);
-  ::DeleteObject(face);
+  const tk::win32::BrushHandle face(::CreateSolidBrush(ColourOf(panel.GetColour())));
+  ::FillRect(dc, &r, face.Get());
   if (panel.Border() == tk::BorderStyle::Single)
     ::FrameRect(dc, &r, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
   if (panel.BevelOuter() == tk::Bevel::Lowered) ::DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
