@@ -178,7 +178,7 @@ std::pair<std::string, UINT> RefusedWithBox(const std::string& msi) {
   Process msiexec = Process::Start("C:\\windows\\system32\\msiexec.exe", "/i " + Quoted(msi) + " /qb");
   const auto box = WaitForMessageBox(msiexec, 60000);
   std::string text = box ? box->text : "";
-  if (box) Answer(*box, button::kOk);
+  if (box) Answer(*box, os::mb::kIdOk);
   REQUIRE(msiexec.WaitForExit(60000));
   return {text, msiexec.ExitCode()};
 }
@@ -259,7 +259,7 @@ TEST_CASE(
     CHECK_EQ(box->text,
              std::string("Ostrel USB Loader is already installed for all users by its MSI package: "
                          "uninstall it in Apps & features first, or install just for you."));
-    REQUIRE(Answer(*box, button::kOk));
+    REQUIRE(Answer(*box, os::mb::kIdOk));
     REQUIRE(setup.WaitForExit(30000));
     CHECK_EQ(setup.ExitCode(), 3u);
   }

@@ -333,7 +333,7 @@ TEST_CASE(
     REQUIRE(box.has_value());
     CHECK(box->text.find("Ostrel USB Loader is running") != std::string::npos);
     CHECK(running.Running());
-    REQUIRE(Answer(*box, button::kOk));
+    REQUIRE(Answer(*box, os::mb::kIdOk));
     REQUIRE(running.WaitForExit(20000));
     CHECK_EQ(running.ExitCode(), 0u);
 

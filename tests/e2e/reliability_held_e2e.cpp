@@ -125,7 +125,7 @@ TEST_CASE(
   CHECK_EQ(box->caption, std::string("Ostrel USB Loader Error"));
   CHECK_EQ(box->text.substr(0, sizeof kSaveFailedStart - 1), std::string(kSaveFailedStart));
   CHECK(holder.Running());  // the box came while the file was still held
-  REQUIRE(Answer(*box, button::kOk));
+  REQUIRE(Answer(*box, os::mb::kIdOk));
   CHECK(!WaitUntil([&] { return FindMessageBox(program.Id()).has_value(); }, 1000));
   CHECK(IsEnabled(ready.top));
   CHECK_EQ(ReadBytes(kIni), kOldIni);
