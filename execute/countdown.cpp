@@ -9,7 +9,7 @@
 void TfrmOstrelLoader::StartCountdown() {
   UpDown1.Hide();
   FCountdown = UpDown1.Position();
-  const countdown::Digits digits = countdown::DigitsFor(FCountdown);
+  const countdown::Digits digits = countdown::DigitsFor(FCountdown, FAutoExecArmed);
   lblAutoExecuteTimeOut.SetFontColour(digits.colour);
   lblAutoExecuteTimeOut.SetCaption(digits.caption);
   lblAutoExecuteTimeOut.SetColour(tk::colours::kBtnFace);
@@ -29,10 +29,8 @@ void TfrmOstrelLoader::tmr1secTimer(tk::Control*) {
   const countdown::Tick tick =
       countdown::DecideTick(FCountdown, UpDown1.Position(), FPortCount, FAutoExecArmed);
   FCountdown = tick.remaining;
-  if (tick.digits) {
-    lblAutoExecuteTimeOut.SetFontColour(tick.digits->colour);
-    lblAutoExecuteTimeOut.SetCaption(tick.digits->caption);
-  }
+  lblAutoExecuteTimeOut.SetFontColour(tick.colour);
+  if (tick.caption) lblAutoExecuteTimeOut.SetCaption(*tick.caption);
   if (tick.step == countdown::Step::kCount) App().ProcessMessages();
   if (tick.step != countdown::Step::kFire) return;
 

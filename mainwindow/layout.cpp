@@ -79,6 +79,7 @@ TfrmOstrelLoader::TfrmOstrelLoader(tk::Application& app, os::Platform& platform)
       tmrAutoScan(*this, "tmrAutoScan", 2500, true),
       tmr1sec(*this, "tmr1sec", 1000, false),
       tmrDeviceChange(*this, "tmrDeviceChange", 250, false),
+      tmrDeviceChangeLatest(*this, "tmrDeviceChangeLatest", 1000, false),
       FPlatform(platform) {
   using tk::Alignment;
   using tk::Rect;
@@ -259,6 +260,7 @@ TfrmOstrelLoader::TfrmOstrelLoader(tk::Application& app, os::Platform& platform)
   tmrAutoScan.OnTimer = Call(this, &TfrmOstrelLoader::tmrAutoScanTimer);
   tmr1sec.OnTimer = Call(this, &TfrmOstrelLoader::tmr1secTimer);
   tmrDeviceChange.OnTimer = Call(this, &TfrmOstrelLoader::tmrDeviceChangeTimer);
+  tmrDeviceChangeLatest.OnTimer = Call(this, &TfrmOstrelLoader::tmrDeviceChangeTimer);
   WatchPorts();
 
   OnCreate = Call(this, &TfrmOstrelLoader::FormCreate);

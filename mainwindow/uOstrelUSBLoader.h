@@ -81,8 +81,10 @@ class TfrmOstrelLoader : public tk::Form {
   tk::Timer tmrNoSerial;
   tk::Timer tmrAutoScan;
   tk::Timer tmr1sec;
-  // Waits for a burst of device changes to end before the devices are looked at again.
+  // Waits for a burst of device changes to end (250 ms of quiet) before the devices are
+  // looked at again, but no longer than 1 s from the burst's first message.
   tk::Timer tmrDeviceChange;
+  tk::Timer tmrDeviceChangeLatest;
   // Rescans as soon as the registry's list of serial ports changes (ports/port_watch.cpp).
   tk::KeyWatch wchPorts{*this, "wchPorts"};
 
@@ -196,8 +198,10 @@ class TfrmOstrelLoader : public tk::Form {
   // The listed ports with their devices, read by the scan (the devices shown, the
   // converter found) and by RememberConverter after Execute. Empty with no port.
   std::vector<ports::PortInfo> FPortInfos;
-  // The converter used last, read by the scan; none while there is no readable memory.
-  std::optional<ports::DeviceIdentity> FConverterMemory;
+  // The kit of converters used before, the most recent first, read by the scan; empty
+  // while there is no readable memory. Only what finds them: Execute reads the file
+  // again to update it.
+  std::vector<ports::DeviceIdentity> FConverterMemory;
   // The converters plugged in without a working port, read by the scan (no count is
   // armed while there is one); empty when a device listing failed.
   std::vector<ports::ConverterProblem> FConverterProblems;

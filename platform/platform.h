@@ -1,7 +1,7 @@
 // The Windows services the logic uses, behind one interface: shell, folders, the own
 // version, file and folder tests and operations, whole-file reads and writes, the
-// serial-port registry key, the Ports-class and USB devices and the message box. Paths are
-// UTF-8; file contents are bytes and never converted.
+// serial-port registry key, the Ports-class and USB devices, the message box and the
+// clock. Paths are UTF-8; file contents are bytes and never converted.
 #pragma once
 
 #include <cstdint>
@@ -82,6 +82,12 @@ struct UsbDevice {
   bool portsClass = false;                 // of the Ports class (then ListPortDevices has it)
   // SPDRP_REMOVAL_POLICY
   std::uint32_t removalPolicy = kRemovalUnknown;
+};
+
+// A moment on the user's clock, to the minute: when something was done, for the user to
+// read back (the converter memory says when each converter was last used).
+struct LocalTime {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0;
 };
 
 // One open registry key, read-only; closed when released.
@@ -223,6 +229,10 @@ class Platform {
   // --- message box ---
   // Modal, no owner window; returns the button pressed (mb::kIdOk, mb::kIdCancel).
   virtual int MessageBox(const std::string& text, const std::string& caption, unsigned flags) = 0;
+
+  // --- clock ---
+  // The date and time now in the user's time zone, as the taskbar's clock shows it.
+  virtual LocalTime Now() = 0;
 };
 
 }  // namespace os

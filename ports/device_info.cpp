@@ -143,6 +143,11 @@ DeviceIdentity IdentityOf(const os::PortDevice& device) {
   return identity;
 }
 
+bool IsUsbConverter(const std::string& instanceId, std::uint32_t removalPolicy) {
+  if (removalPolicy == os::kRemovalExpectNone) return false;
+  return StartsWithCaseBlind(instanceId, "USB\\") || StartsWithCaseBlind(instanceId, "FTDIBUS\\");
+}
+
 std::vector<PortInfo> DescribePorts(const std::vector<std::string>& portNames,
                                     const std::vector<os::PortDevice>& devices) {
   std::vector<PortInfo> ports;
@@ -155,6 +160,7 @@ std::vector<PortInfo> DescribePorts(const std::vector<std::string>& portNames,
       for (const os::PortDevice& device : devices) {
         if (!SameText(device.portName, name)) continue;
         info.known = true;
+        info.converter = IsUsbConverter(device.instanceId, device.removalPolicy);
         info.description = DescribeDevice(device);
         info.identity = IdentityOf(device);
         info.identity.portName = name;
@@ -166,21 +172,30 @@ std::vector<PortInfo> DescribePorts(const std::vector<std::string>& portNames,
   return ports;
 }
 
-std::vector<std::string> MatchRemembered(const DeviceIdentity& remembered,
-                                         const std::vector<PortInfo>& ports) {
-  std::vector<std::string> names;
+std::vector<KitMatch> MatchRemembered(const std::vector<DeviceIdentity>& kit,
+                                      const std::vector<PortInfo>& ports) {
+  std::vector<KitMatch> matches;
   for (const PortInfo& port : ports) {
     const DeviceIdentity& id = port.identity;
-    bool match;
-    if (CanArm(remembered)) {
-      match = SameText(id.vid, remembered.vid) && SameText(id.pid, remembered.pid) &&
-              SameText(id.serial, remembered.serial);
-    } else {
-      match = !remembered.portName.empty() && SameText(port.name, remembered.portName);
+    // A device match outranks a name: the converter is the same whatever COM number it
+    // has now, while a remembered name may be the number Windows gave another device.
+    size_t byDevice = kit.size(), byName = kit.size();
+    for (size_t i = 0; i < kit.size() && byDevice == kit.size(); ++i) {
+      const DeviceIdentity& remembered = kit[i];
+      if (CanArm(remembered)) {
+        if (SameText(id.vid, remembered.vid) && SameText(id.pid, remembered.pid) &&
+            SameText(id.serial, remembered.serial)) {
+          byDevice = i;
+        }
+      } else if (byName == kit.size() && !remembered.portName.empty() &&
+                 SameText(port.name, remembered.portName)) {
+        byName = i;
+      }
     }
-    if (match) names.push_back(port.name);
+    const size_t entry = byDevice < kit.size() ? byDevice : byName;
+    if (entry < kit.size()) matches.push_back({port.name, entry});
   }
-  return names;
+  return matches;
 }
 
 bool CanArm(const DeviceIdentity& remembered) { return !remembered.vid.empty() && !remembered.pid.empty(); }

@@ -1,7 +1,9 @@
 // What each listed port is: its device's description, the identity that finds the same
-// converter again in any USB socket, and which listed ports match a remembered one.
+// converter again in any USB socket, and which listed ports are converters of the kit
+// remembered.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -56,12 +58,19 @@ bool IsHex4(const std::string& text);
 // when it carries none.
 std::string SerialOf(const std::string& instanceId);
 
+// Whether a device is a USB converter plugged into the machine: enumerated by USB or by
+// the FTDI bus driver (an instance id beginning "USB\" or "FTDIBUS\"), and not one
+// Windows says is built in (removal policy "no removal": a laptop's own WWAN modem is
+// enumerated by USB too). On-board, PCI, Bluetooth and virtual ports never are.
+bool IsUsbConverter(const std::string& instanceId, std::uint32_t removalPolicy);
+
 // One listed port as the window shows it.
 struct PortInfo {
   std::string name;         // the port name as listed
   std::string description;  // empty when no device claims the port
   DeviceIdentity identity;  // its portName is the listed name
   bool known = false;       // a device claims the port (its description may be empty)
+  bool converter = false;   // that device IsUsbConverter
 };
 
 // Each listed name with the first device whose PortName is that name (compared
@@ -70,12 +79,22 @@ struct PortInfo {
 std::vector<PortInfo> DescribePorts(const std::vector<std::string>& portNames,
                                     const std::vector<os::PortDevice>& devices);
 
-// The names of the listed ports that are the remembered converter, in list order. With a
-// remembered serial only the same vid, pid and serial match; without one, the same vid
-// and pid on a device that has no serial either. A memory without vid and pid matches
-// a port of the same name (letter case aside).
-std::vector<std::string> MatchRemembered(const DeviceIdentity& remembered,
-                                         const std::vector<PortInfo>& ports);
+// A listed port that is a converter of the kit, and which one: its place in the kit,
+// 0 for the converter used last.
+struct KitMatch {
+  std::string port;
+  size_t entry = 0;
+};
+
+// The listed ports that are converters of the kit (the converters used before, the most
+// recent first), in list order. With a remembered serial only the same vid, pid and
+// serial match; without one, the same vid and pid on a device that has no serial
+// either. An entry without vid and pid matches a port of the same name (letter case
+// aside), only where no entry with vid and pid matches the port. Each port matches the
+// most recent entry it can; two ports may match one entry (two of one model without
+// serials).
+std::vector<KitMatch> MatchRemembered(const std::vector<DeviceIdentity>& kit,
+                                      const std::vector<PortInfo>& ports);
 
 // Whether the memory may arm the countdown among several ports: only a device match
 // (vid and pid at least) may; a port name alone only preselects.

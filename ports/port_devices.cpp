@@ -1,7 +1,7 @@
 // The devices: those behind the listed ports and the converters plugged in without a
 // working port, looked at when the port list changes, at start-up, on the user's
-// rescan and after Windows says devices came or went; and the converter used last,
-// read again with them and saved after a successful Execute.
+// rescan and after Windows says devices came or went; and the kit of converters used
+// before, read again with them and updated after a successful Execute.
 #include <string>
 #include <vector>
 
@@ -39,12 +39,13 @@ void TfrmOstrelLoader::LookAtDevices(const std::vector<std::string>& portNames) 
                            : std::vector<ports::ConverterProblem>();
   ShowConverterProblems();
 
-  // Another copy of the program may have remembered a converter since: whenever the
-  // devices are looked at the memory may matter, and one small file costs next to
-  // nothing beside the device listings.
-  ports::DeviceIdentity memory;
-  const bool remembered = ports::LoadConverterMemory(FPlatform, FConfigDir, memory);
-  FConverterMemory = remembered ? std::optional<ports::DeviceIdentity>(memory) : std::nullopt;
+  // Another copy of the program may have remembered a converter since, or the user may
+  // have edited the kit: whenever the devices are looked at the memory may matter, and
+  // one small file costs next to nothing beside the device listings.
+  ports::ConverterKit kit;
+  FConverterMemory = ports::LoadConverterMemory(FPlatform, FConfigDir, kit)
+                         ? ports::KitIdentities(kit)
+                         : std::vector<ports::DeviceIdentity>();
 }
 
 void TfrmOstrelLoader::ShowConverterProblems() {
@@ -64,14 +65,19 @@ void TfrmOstrelLoader::ShowConverterProblems() {
 }
 
 // Windows says this for every device added or removed, several times for one plug; one
-// look after the burst is enough, and the port list itself has its own watch.
+// look after the burst is enough, and the port list itself has its own watch. A device
+// that keeps re-enumerating would postpone that look for as long as it does, so the
+// first message of a burst also sets the latest time for it.
 void TfrmOstrelLoader::FormDeviceChange(tk::Control*) {
+  if (!tmrDeviceChangeLatest.Enabled()) tmrDeviceChangeLatest.SetEnabled(true);
   tmrDeviceChange.SetEnabled(false);
   tmrDeviceChange.SetEnabled(true);
 }
 
+// The quiet after a burst, or its latest time: either one ends the burst.
 void TfrmOstrelLoader::tmrDeviceChangeTimer(tk::Control*) {
   tmrDeviceChange.SetEnabled(false);
+  tmrDeviceChangeLatest.SetEnabled(false);
   ScanPorts(true);
 }
 
@@ -80,7 +86,13 @@ void TfrmOstrelLoader::RememberConverter() {
   if (index < 0 || index >= static_cast<int>(FPortInfos.size())) return;
   try {
     EnsureConfigDir();
-    ports::SaveConverterMemory(FPlatform, FConfigDir, FPortInfos[static_cast<size_t>(index)].identity);
+    // The file as it is now, not as the last look found it: another copy of the program
+    // may have added a converter since, or the user forgotten one.
+    ports::ConverterKit kit;
+    if (!ports::LoadConverterMemory(FPlatform, FConfigDir, kit)) kit.clear();
+    const std::string now = ports::UsedText(FPlatform.Now());
+    kit = ports::WithConverterUsed(kit, FPortInfos[static_cast<size_t>(index)].identity, now);
+    ports::SaveConverterMemory(FPlatform, FConfigDir, kit);
   } catch (...) {  // NOLINT(bugprone-empty-catch)
     // No folder to remember it in, on the way out where nothing is shown: the next Execute tries again.
   }

@@ -29,6 +29,10 @@ constexpr Chip kSerialChips[] = {
 };
 
 constexpr char kFtdiVid[] = "0403";
+// FTDI's single-UART chips (FT232R, FT-X), which are converters and nothing else: with
+// no COM port their driver's "Load VCP" is off. The multi-channel and high-speed ones
+// (6010, 6011, 6014) are often JTAG or SPI adapters with no COM port by design.
+constexpr const char* kFtdiUartOnly[] = {"6001", "6015"};
 constexpr char kCdcAcm[] = "USB\\Class_02&SubClass_02";
 
 // "COM" and a number: a serial port's name. LPTn and the like are not converters.
@@ -80,6 +84,11 @@ bool FtdiPortCarries(const std::vector<os::PortDevice>& portDevices, const std::
   return false;
 }
 
+bool IsFtdiUartOnly(const std::string& vid, const std::string& pid) {
+  return vid == kFtdiVid && std::any_of(std::begin(kFtdiUartOnly), std::end(kFtdiUartOnly),
+                                        [&](const char* uartOnly) { return SameText(pid, uartOnly); });
+}
+
 }  // namespace
 
 bool IsSerialChip(const std::string& vid, const std::string& pid) {
@@ -99,15 +108,18 @@ std::vector<ConverterProblem> FindConvertersWithoutPort(const std::vector<os::Po
                                                         const std::vector<std::string>& listedPorts) {
   std::vector<ConverterProblem> found;
   for (const os::PortDevice& port : portDevices) {
-    if (!IsComName(port.portName)) continue;
+    // An on-board, PCI, Bluetooth or virtual port is no converter, whatever its state:
+    // the user may well have disabled it on purpose.
+    if (!IsComName(port.portName) || !IsUsbConverter(port.instanceId, port.removalPolicy)) continue;
     if (port.problemCode == 0 && IsListed(port.portName, listedPorts)) continue;
     const DeviceIdentity identity = IdentityOf(port);
     found.push_back({NameOr(port.friendlyName, port.deviceDesc, identity.vid, identity.pid), port.problemCode,
                      port.instanceId});
   }
   for (const os::UsbDevice& device : usbDevices) {
-    // Only these have their names read.
-    if (!MayLackPort(device)) continue;
+    // Only these have their names and removal policy read. A built-in device (a
+    // laptop's own modem, whose functions wait for its driver) is not plugged in.
+    if (!MayLackPort(device) || device.removalPolicy == os::kRemovalExpectNone) continue;
     std::string vid, pid;
     const bool ids = UsbIds(device, vid, pid);
     const bool chip = ids && IsSerialChip(vid, pid);
@@ -115,8 +127,8 @@ std::vector<ConverterProblem> FindConvertersWithoutPort(const std::vector<os::Po
     if (device.problemCode != 0) {
       without = chip || SaysCdcAcm(device);
     } else {
-      without =
-          chip && vid == kFtdiVid && !FtdiPortCarries(portDevices, vid, pid, SerialOf(device.instanceId));
+      without = chip && IsFtdiUartOnly(vid, pid) &&
+                !FtdiPortCarries(portDevices, vid, pid, SerialOf(device.instanceId));
     }
     if (!without) continue;
     found.push_back(

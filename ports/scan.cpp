@@ -50,7 +50,7 @@ void TfrmOstrelLoader::ScanPorts(bool lookAtDevices) {
     // automatic scan: most find what the last one found.
     if (lookAtDevices || cbbPorts.Items() != ports::PortBoxItems(facts.ports)) LookAtDevices(facts.ports);
     facts.devices = FPortInfos;
-    facts.remembered = FConverterMemory;
+    facts.kit = FConverterMemory;
     facts.converterWithoutPort = !FConverterProblems.empty();
     facts.exeExists = FPlatform.FileExists(edtExecutable.Text());
     facts.iniExists = facts.exeExists && FPlatform.FileExists(edtINI.Text());

@@ -12,9 +12,16 @@ int IndexOf(const std::vector<std::string>& names, const std::string& name) {
   return at == names.end() ? -1 : static_cast<int>(at - names.begin());
 }
 
+// How many listed ports match the kit's entry `entry`.
+size_t PortsOf(const std::vector<KitMatch>& matches, size_t entry) {
+  return static_cast<size_t>(
+      std::count_if(matches.begin(), matches.end(), [&](const KitMatch& m) { return m.entry == entry; }));
+}
+
 // The user's pick while a port of its name is listed (at its old place when two share
-// the name); otherwise the converter used last when it alone is listed, else the first.
-int ChooseSelection(const ScanFacts& facts, const std::vector<std::string>& matches, bool& pickKept) {
+// the name); otherwise the port of the kit's most recent converter that one port alone
+// matches (two units of one model without serials are not told apart), else the first.
+int ChooseSelection(const ScanFacts& facts, const std::vector<KitMatch>& matches, bool& pickKept) {
   const auto& ports = facts.ports;
   pickKept = false;
   if (facts.pickIndex >= 0) {
@@ -29,11 +36,26 @@ int ChooseSelection(const ScanFacts& facts, const std::vector<std::string>& matc
       return moved;
     }
   }
-  if (matches.size() == 1) {
-    const int remembered = IndexOf(ports, matches.front());
-    if (remembered >= 0) return remembered;
+  const KitMatch* recent = nullptr;
+  for (const KitMatch& match : matches) {
+    if ((!recent || match.entry < recent->entry) && PortsOf(matches, match.entry) == 1) recent = &match;
   }
-  return 0;
+  const int remembered = recent ? IndexOf(ports, recent->port) : -1;
+  return remembered >= 0 ? remembered : 0;
+}
+
+// What the selected port is to the kit: nothing when no entry matched it, or when its
+// entry matched another port too (two of one model without serials: which is which is
+// not known).
+LastUse UseOf(const std::vector<DeviceIdentity>& kit, const std::vector<KitMatch>& matches,
+              const std::string& selected) {
+  const KitMatch* mine = nullptr;
+  for (const KitMatch& match : matches) {
+    if (match.port == selected) mine = &match;
+  }
+  if (!mine || PortsOf(matches, mine->entry) > 1) return LastUse::None;
+  if (CanArm(kit[mine->entry])) return mine->entry == 0 ? LastUse::Converter : LastUse::ConverterBefore;
+  return mine->entry == 0 ? LastUse::Port : LastUse::PortBefore;
 }
 
 }  // namespace
@@ -52,9 +74,9 @@ ScanOutcome DecideScan(const ScanFacts& facts) {
   const int count = static_cast<int>(facts.ports.size());
   out.items = PortBoxItems(facts.ports);
   out.portCount = count;
-  const bool canArm = facts.remembered && CanArm(*facts.remembered);
-  const auto matches =
-      facts.remembered ? MatchRemembered(*facts.remembered, facts.devices) : std::vector<std::string>();
+  bool canArm = false;  // a converter with vid and pid is remembered
+  for (const DeviceIdentity& remembered : facts.kit) canArm = canArm || CanArm(remembered);
+  const std::vector<KitMatch> matches = MatchRemembered(facts.kit, facts.devices);
 
   // The INI file is looked for only once the executable is there: its warning comes
   // second, and either one outranks the missing ports. Without both nothing may start.
@@ -70,20 +92,23 @@ ScanOutcome DecideScan(const ScanFacts& facts) {
     out.itemIndex = ChooseSelection(facts, matches, out.pickKept);
     const size_t at = static_cast<size_t>(out.itemIndex);
     const std::string& selected = facts.ports[at];
-    const bool usedLast = matches.size() == 1 && matches.front() == selected;
-    // Among several ports the count may run only for the converter it knows, only while
-    // no other port could be the one meant (a second converter of the same model), and
-    // only while that port is the one selected, since Execute writes the selected one;
-    // and never while a converter is plugged in without its port.
-    oneOfMany = count > 1 && usedLast && canArm && !facts.converterWithoutPort;
-    // A lone port that is plainly another device (a Bluetooth link, another model)
-    // than the converter remembered is not the one-port case: the converter may be
-    // plugged in without its port. A port without a device entry proves nothing.
+    const LastUse kitUse = UseOf(facts.kit, matches, selected);
+    const bool usedBefore = kitUse != LastUse::None;
+    const bool ofKit = kitUse == LastUse::Converter || kitUse == LastUse::ConverterBefore;
+    // Among several ports the count may run only for a converter of the kit, only while
+    // no other port could be the one meant (another converter of the kit, a second one
+    // of the same model), and only while that port is the one selected, since Execute
+    // writes the selected one; and never while a converter is plugged in without its
+    // port.
+    oneOfMany = count > 1 && matches.size() == 1 && ofKit && !facts.converterWithoutPort;
+    // A lone port that is plainly no converter (a Bluetooth link, an on-board port, a
+    // modem) while a converter is remembered is not the one-port case: the converter may
+    // be plugged in without its port. A lone USB converter of any model is the one meant
+    // (a second one, or a lost one replaced), and a port without a device entry proves
+    // nothing.
     const bool known = at < facts.devices.size() && facts.devices[at].known;
-    const bool notTheConverter = count == 1 && canArm && !usedLast && known;
-    const LastUse use = usedLast          ? (canArm ? LastUse::Converter : LastUse::Port)
-                        : notTheConverter ? LastUse::NotConverter
-                                          : LastUse::None;
+    const bool notTheConverter = count == 1 && canArm && !usedBefore && known && !facts.devices[at].converter;
+    const LastUse use = notTheConverter ? LastUse::NotConverter : kitUse;
     const std::string description = at < out.details.size() ? out.details[at] : std::string();
     out.selectionText = SelectionText(selected, description, use);
     // One port, or the converter among several: auto-execute may count down, and while
@@ -117,7 +142,9 @@ std::string SelectionText(const std::string& port, const std::string& descriptio
   if (use == LastUse::NotConverter) return port + ": not the converter used last; Execute uses it anyway";
   std::string text = description.empty() ? port : port + ": " + description;
   if (use == LastUse::Converter) text += ", the converter used last";
+  if (use == LastUse::ConverterBefore) text += ", a converter used before";
   if (use == LastUse::Port) text += ", the port used last";
+  if (use == LastUse::PortBefore) text += ", a port used before";
   return text;
 }
 

@@ -1,6 +1,6 @@
 // The port scan's decision: from what a scan found (the listing or its error, each
 // port's device, the two configured files, the auto-execute box, the user's pick, the
-// converter used last) to everything the window shows and whether the countdown may run.
+// converters used before) to everything the window shows and whether the countdown may run.
 #pragma once
 
 #include <optional>
@@ -28,7 +28,7 @@ struct ScanFacts {
   bool warningBlinking = false;  // the warning line blinks as the scan begins
   int pickIndex = -1;            // the user's pick still standing, and its name; -1: none
   std::string pickName;
-  std::optional<DeviceIdentity> remembered;  // the converter used last
+  std::vector<DeviceIdentity> kit;  // the converters used before, the most recent first
   // A converter is plugged in without a working port: no listed port is that one.
   bool converterWithoutPort = false;
 };
@@ -45,7 +45,7 @@ struct ScanOutcome {
   bool runEnabled = false;
   std::optional<bool> autoExecuteEnabled;  // its check is the user's, never changed here
   bool armed = false;
-  bool armedForConverter = false;  // armed among several: the converter used last
+  bool armedForConverter = false;  // armed among several: the one converter of the kit
   std::string selectionText;       // the label beside the box: what the selected port is
   // The listing error goes on to the error box unless it was shown last (the scan
   // repeats every 2.5 s); reportedError is what to keep as shown.
@@ -58,17 +58,20 @@ ScanOutcome DecideScan(const ScanFacts& facts);
 // What the port box holds for a listing: its names, or the placeholder for none.
 std::vector<std::string> PortBoxItems(const std::vector<std::string>& ports);
 
-// What the selected port is to the memory of the converter used last.
+// What the selected port is to the kit of converters used before.
 enum class LastUse {
-  None,          // nothing to say: no memory, or one of several other ports
-  Converter,     // the remembered converter
-  Port,          // the remembered port name (a memory without a device)
-  NotConverter,  // the one port listed is a known device, and not the remembered one
+  None,             // nothing to say: no memory, or one of several other ports
+  Converter,        // the kit's first converter, the one used last
+  ConverterBefore,  // another converter of the kit
+  Port,             // the kit's first entry, a port name (remembered without a device)
+  PortBefore,       // another port name of the kit
+  NotConverter,     // the one port listed is a known device, no USB converter and not of the kit
 };
 
-// "COM7: USB-SERIAL CH340", with ", the converter used last" or ", the port used last";
-// the name alone when the port has no device entry; "COM3: not the converter used last;
-// Execute uses it anyway" in place of the device for a lone other device.
+// "COM7: USB-SERIAL CH340", with ", the converter used last", ", a converter used
+// before", ", the port used last" or ", a port used before"; the name alone when the
+// port has no device entry; "COM3: not the converter used last; Execute uses it anyway"
+// in place of the device for a lone device that is no USB converter.
 std::string SelectionText(const std::string& port, const std::string& description, LastUse use);
 
 }  // namespace ports

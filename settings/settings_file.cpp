@@ -75,8 +75,7 @@ void TfrmOstrelLoader::SaveSettings() {
   saved.iniFile = edtINI.Text();
   saved.comText = edtCOM.Text();
   saved.configuration = std::to_string(cmbConfig.ItemIndex());
-  saved.timeout =
-      settings::TimeoutToSave(chkAutoExucute.Enabled(), chkAutoExucute.Checked(), UpDown1.Position());
+  saved.timeout = settings::TimeoutToSave(chkAutoExucute.Checked(), UpDown1.Position());
   // Written to the temporary file, flushed and moved over config.txt in one step, so
   // that a full disk or a crash leaves the old settings or the new ones, never a part.
   // A file held for a moment is waited for; one held past the wait is no fault of

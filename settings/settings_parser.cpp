@@ -66,8 +66,7 @@ std::int32_t ConfigurationOnLoad(const std::optional<std::string>& configuration
   return index;
 }
 
-std::optional<std::string> TimeoutToSave(bool boxEnabled, bool boxChecked, std::int32_t position) {
-  if (!boxEnabled) return std::nullopt;
+std::string TimeoutToSave(bool boxChecked, std::int32_t position) {
   return std::to_string(boxChecked ? position : 0);
 }
 

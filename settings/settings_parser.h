@@ -62,9 +62,10 @@ LoadedTimeout TimeoutOnLoad(const std::optional<std::string>& timeout);
 // whole number. An index beyond the box's entries is the box's to ignore.
 std::int32_t ConfigurationOnLoad(const std::optional<std::string>& configuration);
 
-// What a save writes for TIMEOUT: no line while the check box is disabled (the last
-// scan could not arm the countdown, so the next run starts with it off), else the
-// up-down's value when the box is ticked and 0 when it is not.
-std::optional<std::string> TimeoutToSave(bool boxEnabled, bool boxChecked, std::int32_t position);
+// What a save writes for TIMEOUT: the up-down's value when the box is ticked and 0 when
+// it is not, also while the box is disabled (several ports, a converter without its
+// port, a lone port that is no converter): the user's choice outlives the scan that
+// could not arm it.
+std::string TimeoutToSave(bool boxChecked, std::int32_t position);
 
 }  // namespace settings

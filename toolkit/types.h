@@ -18,7 +18,7 @@ struct Rect {
 
 // A colour is either a fixed RGB value or one of the system colours, which the
 // win32 back-end resolves at paint time so that theme changes are followed.
-enum class SysColour { None, BtnFace, WindowText, Window };
+enum class SysColour { None, BtnFace, WindowText, Window, GrayText };
 
 struct Colour {
   std::uint32_t rgb = 0;  // 0x00RRGGBB, used when sys is None
@@ -40,6 +40,7 @@ inline constexpr Colour kBlack = Colour::Rgb(0, 0, 0);
 inline constexpr Colour kWhite = Colour::Rgb(255, 255, 255);
 inline constexpr Colour kBtnFace = Colour::System(SysColour::BtnFace);
 inline constexpr Colour kWindowText = Colour::System(SysColour::WindowText);
+inline constexpr Colour kGrayText = Colour::System(SysColour::GrayText);  // the system's disabled text
 }  // namespace colours
 
 // Style bits; the hover effect adds and removes bold without touching the others.

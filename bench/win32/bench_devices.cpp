@@ -1,8 +1,9 @@
 // The device lookup (ListPortDevices and DescribePorts) at 1, 8 and 64 ports, with as
 // many Ports-class devices made through SetupAPI and removed again afterwards; and one
-// whole look at the devices (both listings and the converters without a port) among
-// 10, 100 and 1000 present USB devices, against its floor: the bare enumeration, the
-// same two SetupAPI listings of the same devices reading one property of each.
+// whole look at the devices (both listings, the converters without a port and the
+// converter memory read beside them) among 10, 100 and 1000 present USB devices, against
+// its floor: the bare enumeration, the same two SetupAPI listings of the same devices
+// reading one property of each.
 #include "bench_devices.h"
 
 #include "platform/win32/device_list.h"
@@ -15,6 +16,7 @@
 #include "e2e/win32/devices.h"
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/windows_api.h"
+#include "ports/converter_memory.h"
 #include "ports/device_info.h"
 #include "ports/port_problems.h"
 
@@ -108,6 +110,15 @@ void RunDeviceFigures(int samples) {
 
 void RunLookFigures(int samples) {
   os::Win32Platform platform;
+  // The memory is read with every look, from a folder of the bench's own run.
+  std::string folder;
+  if (!platform.GetEnv("TEMP", folder)) folder = ".";
+  // A full kit, as a technician's bag may give it.
+  ports::ConverterKit kit;
+  for (int i = 0; i < static_cast<int>(ports::kKitSize); ++i) {
+    kit.push_back({{"0403", "6001", "KIT" + Hex(i), "COM" + std::to_string(20 + i)}, "2026-12-18 09:30"});
+  }
+  ports::SaveConverterMemory(platform, folder, kit);
   for (int count : {10, 100, 1000}) {
     // A laptop's USB devices are mostly not converters (hubs, a camera, a reader);
     // one in ten here is a converter without its driver, so that each rule is walked.
@@ -126,8 +137,8 @@ void RunLookFigures(int samples) {
     }
     // Interleaved, the floor first in every other round, so that neither pays the
     // other's warm-up alone.
-    std::vector<double> times, floors;
-    size_t found = 0, listed = 0, bare = 0;
+    std::vector<double> times, reading, floors;
+    size_t found = 0, remembered = 0, listed = 0, bare = 0;
     for (int run = 0; run < samples; ++run) {
       for (int turn = 0; turn < 2; ++turn) {
         if ((turn == 0) == (run % 2 == 0)) {
@@ -142,14 +153,23 @@ void RunLookFigures(int samples) {
         platform.ListPortDevices(ports);
         platform.ListUsbDevices(usb, [](const os::UsbDevice& d) { return ports::MayLackPort(d); });
         found = ports::FindConvertersWithoutPort(ports, usb, {}).size();
-        times.push_back(NowMs() - start);
+        const double between = NowMs();
+        ports::ConverterKit memory;
+        ports::LoadConverterMemory(platform, folder, memory);
+        const double end = NowMs();
+        times.push_back(end - start);
+        reading.push_back(end - between);
+        remembered = memory.size();
         listed = ports.size() + usb.size();
       }
     }
-    const double look = Median(times), floor = Median(floors);
     // The floor column: the bare enumeration.
-    Row("look at the devices, " + std::to_string(count) + " USB devices", look, floor, "ms",
+    Row("look at the devices, " + std::to_string(count) + " USB devices", Median(times), Median(floors), "ms",
         "<= 1.5x bare enumeration", samples);
+    char share[96];
+    std::snprintf(share, sizeof share, "of which reading the kit of %zu converters: %.3f ms", remembered,
+                  Median(reading));
+    Note(share);
     if (bare != listed) {
       Note("!! the bare enumeration read " + std::to_string(bare) + " devices, the look listed " +
            std::to_string(listed));

@@ -128,6 +128,9 @@ class TimedPlatform : public os::Platform {
   int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override {
     return Timed("MessageBox", [&] { return real_.MessageBox(text, caption, flags); });
   }
+  os::LocalTime Now() override {
+    return Timed("Now", [&] { return real_.Now(); });
+  }
   void PauseForHeldFile(unsigned ms) override {
     Timed("PauseForHeldFile", [&] {
       real_.PauseForHeldFile(ms);

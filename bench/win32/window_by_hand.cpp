@@ -22,6 +22,7 @@
 #include "platform/fake/fake_platform.h"
 #include "platform/win32/wide.h"
 #include "toolkit/headless/headless_application.h"
+#include "toolkit/win32/gdi.h"
 #include "toolkit/win32/handle.h"
 #include "toolkit/win32/resource_ids.h"
 
@@ -34,19 +35,8 @@ constexpr COLORREF kGlyphKey = RGB(255, 0, 255);  // the glyph bitmaps' transpar
 int dpi = 96;
 int Scale(int pixels) { return ::MulDiv(pixels, dpi, 96); }
 
-COLORREF ColourOf(const tk::Colour& colour) {
-  switch (colour.sys) {
-    case tk::SysColour::BtnFace:
-      return ::GetSysColor(COLOR_BTNFACE);
-    case tk::SysColour::WindowText:
-      return ::GetSysColor(COLOR_WINDOWTEXT);
-    case tk::SysColour::Window:
-      return ::GetSysColor(COLOR_WINDOW);
-    case tk::SysColour::None:
-      break;
-  }
-  return RGB((colour.rgb >> 16) & 0xFF, (colour.rgb >> 8) & 0xFF, colour.rgb & 0xFF);
-}
+// The toolkit's own reading of a colour, so that both windows paint alike.
+COLORREF ColourOf(const tk::Colour& colour) { return tk::win32::ToColorRef(colour); }
 
 // One font per face, height and style, as the loader keeps them, for the process's life.
 HFONT FontOf(const tk::Font& font) {

@@ -1,7 +1,7 @@
 // The in-memory stand-in for the Windows services, for tests: files and folders with
 // read-only and locked flags, holds that end after a given wait, and failures at a
 // chosen byte, registry values of every type, a table of Ports-class devices,
-// scripted message-box answers, a log of shell calls and a settable version.
+// scripted message-box answers, a log of shell calls, a settable version and clock.
 #pragma once
 
 #include <cstdint>
@@ -113,7 +113,8 @@ class FakePlatform : public Platform {
   std::map<std::string, std::string> env;
   std::uint16_t version[4] = {0, 9, 0, 0};
   bool versionReadable = true;
-  std::int64_t clock = 1000;  // modification times come from here
+  std::int64_t clock = 1000;              // modification times come from here
+  LocalTime now = {2026, 12, 18, 9, 30};  // what Now() says
   // The waits for held files: each pause asked for, their sum, and whether the wait
   // cursor shows (set by a pause, cleared by the end of the wait).
   std::vector<unsigned> heldFilePauses;
@@ -149,6 +150,7 @@ class FakePlatform : public Platform {
   int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
   void PauseForHeldFile(unsigned ms) override;
   void EndHeldFileWait() override;
+  LocalTime Now() override { return now; }
   // Reads the bytes as Windows-1252 (the code page of the tests' fixtures).
   std::string AnsiToUtf8(const std::string& bytes) override;
 

@@ -1,7 +1,7 @@
 // The Windows services that are one call each: shell open and execute (in the COM
 // apartment the first of them enters), the local application-data folder, environment
-// variables, the own file version, ANSI text, the message box and the wait for a held
-// file.
+// variables, the own file version, the clock, ANSI text, the message box and the wait
+// for a held file.
 #include "platform/win32/win32_platform.h"
 
 #include <memory>
@@ -150,6 +150,12 @@ bool Win32Platform::OwnFileVersion(std::uint16_t& major, std::uint16_t& minor, s
   release = HIWORD(info->dwFileVersionLS);
   build = LOWORD(info->dwFileVersionLS);
   return true;
+}
+
+LocalTime Win32Platform::Now() {
+  SYSTEMTIME now;
+  ::GetLocalTime(&now);
+  return {now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute};
 }
 
 std::string Win32Platform::AnsiToUtf8(const std::string& bytes) { return win32::AnsiCodePageToUtf8(bytes); }

@@ -49,6 +49,7 @@ class Win32Platform : public Platform {
   int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
   void PauseForHeldFile(unsigned ms) override;
   void EndHeldFileWait() override;
+  LocalTime Now() override;
 
   // For tests on a system that has the POSIX rename: the one-step replaces then use
   // only the classic rename, the path older systems and other volumes take.

@@ -906,6 +906,17 @@ void AnsiText(Subject& s) {
   CHECK_EQ(p.AnsiToUtf8("\xE9t\xE9 \x80 \x9C"), "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xC5\x93");
 }
 
+// Months and days count from 1, as the user reads a date; a clock that counted from 0,
+// or a year of two digits, would write dates no one could read back.
+void ClockTime(Subject& s) {
+  const os::LocalTime now = s.Services().Now();
+  CHECK(now.year >= 2020 && now.year <= 9999);
+  CHECK(now.month >= 1 && now.month <= 12);
+  CHECK(now.day >= 1 && now.day <= 31);
+  CHECK(now.hour >= 0 && now.hour <= 23);
+  CHECK(now.minute >= 0 && now.minute <= 59);
+}
+
 struct Row {
   const char* name;
   void (*check)(Subject&);
@@ -943,6 +954,7 @@ const Row kContract[] = {
     {"local application-data folder has no trailing backslash", LocalAppData},
     {"own file version reads the fixed version record", OwnVersion},
     {"ANSI text arrives as UTF-8", AnsiText},
+    {"the clock gives the date and time as the user reads them", ClockTime},
 };
 
 // Each row is one test case with a fresh subject, so one row's leftovers cannot

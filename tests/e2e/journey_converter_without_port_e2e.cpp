@@ -1,16 +1,18 @@
 // Journey: a converter plugged in without a working port. Its driver is missing, or its
 // driver refused it: the window names it and says what is wrong, in a strip below its
 // controls that comes and goes with the device, and counts down for no other port
-// meanwhile; once the driver is there the loader lists and selects its port.
+// meanwhile; once the driver is there the loader lists and selects its port. A laptop's
+// own serial port disabled in Device Manager is no converter: it is not named and stops
+// no countdown.
+#include <chrono>
+
 #include "e2e/journey_devices.h"
 
 using namespace journey;
 
 namespace {
 
-// The window's client height while there is nothing to say, at 96 DPI, and what the
-// strip adds for one converter.
-constexpr int kPlainHeight = 280;
+// What the strip adds to the window's client height for one converter, at 96 DPI.
 constexpr int kStripHeight = 34;
 
 // The strip's label, once it shows this text.
@@ -105,6 +107,26 @@ TEST_CASE("a refused converter beside a Bluetooth port: with auto-execute on, no
   CHECK(program.WaitForExit());
 }
 
+TEST_CASE(
+    "a disabled on-board port beside a lone CH340: not named, and auto-execute counts down and starts") {
+  Session session("journey-onboard-disabled");
+  const ServedProgram served("C:\\Ostrel Journey\\OnBoardDisabled");
+  served.Install("2");
+  ListOnlyPorts({"COM7"});
+  PortDeviceEntry onBoard = PlugDisabledOnBoardPort("COM1");
+  PortDeviceEntry converter = PlugConverter("COM7", 1);
+  Process& program = session.Start();
+  const Screen s = FindScreen(program);
+  CHECK(WaitUntil([&] { return Text(s.device) == "COM7: USB-SERIAL CH340"; }));
+  CHECK_EQ(ClientRect(s.top).height, kPlainHeight);  // no strip
+  CHECK(IsEnabled(s.autoExecute));
+  REQUIRE(program.WaitForExit(15000));
+  CHECK_EQ(program.ExitCode(), 0u);
+  served.CheckStartedWith("COM7");
+  // The Execute remembered the converter: the cases after this one start without a memory.
+  fs::remove(ConverterMemoryFile());
+}
+
 TEST_CASE("a driverless converter plugged in and pulled out while the window is open, as Windows says") {
   Session session("journey-device-change");
   const ServedProgram served("C:\\Ostrel Journey\\DeviceChange");
@@ -131,6 +153,21 @@ TEST_CASE("a driverless converter plugged in and pulled out while the window is 
   // The strip hides, then the window shrinks: another process may look in between.
   CHECK(WaitUntil([&] { return ClientRect(s.top).height == kPlainHeight; }, 2000));
   CHECK_EQ(Text(s.device), std::string("COM3: Standard Serial over Bluetooth link"));
+
+  // Plugged in again while another device keeps re-enumerating: Windows' word every
+  // 200 ms for 3 s, never 250 ms of quiet, yet the look comes about 1 s after the first.
+  PortDeviceEntry again = PlugDriverlessConverter(1);
+  const auto first = std::chrono::steady_clock::now();
+  bool named = false;
+  for (int i = 0; i < 15 && !named; ++i) {
+    CHECK(SendDevicesChanged(s.top));
+    // Paces the messages; stops early once the strip is there.
+    named = WaitUntil([&] { return IsVisible(strip) && Text(strip) == kDriverlessSaid; }, 200);
+  }
+  const auto after =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - first);
+  CHECK(named);
+  CHECK(after.count() < 2000);
   CHECK(!FindMessageBox(program.Id()));
   Close(s.top);
   CHECK(program.WaitForExit());

@@ -3,7 +3,8 @@
 // socket and Windows gives it another COM number: the loader finds it by its device,
 // selects it, counts down although two ports are listed, and starts the served program
 // with the new port. Two converters of that model at once are not told apart, so
-// nothing is armed for either.
+// nothing is armed for either. A disabled Bluetooth port beside it is no converter and
+// stops nothing; a lone converter of another model is the one meant and counts down.
 #include <filesystem>
 
 #include "e2e/journey_devices.h"
@@ -64,8 +65,7 @@ TEST_CASE("two converters of the remembered model: neither is armed, the count h
   Session session("journey-known-converter-twice");
   const ServedProgram served("C:\\Ostrel Journey\\Twice");
   served.Install("3");
-  WriteAll(ConverterMemoryFile(),
-           std::string("vid=") + kConverterVid + "\r\npid=" + kConverterPid + "\r\nport=COM7\r\n");
+  RememberConverter();
   ListOnlyPorts({"COM3", "COM5", "COM8"});
   PortDeviceEntry bluetooth = PlugBluetoothLink("COM3");
   PortDeviceEntry first = PlugConverter("COM5", 1);
@@ -91,4 +91,44 @@ TEST_CASE("two converters of the remembered model: neither is armed, the count h
   Click(s.run);
   REQUIRE(program.WaitForExit());
   served.CheckStartedWith("COM8");
+}
+
+TEST_CASE("the converter used last beside a working and a disabled Bluetooth port counts down and starts") {
+  Session session("journey-known-converter-bluetooth-off");
+  const ServedProgram served("C:\\Ostrel Journey\\KnownBluetoothOff");
+  served.Install("2");
+  RememberConverter();
+  ListOnlyPorts({"COM3", "COM7"});
+  PortDeviceEntry bluetooth = PlugBluetoothLink("COM3");
+  PortDeviceEntry disabled = PlugDisabledBluetoothLink("COM4");
+  PortDeviceEntry converter = PlugConverter("COM7", 1);
+  Process& program = session.Start();
+  const Screen s = FindScreen(program);
+  CHECK(ItemsBecome(s.ports, {"COM3", "COM7"}));
+  CHECK(WaitUntil([&] { return Text(s.device) == "COM7: USB-SERIAL CH340, the converter used last"; }));
+  CHECK(IsEnabled(s.autoExecute));
+  CHECK_EQ(ClientRect(s.top).height, kPlainHeight);  // no strip: the disabled port is not named
+  REQUIRE(program.WaitForExit(15000));
+  CHECK_EQ(program.ExitCode(), 0u);
+  served.CheckStartedWith("COM7");
+}
+
+TEST_CASE(
+    "a lone FTDI converter while the CH340 is remembered: its own name, and it counts down and starts") {
+  Session session("journey-other-converter");
+  const ServedProgram served("C:\\Ostrel Journey\\OtherConverter");
+  served.Install("3");
+  RememberConverter();
+  ListOnlyPorts({"COM9"});
+  PortDeviceEntry ftdi = PlugFtdiConverter("COM9");
+  Process& program = session.Start();
+  const Screen s = FindScreen(program);
+  CHECK(ItemsBecome(s.ports, {"COM9"}));
+  CHECK(WaitUntil([&] { return Text(s.device) == "COM9: USB Serial Port"; }));
+  CHECK(IsEnabled(s.autoExecute));
+  CHECK(!IsEnabled(s.run));
+  CHECK(WaitUntil([&] { return Text(s.display) == "1"; }, 4000));
+  REQUIRE(program.WaitForExit(15000));
+  CHECK_EQ(program.ExitCode(), 0u);
+  served.CheckStartedWith("COM9");
 }

@@ -1,7 +1,8 @@
 // Journey: three converters are plugged in. The loader lists them in the registry's
 // order with the first selected, shows the count and the "select one" hint, disables the
-// auto-execute box and holds the count; the technician presses Execute and the served
-// program starts with the first port.
+// auto-execute box and holds the count; a configuration chosen meanwhile is saved with
+// auto-execute kept on; the technician presses Execute and the served program starts
+// with the first port.
 #include "e2e/journey_common.h"
 
 using namespace journey;
@@ -27,6 +28,21 @@ TEST_CASE("three ports: the hint, the auto-execute box disabled, the count held,
   CHECK(!IsEnabled(s.autoExecute));
   CHECK(!WaitUntil([&] { return Text(s.display) != "3"; }, 2200));
   CHECK(program.Running());
+  if (!GetOptions().artifacts.empty()) {  // the count that does not run, in grey
+    Repaint(s.top);
+    SaveScreenshot(GetOptions().artifacts + "/many-ports-count-held.bmp");
+  }
+  // Another configuration chosen meanwhile is saved with auto-execute still on: the box
+  // is disabled by the ports, not unchecked by the user.
+  const Window configuration = s.config;
+  REQUIRE(configuration);
+  const std::string settings = ConfigFolder() + "\\config.txt";
+  PickComboItem(configuration, 0);
+  CHECK(WaitUntil([&] { return ReadAll(settings).find("\r\nCONFIGURATION=0\r\n") != std::string::npos; }));
+  CHECK(ReadAll(settings).find("\r\nTIMEOUT=3\r\n") != std::string::npos);
+  PickComboItem(configuration, 1);
+  CHECK(WaitUntil([&] { return ReadAll(settings).find("\r\nCONFIGURATION=1\r\n") != std::string::npos; }));
+  CHECK(ReadAll(settings).find("\r\nTIMEOUT=3\r\n") != std::string::npos);
 
   Click(s.run);
   REQUIRE(program.WaitForExit());

@@ -1,6 +1,7 @@
 // Fuzz target for converter.txt: any bytes are read without a crash and either refused
-// or read into an identity that keeps the file's rules, and what was read is written
-// back to a text that reads as the same identity. Also drives the identity rules of
+// or read into a kit whose entries keep the file's rules, at most eight and never one
+// converter twice, and what was read is written back to a text that reads as the same
+// kit; the kit's update keeps its order. Also drives the identity rules of
 // the listed ports with ids drawn from the input.
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -37,21 +38,38 @@ void CheckShape(const ports::DeviceIdentity& id, const std::string& detail) {
 }
 
 void CheckFile(const std::string& bytes) {
-  const ports::DeviceIdentity untouched = {"FFFF", "EEEE", "UNTOUCHED", "COM0"};
-  ports::DeviceIdentity read = untouched;
+  const ports::ConverterKit untouched = {{{"FFFF", "EEEE", "UNTOUCHED", "COM0"}, "1999-01-01 00:00"}};
+  ports::ConverterKit read = untouched;
   if (!ports::ParseConverterMemoryText(bytes, read)) {
-    FUZZ_CHECK(read == untouched, Show(bytes));
+    FUZZ_CHECK(read.size() == 1 && read[0].identity == untouched[0].identity, Show(bytes));
     return;
   }
-  const std::string detail = Show(bytes) + " read as " + ShowIdentity(read);
-  CheckShape(read, detail);
-  FUZZ_CHECK(!read.vid.empty() || !read.portName.empty(), detail);
-  FUZZ_CHECK(bytes.size() <= 4096, detail);
+  std::string detail = Show(bytes) + " read as";
+  for (const ports::RememberedConverter& entry : read) detail += " [" + ShowIdentity(entry.identity) + "]";
+  FUZZ_CHECK(!read.empty() && read.size() <= ports::kKitSize, detail);
+  for (size_t i = 0; i < read.size(); ++i) {
+    const ports::DeviceIdentity& id = read[i].identity;
+    CheckShape(id, detail);
+    FUZZ_CHECK(ports::CanKeep(id), detail);
+    FUZZ_CHECK(read[i].used.empty() || read[i].used.size() == 16, detail);
+    for (size_t j = 0; j < i; ++j) FUZZ_CHECK(!ports::SameConverter(read[j].identity, id), detail);
+  }
   const std::string written = ports::BuildConverterMemoryText(read);
-  ports::DeviceIdentity again;
+  ports::ConverterKit again;
   FUZZ_CHECK(ports::ParseConverterMemoryText(written, again), detail + " wrote " + Show(written));
-  FUZZ_CHECK(again == read, detail + " read back as " + ShowIdentity(again));
+  FUZZ_CHECK(again.size() == read.size(), detail + " wrote " + Show(written));
+  for (size_t i = 0; i < again.size() && i < read.size(); ++i) {
+    FUZZ_CHECK(again[i].identity == read[i].identity && again[i].used == read[i].used,
+               detail + " read back as " + ShowIdentity(again[i].identity));
+  }
   FUZZ_CHECK(ports::BuildConverterMemoryText(again) == written, detail);
+
+  // Using the first converter again changes nothing but its time; using any other puts
+  // it first and keeps the rest in order.
+  const ports::ConverterKit same = ports::WithConverterUsed(read, read[0].identity, read[0].used);
+  FUZZ_CHECK(ports::BuildConverterMemoryText(same) == written, detail);
+  const ports::ConverterKit moved = ports::WithConverterUsed(read, read.back().identity, "2026-12-18 09:30");
+  FUZZ_CHECK(moved.size() == read.size() && moved[0].identity == read.back().identity, detail);
 }
 
 // A device drawn from the input: its identity keeps the shape, its own port matches it,
@@ -75,8 +93,9 @@ void CheckDevice(FuzzedDataProvider& input) {
   FUZZ_CHECK(listed.size() == 1 && listed[0].name == device.portName, detail);
   // An empty port name is no device's (a device whose key could not be read).
   if (ports::CanArm(id) && !device.portName.empty()) {
-    const auto names = ports::MatchRemembered(id, listed);
-    FUZZ_CHECK(names.size() == 1 && names[0] == device.portName, detail + " gave " + ShowIdentity(id));
+    const auto matches = ports::MatchRemembered({{"", "", "", "COM0"}, id}, listed);
+    FUZZ_CHECK(matches.size() == 1 && matches[0].port == device.portName && matches[0].entry == 1,
+               detail + " gave " + ShowIdentity(id));
   }
 }
 

@@ -16,7 +16,7 @@ struct Settings {
   std::string ini = "C:\\Program Files\\Velcor\\Ostrel\\ostrel.ini";
   std::string comText = "ser_port=COM";
   std::string configuration = "1";
-  // No TIMEOUT line while auto-execute is disabled.
+  // None: no TIMEOUT line, as earlier releases saved while auto-execute was disabled.
   std::optional<std::string> timeout = "5";
 
   std::string Bytes() const {

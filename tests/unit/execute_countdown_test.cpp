@@ -47,14 +47,17 @@ struct CountdownFixture : WindowFixture {
     app.Advance(600);
     REQUIRE(Display() == "0r");
   }
-  // The display as digits and a colour letter: g green, r red, k black.
+  // The display as digits and a colour letter.
   std::string Display() {
-    const tk::Colour c = w.lblAutoExecuteTimeOut.GetFont().colour;
-    const char* letter = c == tk::colours::kGreen   ? "g"
-                         : c == tk::colours::kRed   ? "r"
-                         : c == tk::colours::kBlack ? "k"
-                                                    : "?";
-    return w.lblAutoExecuteTimeOut.Caption() + letter;
+    return w.lblAutoExecuteTimeOut.Caption() + Letter(w.lblAutoExecuteTimeOut.GetFont().colour);
+  }
+  // g green, r red, k black, x the system's grey text.
+  static const char* Letter(const tk::Colour& c) {
+    return c == tk::colours::kGreen      ? "g"
+           : c == tk::colours::kRed      ? "r"
+           : c == tk::colours::kBlack    ? "k"
+           : c == tk::colours::kGrayText ? "x"
+                                         : "?";
   }
   bool OnLook() {
     return w.lblAutoExecuteTimeOut.GetColour() == tk::colours::kBtnFace &&
@@ -85,16 +88,16 @@ TEST_CASE("one tick: wait at the length with no port, hold while disarmed, count
     bool armed;
     Step step;
     int after;
-    std::string shown;  // digits and colour letter; empty: the display is left alone
+    std::string shown;  // digits (none: left as they are) and colour letter, grey while not counting
   };
   const Row rows[] = {
       {5, 5, 1, true, Step::kCount, 4, "4g"}, {4, 5, 1, true, Step::kCount, 3, "3r"},
-      {1, 5, 1, true, Step::kCount, 0, "0r"}, {0, 5, 1, true, Step::kFire, -1, ""},
+      {1, 5, 1, true, Step::kCount, 0, "0r"}, {0, 5, 1, true, Step::kFire, -1, "r"},
       {5, 9, 3, true, Step::kCount, 4, "4g"},  // armed among several for the converter
-      {3, 5, 0, true, Step::kWait, 5, "5g"},   // no port: back to the full length
-      {3, 2, 0, false, Step::kWait, 2, "2r"},  // a short length is red while it waits
-      {0, 7, 0, true, Step::kWait, 7, "7g"},   // not even a firing without a port
-      {3, 5, 2, false, Step::kHold, 3, ""},   {0, 5, 1, false, Step::kHold, 0, ""},
+      {3, 5, 0, true, Step::kWait, 5, "5x"},   // no port: back to the full length, grey
+      {3, 2, 0, false, Step::kWait, 2, "2x"},  // a short length is no red warning while it waits
+      {0, 7, 0, true, Step::kWait, 7, "7x"},   // not even a firing without a port
+      {3, 5, 2, false, Step::kHold, 3, "x"},  {0, 5, 1, false, Step::kHold, 0, "x"},
   };
   for (const Row& r : rows) {
     const std::string note = std::to_string(r.remaining) + " of " + std::to_string(r.length) + ", " +
@@ -102,9 +105,7 @@ TEST_CASE("one tick: wait at the length with no port, hold while disarmed, count
     const countdown::Tick tick = countdown::DecideTick(r.remaining, r.length, r.ports, r.armed);
     CHECK_EQ_AT(note, static_cast<int>(tick.step), static_cast<int>(r.step));
     CHECK_EQ_AT(note, tick.remaining, r.after);
-    std::string shown;
-    if (tick.digits) shown = tick.digits->caption + (tick.digits->colour == tk::colours::kGreen ? "g" : "r");
-    CHECK_EQ_AT(note, shown, r.shown);
+    CHECK_EQ_AT(note, tick.caption.value_or("") + CountdownFixture::Letter(tick.colour), r.shown);
   }
 }
 
@@ -213,8 +214,9 @@ TEST_CASE("with no port the count waits at the full length, and counts from it o
   {  // On from the start with nothing plugged in.
     CountdownFixture f(std::vector<std::string>{});
     f.w.chkAutoExucute.UserClick();
+    CHECK_EQ(f.Display(), std::string("5x"));  // grey: nothing counts
     for (int i = 0; i < 4; ++i) f.Tick();
-    CHECK_EQ(f.Display(), std::string("5g"));
+    CHECK_EQ(f.Display(), std::string("5x"));
     CHECK(f.os.shellLog.empty());
     f.SetPorts({"COM3"});
     f.Rescan();
@@ -229,7 +231,7 @@ TEST_CASE("with no port the count waits at the full length, and counts from it o
     f.Rescan();
     for (int i = 0; i < 4; ++i) {
       f.Tick();
-      CHECK_EQ(f.Display(), std::string("5g"));
+      CHECK_EQ(f.Display(), std::string("5x"));
     }
     f.SetPorts({"COM3"});
     f.Rescan();
@@ -237,6 +239,32 @@ TEST_CASE("with no port the count waits at the full length, and counts from it o
     CHECK_EQ(f.Display(), std::string("4g"));
     CHECK(f.os.shellLog.empty());
   }
+}
+
+TEST_CASE("checked with nothing armed, the number stands in grey; armed, it counts in green and red") {
+  PortsFixture f;
+  f.AutoExecute(4);
+  f.List({"COM3", "COM7"});
+  f.Start();
+  auto display = [&] {
+    return f.w.lblAutoExecuteTimeOut.Caption() +
+           CountdownFixture::Letter(f.w.lblAutoExecuteTimeOut.GetFont().colour);
+  };
+  auto rescanAndTick = [&](const std::vector<std::string>& ports) {
+    f.List(ports);
+    f.w.UserShortcut({tk::keys::kF5, false});
+    f.app.Advance(1000);
+  };
+  CHECK(f.w.chkAutoExucute.Checked());
+  CHECK_EQ(display(), std::string("4x"));  // as loaded, among two ports
+  f.app.Advance(3000);
+  CHECK_EQ(display(), std::string("4x"));
+  rescanAndTick({"COM3"});
+  CHECK_EQ(display(), std::string("3r"));
+  rescanAndTick({"COM3", "COM7"});
+  CHECK_EQ(display(), std::string("3x"));
+  rescanAndTick({"COM7"});
+  CHECK_EQ(display(), std::string("2r"));
 }
 
 TEST_CASE("disarmed by a second port or a missing file, the count holds, then goes on from where it stood") {
@@ -260,8 +288,8 @@ TEST_CASE("disarmed by a second port or a missing file, the count holds, then go
     f.CountTo("3r");
     r.disturb(f);
     f.Rescan();
-    for (int i = 0; i < 4; ++i) f.Tick();  // across two automatic scans as well
-    CHECK_EQ_AT(r.note, f.Display(), std::string("3r"));
+    for (int i = 0; i < 4; ++i) f.Tick();                 // across two automatic scans as well
+    CHECK_EQ_AT(r.note, f.Display(), std::string("3x"));  // held, in grey
     CHECK_EQ_AT(r.note, f.os.shellLog.size(), size_t{0});
     r.restore(f);
     f.Rescan();
@@ -327,8 +355,8 @@ TEST_CASE("a firing whose last scan finds no single port shows the window and co
     std::string held;  // what the display shows while the ports stay so
   };
   const Row rows[] = {
-      {"converter unplugged", {}, "2r"},
-      {"a second port", {"COM3", "COM7"}, "2r"},
+      {"converter unplugged", {}, "2x"},
+      {"a second port", {"COM3", "COM7"}, "2x"},
   };
   for (const Row& r : rows) {
     CountdownFixture f;

@@ -92,6 +92,7 @@ TEST_CASE("with auto-execute on, a failed save restarts the count at the full le
   LaunchFixture f;
   f.os.Find(kIni)->readOnly = true;
   f.w.chkAutoExucute.SetChecked(true);
+  Access::AutoExecArmed(f.w) = true;  // as the firing's own scan left it for the one port
   f.w.UpDown1.Hide();
   f.w.UpDown1.SetPosition(7);
   f.w.lblAutoExecuteTimeOut.SetCaption("0");

@@ -220,7 +220,7 @@ TEST_CASE("converter.txt held a moment is written after the wait; held on, the o
     held.heldWithoutDelete = true;
     if (letGo) held.releasedAfterMs = 100;
     const char* note = letGo ? "let go" : "held on";
-    CHECK_EQ_AT(note, ports::SaveConverterMemory(platform, kDir, identity), letGo);
+    CHECK_EQ_AT(note, ports::SaveConverterMemory(platform, kDir, {{identity, ""}}), letGo);
     CHECK_EQ_AT(note, platform.Contents(memory) == "old memory", !letGo);
     CHECK_EQ_AT(note, platform.waitedMs, letGo ? std::int64_t{150} : kWholeWait);
     CHECK_EQ_AT(note, platform.FilesIn(kDir).size(), size_t{1});  // no new file left

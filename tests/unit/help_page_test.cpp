@@ -349,6 +349,8 @@ TEST_CASE("the page quotes the labels and the boxes of Execute as the program wo
   for (const std::string& label :
        {"\"" + ports::SelectionText("COM12", "USB-SERIAL CH340", LastUse::Converter) + "\"",
         std::string("\"the port used last\""),
+        // "COM7, a converter used before" without "COM7, ".
+        "\"" + ports::SelectionText("COM7", "", LastUse::ConverterBefore).substr(6) + "\"",
         "\"" + ports::SelectionText("COM3", "Standard Serial over Bluetooth link", LastUse::NotConverter) +
             "\"",
         std::string("converter.txt")}) {
@@ -379,7 +381,8 @@ TEST_CASE("the version history lists every release newest first, each with its c
   }
   const std::vector<std::string> expected = {
       // The newest entry is this release, by the number the version resource carries.
-      std::string("v ") + OSTREL_VERSION_TEXT + " - 17/12/26",
+      std::string("v ") + OSTREL_VERSION_TEXT + " - 18/12/26",
+      "v 0.9.1.0 - 17/12/26",
       "v 0.9 - 28/9/13",
       "v 0.8 - 9/9/13",
       "v 0.7 - 2/9/13",

@@ -143,7 +143,7 @@ TEST_CASE("F3 and F4 do nothing of the program's own; F1, F5 and Ctrl+F12 are bo
   CHECK_EQ(f.app.OpenDialogCount, 0);
 }
 
-TEST_CASE("the three timers: intervals and start states") {
+TEST_CASE("the timers: intervals and start states") {
   WindowFixture f;
   f.Create();
   CHECK_EQ(f.w.tmrNoSerial.Interval(), 350);
@@ -151,4 +151,8 @@ TEST_CASE("the three timers: intervals and start states") {
   CHECK(f.w.tmrAutoScan.Enabled());
   CHECK_EQ(f.w.tmr1sec.Interval(), 1000);
   CHECK(!f.w.tmr1sec.Enabled());
+  CHECK_EQ(f.w.tmrDeviceChange.Interval(), 250);
+  CHECK_EQ(f.w.tmrDeviceChangeLatest.Interval(), 1000);
+  CHECK(!f.w.tmrDeviceChange.Enabled());
+  CHECK(!f.w.tmrDeviceChangeLatest.Enabled());
 }

@@ -19,7 +19,9 @@ using Names = std::vector<std::string>;
 using ports_fixture::kConfigDir;
 using ports_fixture::kExe;
 using ports_fixture::kIni;
-const std::string kMemory = kConfigDir + "\\converter.txt";
+// From the character array, which is there before any constructor runs: Clang for
+// MinGW may build this string before the fixture's inline one.
+const std::string kMemory = std::string(fake_profile::kConfigFolder) + "\\converter.txt";
 
 // The devices a technician's laptop may have, by the port Windows gave them: a
 // Bluetooth link, two converters of one model without a serial number (in sockets 1
@@ -225,6 +227,27 @@ TEST_CASE("devices are looked at on start-up, F5, the rescan button, a new list 
   CHECK_EQ(looks(), 5);
 }
 
+TEST_CASE("a device that keeps changing is looked at no later than 1 s after a burst's first message") {
+  ConverterFixture f;
+  f.Plug({"COM3"});
+  f.Start();
+  const int atStart = f.os.deviceListings;
+  const std::uint64_t start = f.app.Now();
+  // Windows' word every 200 ms for 3 s, never 250 ms of quiet: the looks after each
+  // second of the burst, none before the first second is over.
+  std::string looks;
+  for (int i = 0; i < 15; ++i) {
+    f.w.UserDeviceChange();
+    f.app.Advance(200);
+    looks += std::to_string(f.os.deviceListings - atStart);
+  }
+  CHECK_EQ(f.app.Now() - start, std::uint64_t{3000});
+  CHECK_EQ(looks, std::string("000011111222223"));
+  // The burst over, nothing more is owed.
+  f.app.Advance(2000);
+  CHECK_EQ(f.os.deviceListings - atStart, 3);
+}
+
 TEST_CASE("a failing device lookup shows the names alone, raises no box and stops no scan") {
   ConverterFixture f;
   f.os.AddFile(kMemory, kCh340Memory);
@@ -262,11 +285,12 @@ TEST_CASE(
   };
   const Row rows[] = {
       {"a converter, started with its configuration", "COM7", 1, true, true,
-       "vid=1A86\r\npid=7523\r\nport=COM7\r\n"},
+       "vid=1A86\r\npid=7523\r\nport=COM7\r\nused=2026-12-18 09:30\r\n"},
       {"a converter with a serial number, opened", "COM9", 0, true, true,
-       "vid=0403\r\npid=6001\r\nserial=A50285BIA\r\nport=COM9\r\n"},
-      {"a port without a device: its name alone", "COM5", 1, true, true, "port=COM5\r\n"},
-      {"a Bluetooth link: its name alone", "COM3", 1, true, true, "port=COM3\r\n"},
+       "vid=0403\r\npid=6001\r\nserial=A50285BIA\r\nport=COM9\r\nused=2026-12-18 09:30\r\n"},
+      {"a port without a device: its name alone", "COM5", 1, true, true,
+       "port=COM5\r\nused=2026-12-18 09:30\r\n"},
+      {"a Bluetooth link: its name alone", "COM3", 1, true, true, "port=COM3\r\nused=2026-12-18 09:30\r\n"},
       {"the served program did not start", "COM7", 1, false, true, ""},
       {"the INI file could not be written", "COM7", 1, true, false, ""},
       {"no port line, started on Yes: the port line names no converter", "COM7", 1, true, true, "", false},
@@ -288,6 +312,39 @@ TEST_CASE(
     CHECK_EQ_AT(r.what, f.os.HasFile(kMemory) ? f.os.Contents(kMemory) : std::string(), r.memory);
     CHECK_EQ_AT(r.what, f.os.HasFile(kConfigDir + "\\converter-new.txt"), false);
     CHECK_EQ_AT(r.what, f.app.Terminated(), r.shellWorks && r.iniWritable);
+  }
+}
+
+TEST_CASE("Execute puts its converter first in the kit as the file stands then, and the look reads the kit") {
+  const std::string kit =
+      "vid=0403\r\npid=6001\r\nserial=A50285BIA\r\nport=COM9\r\nused=2026-12-17 16:05\r\n"
+      "\r\nport=COM3\r\nused=2026-12-16 08:00\r\n";
+  struct Row {
+    const char* what;
+    bool forgottenMeanwhile;  // the user deleted converter.txt while the window was open
+    std::string memory;       // converter.txt afterwards
+  };
+  const Row rows[] = {
+      {"a converter new to the kit goes first", false,
+       "vid=1A86\r\npid=7523\r\nport=COM7\r\nused=2026-12-18 11:45\r\n\r\n" + kit},
+      {"the kit forgotten meanwhile: a kit of one", true,
+       "vid=1A86\r\npid=7523\r\nport=COM7\r\nused=2026-12-18 11:45\r\n"},
+  };
+  for (const Row& r : rows) {
+    ConverterFixture f;
+    f.os.AddFile(kMemory, kit);
+    f.Plug({"COM3", "COM5", "COM7", "COM9"});
+    f.Start();
+    // Both kit converters are listed: the most recent is selected and named so.
+    CHECK_EQ_AT(r.what, f.Selected(), std::string("COM9"));
+    CHECK_EQ_AT(r.what, f.w.lblPortDevice.Caption(),
+                std::string("COM9: USB Serial Port, the converter used last"));
+    if (r.forgottenMeanwhile) f.os.RemoveFile(kMemory);
+    f.os.now = {2026, 12, 18, 11, 45};
+    const auto& items = f.w.cbbPorts.Items();
+    f.w.cbbPorts.UserSelect(static_cast<int>(std::find(items.begin(), items.end(), "COM7") - items.begin()));
+    f.w.btnrun.UserClick();
+    CHECK_EQ_AT(r.what, f.os.Contents(kMemory), r.memory);
   }
 }
 

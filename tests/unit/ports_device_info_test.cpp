@@ -1,5 +1,6 @@
 // The listed ports' device descriptions and identities, and which ports the remembered
 // converter matches.
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -179,6 +180,10 @@ TEST_CASE("listed ports are tied to their devices by port name, letter case asid
   CHECK_EQ(got[3].description, "");
   CHECK_EQ(ShowIdentity(got[3].identity), ShowIdentity({"", "", "", ""}));
 
+  CHECK(got[0].converter);
+  CHECK(!got[1].converter);
+  CHECK(!got[2].converter);
+
   CHECK(ports::DescribePorts({}, devices).empty());
   const std::vector<ports::PortInfo> bare = ports::DescribePorts({"COM1", "COM2"}, {});
   REQUIRE(bare.size() == 2u);
@@ -186,7 +191,32 @@ TEST_CASE("listed ports are tied to their devices by port name, letter case asid
   CHECK_EQ(bare[1].description, "");
 }
 
-TEST_CASE("the remembered converter matches by serial, else by model, else by port name") {
+TEST_CASE("a USB converter is enumerated by USB or the FTDI bus, and not built in") {
+  struct Row {
+    const char* instanceId;
+    std::uint32_t removalPolicy;
+    bool converter;
+  };
+  const Row rows[] = {
+      {"USB\\VID_1A86&PID_7523\\5&1A2B3C4D&0&1", os::kRemovalUnknown, true},
+      {"usb\\vid_067b&pid_2303\\6&1f", 3, true},  // surprise removal: plugged in
+      {"FTDIBUS\\VID_0403+PID_6001+A50285BIA\\0000", os::kRemovalUnknown, true},
+      {"USB\\VID_8087&PID_095A&MI_02\\6&2C3D", os::kRemovalExpectNone, false},  // a laptop's own modem
+      {"ACPI\\PNP0501\\1", os::kRemovalUnknown, false},
+      {"PCI\\VEN_8086&DEV_A13D\\3&11583659&0&B3", os::kRemovalUnknown, false},
+      {"BTHENUM\\{00001101-0000-1000-8000-00805F9B34FB}_LOCALMFG&0000\\7&2F1E", 2, false},
+      {"ROOT\\PORTS\\0000", os::kRemovalUnknown, false},
+      {"USBSTOR\\DISK&VEN_X\\1", os::kRemovalUnknown, false},  // "USB" alone is not the enumerator
+      {"", os::kRemovalUnknown, false},
+  };
+  for (const Row& r : rows) {
+    CHECK_EQ_AT(r.instanceId, ports::IsUsbConverter(r.instanceId, r.removalPolicy), r.converter);
+  }
+}
+
+TEST_CASE(
+    "a converter of the kit matches by serial, else by model, else by port name; each port its most recent "
+    "entry") {
   auto port = [](const std::string& name, const std::string& vid, const std::string& pid,
                  const std::string& serial) {
     ports::PortInfo p;
@@ -202,42 +232,64 @@ TEST_CASE("the remembered converter matches by serial, else by model, else by po
   const ports::PortInfo other = port("COM13", "067B", "2303", "");
   struct Row {
     const char* what;
-    ports::DeviceIdentity remembered;
+    std::vector<ports::DeviceIdentity> kit;
     std::vector<ports::PortInfo> listed;
-    Names names;
+    Names matches;  // port@entry
   };
   const Row rows[] = {
       {"serial found in another socket",
-       {"0403", "6001", "A50285BIA", "COM5"},
+       {{"0403", "6001", "A50285BIA", "COM5"}},
        {btLink, ftdiA, other},
-       {"COM9"}},
+       {"COM9@0"}},
       {"serial: a second unit of the model is not it",
-       {"0403", "6001", "A50285BIA", "COM5"},
+       {{"0403", "6001", "A50285BIA", "COM5"}},
        {btLink, ftdiB, ftdiA},
-       {"COM9"}},
-      {"serial: only other units listed", {"0403", "6001", "A50285BIA", "COM9"}, {btLink, ftdiB}, {}},
+       {"COM9@0"}},
+      {"serial: only other units listed", {{"0403", "6001", "A50285BIA", "COM9"}}, {btLink, ftdiB}, {}},
       {"serial: same model without a serial is not it",
-       {"0403", "6001", "A50285BIA", "COM9"},
+       {{"0403", "6001", "A50285BIA", "COM9"}},
        {port("COM9", "0403", "6001", "")},
        {}},
-      {"serial compared case-blind", {"0403", "6001", "a50285bia", "COM5"}, {ftdiA}, {"COM9"}},
-      {"no serial: the model", {"1A86", "7523", "", "COM3"}, {btLink, ch340, other}, {"COM11"}},
+      {"serial compared case-blind", {{"0403", "6001", "a50285bia", "COM5"}}, {ftdiA}, {"COM9@0"}},
+      {"no serial: the model", {{"1A86", "7523", "", "COM3"}}, {btLink, ch340, other}, {"COM11@0"}},
       {"no serial: two converters of one model",
-       {"1A86", "7523", "", "COM3"},
+       {{"1A86", "7523", "", "COM3"}},
        {btLink, ch340, ch340b, other},
-       {"COM11", "COM12"}},
-      {"no serial: a unit with a serial is another one", {"0403", "6001", "", "COM3"}, {ftdiA, ftdiB}, {}},
-      {"no serial: vid and pid both needed", {"1A86", "2303", "", "COM3"}, {ch340, other}, {}},
-      {"vid and pid compared case-blind", {"1a86", "7523", "", "COM3"}, {ch340}, {"COM11"}},
-      {"the port name does not matter with a device", {"1A86", "7523", "", "COM11"}, {other}, {}},
-      {"port name only", {"", "", "", "COM13"}, {btLink, ch340, other}, {"COM13"}},
-      {"port name only, letter case aside", {"", "", "", "com13"}, {other}, {"COM13"}},
-      {"port name only, gone", {"", "", "", "COM99"}, {btLink, ch340}, {}},
-      {"an empty memory matches nothing", {"", "", "", ""}, {port("", "", "", ""), btLink}, {}},
-      {"nothing listed", {"1A86", "7523", "", "COM3"}, {}, {}},
+       {"COM11@0", "COM12@0"}},
+      {"no serial: a unit with a serial is another one", {{"0403", "6001", "", "COM3"}}, {ftdiA, ftdiB}, {}},
+      {"no serial: vid and pid both needed", {{"1A86", "2303", "", "COM3"}}, {ch340, other}, {}},
+      {"vid and pid compared case-blind", {{"1a86", "7523", "", "COM3"}}, {ch340}, {"COM11@0"}},
+      {"the port name does not matter with a device", {{"1A86", "7523", "", "COM11"}}, {other}, {}},
+      {"port name only", {{"", "", "", "COM13"}}, {btLink, ch340, other}, {"COM13@0"}},
+      {"port name only, letter case aside", {{"", "", "", "com13"}}, {other}, {"COM13@0"}},
+      {"port name only, gone", {{"", "", "", "COM99"}}, {btLink, ch340}, {}},
+      {"an empty memory matches nothing", {{"", "", "", ""}}, {port("", "", "", ""), btLink}, {}},
+      {"nothing listed", {{"1A86", "7523", "", "COM3"}}, {}, {}},
+      {"a kit: each port matches its own entry",
+       {{"1A86", "7523", "", "COM3"}, {"0403", "6001", "A50285BIA", "COM5"}},
+       {btLink, ftdiA, ch340},
+       {"COM9@1", "COM11@0"}},
+      {"a kit: the most recent entry a port matches",
+       {{"", "", "", "COM4"}, {"0403", "6001", "A50285BIA", ""}, {"", "", "", "com4"}},
+       {btLink},
+       {"COM4@0"}},
+      {"a kit: a device entry outranks an entry of the port's name",
+       {{"", "", "", "COM9"}, {"0403", "6001", "A50285BIA", ""}},
+       {ftdiA},
+       {"COM9@1"}},
+      {"a kit: two units of one model without serials match one entry",
+       {{"0403", "6001", "A50285BIA", ""}, {"1A86", "7523", "", ""}},
+       {ch340, ftdiB, ch340b},
+       {"COM11@1", "COM12@1"}},
+      {"an empty kit matches nothing", {}, {btLink, ftdiA}, {}},
   };
-  for (const Row& r : rows)
-    CHECK_EQ_AT(r.what, ShowNames(ports::MatchRemembered(r.remembered, r.listed)), ShowNames(r.names));
+  for (const Row& r : rows) {
+    Names got;
+    for (const ports::KitMatch& m : ports::MatchRemembered(r.kit, r.listed)) {
+      got.push_back(m.port + "@" + std::to_string(m.entry));
+    }
+    CHECK_EQ_AT(r.what, ShowNames(got), ShowNames(r.matches));
+  }
 }
 
 TEST_CASE("only a device memory may arm the countdown among several ports") {

@@ -32,6 +32,14 @@ os::UsbDevice Usb(const std::string& instanceId, Names hardwareIds, const std::s
   return device;
 }
 
+// The device as Windows describes one built into the machine (removal policy "no
+// removal"), such as a laptop's own modem.
+template <typename Device>
+Device BuiltIn(Device device) {
+  device.removalPolicy = os::kRemovalExpectNone;
+  return device;
+}
+
 // "name/code" for each finding, so that a row's failure shows what was found.
 std::string Found(const std::vector<ports::ConverterProblem>& problems) {
   std::string out;
@@ -46,6 +54,7 @@ const std::string kPl2303 = "USB\\VID_067B&PID_2303\\6&1F2E3D4C&0&3";
 const std::string kFtdiUsb = "USB\\VID_0403&PID_6001\\A50285BI";
 const std::string kFtdiPort = "FTDIBUS\\VID_0403+PID_6001+A50285BIA\\0000";
 const std::string kBluetooth = "BTHENUM\\{00001101-0000-1000-8000-00805F9B34FB}_LOCALMFG&0000\\7&2F1E&0&0_0";
+const std::string kWwanAcm = "USB\\VID_8087&PID_095A&MI_02\\6&2C3D4E5F&0&0002";
 const Names kCdcCompatible = {"USB\\Class_02&SubClass_02&Prot_01", "USB\\Class_02&SubClass_02",
                               "USB\\Class_02"};
 
@@ -85,7 +94,7 @@ TEST_CASE("a converter without a working port is found; a working one or another
        {},
        {"COM3"},
        "USB-SERIAL CH340/0"},
-      {"FTDI chip with Load VCP off: no FTDIBUS port carries its serial",
+      {"FT232R with Load VCP off: no FTDIBUS port carries its serial",
        {},
        {Usb(kFtdiUsb, {"USB\\VID_0403&PID_6001&REV_0600"}, "USB Serial Converter", 0)},
        {},
@@ -149,6 +158,78 @@ TEST_CASE("a converter without a working port is found; a working one or another
        {},
        {"COM3"},
        ""},
+      // Ports of other enumerators, disabled or broken as on real laptops: never named.
+      {"an on-board port disabled in Device Manager",
+       {Port("COM1", "ACPI\\PNP0501\\1", "Communications Port (COM1)", 22)},
+       {},
+       {},
+       ""},
+      {"an Intel AMT serial-over-LAN port whose driver failed",
+       {Port("COM3", "PCI\\VEN_8086&DEV_A13D&SUBSYS_06DC1028&REV_31\\3&11583659&0&B3",
+             "Intel(R) Active Management Technology - SOL (COM3)", 10)},
+       {},
+       {},
+       ""},
+      {"a Bluetooth link port the user disabled",
+       {Port("COM4", kBluetooth, "Standard Serial over Bluetooth link (COM4)", 22)},
+       {},
+       {},
+       ""},
+      {"a virtual driver's port that is not listed",
+       {Port("COM20", "ROOT\\PORTS\\0000", "Virtual Serial Port (COM20)")},
+       {},
+       {"COM3"},
+       ""},
+      {"a disabled converter on the FTDI bus",
+       {Port("COM4", kFtdiPort, "USB Serial Port (COM4)", 22)},
+       {},
+       {},
+       "USB Serial Port/22"},
+      // A laptop's own WWAN modem: its CDC-ACM functions wait for a driver in Other
+      // devices. Built in, it is not plugged in; with no removal policy known (as under
+      // Wine) the other rules name it.
+      {"a built-in modem's CDC-ACM function without its driver",
+       {},
+       {BuiltIn(
+           Usb(kWwanAcm, {"USB\\VID_8087&PID_095A&MI_02"}, "Mobile Broadband Modem", 28, kCdcCompatible))},
+       {},
+       ""},
+      {"the same function where Windows gives no removal policy",
+       {},
+       {Usb(kWwanAcm, {"USB\\VID_8087&PID_095A&MI_02"}, "Mobile Broadband Modem", 28, kCdcCompatible)},
+       {},
+       "Mobile Broadband Modem/28"},
+      {"a built-in USB port whose driver failed",
+       {BuiltIn(Port("COM6", "USB\\VID_8087&PID_095A&MI_04\\6&2C3D4E5F&0&0004", "Modem Port (COM6)", 10))},
+       {},
+       {},
+       ""},
+      // FTDI's chips without a COM port: the single-UART ones are converters with Load
+      // VCP off, the multi-channel and high-speed ones often JTAG or SPI adapters.
+      {"FT231X with Load VCP off",
+       {},
+       {Usb("USB\\VID_0403&PID_6015\\DN01ABCD", {"USB\\VID_0403&PID_6015&REV_1000"}, "USB Serial Converter",
+            0)},
+       {},
+       "USB Serial Converter/0"},
+      {"FT2232H without a COM port and without a problem",
+       {},
+       {Usb("USB\\VID_0403&PID_6010&MI_00\\7&2A1B3C&0&0000", {"USB\\VID_0403&PID_6010&MI_00"},
+            "USB Serial Converter A", 0)},
+       {},
+       ""},
+      {"FT2232H without its driver",
+       {},
+       {Usb("USB\\VID_0403&PID_6010&MI_00\\7&2A1B3C&0&0000", {"USB\\VID_0403&PID_6010&MI_00"},
+            "Dual RS232-HS", 28)},
+       {},
+       "Dual RS232-HS/28"},
+      {"FT4232H and FT232H without a COM port and without a problem",
+       {},
+       {Usb("USB\\VID_0403&PID_6011&MI_00\\7&3B2C&0&0000", {"USB\\VID_0403&PID_6011&MI_00"}, "Quad", 0),
+        Usb("USB\\VID_0403&PID_6014\\FT9ABCDE", {"USB\\VID_0403&PID_6014&REV_0900"}, "Single", 0)},
+       {},
+       ""},
       {"two broken converters, the Ports one first",
        {Port("COM5", kPl2303, "Prolific USB-to-Serial Comm Port (COM5)", 10)},
        {Usb(kCh340, kCh340Ids, "USB2.0-Serial", 28)},
@@ -164,6 +245,7 @@ TEST_CASE("a converter without a working port is found; a working one or another
       if (ports::MayLackPort(device)) continue;
       device.friendlyName.clear();
       device.deviceDesc.clear();
+      device.removalPolicy = os::kRemovalUnknown;
     }
     CHECK_EQ_AT(std::string(row.what) + ", names read only where asked",
                 Found(ports::FindConvertersWithoutPort(row.ports, asListed, row.listed)), row.found);

@@ -32,7 +32,8 @@ std::string Join(const Names& names) {
 }
 
 // Each port's device, as the lookup gives them: the converter's identity for the ports
-// named in `matches`, another device's for the rest; each described by `descriptions`
+// named in `matches` (a USB converter), another device's (no USB converter) for the
+// rest; each described by `descriptions`
 // when given (fewer descriptions: fewer devices known). The memory of the converter used
 // last: that device when `device` (vendor and product, which may arm the count among
 // several ports); else the one port name in `matches`; else none.
@@ -45,12 +46,13 @@ void Remember(ScanFacts& facts, const Names& matches, bool device, const Names* 
     const bool match = std::find(matches.begin(), matches.end(), name) != matches.end();
     ports::PortInfo info{name, descriptions ? (*descriptions)[i] : "", match ? converter : other, true};
     info.identity.portName = name;
+    info.converter = match;
     facts.devices.push_back(info);
   }
   if (device) {
-    facts.remembered = converter;
+    facts.kit = {converter};
   } else if (!matches.empty()) {
-    facts.remembered = ports::DeviceIdentity{"", "", "", matches.front()};
+    facts.kit = {ports::DeviceIdentity{"", "", "", matches.front()}};
   }
 }
 
@@ -239,11 +241,14 @@ TEST_CASE("the outcome over ports, files, the box and the converter used last") 
   }
 }
 
-TEST_CASE("a converter without its port, or a lone port that is another device, arms no count") {
+TEST_CASE("a converter without its port, or a lone port that is no converter, arms no count") {
+  // What the ports' devices are: none known, known and no USB converter (Bluetooth,
+  // on-board), or a USB converter that is not the one remembered.
+  enum Device { kNone, kOther, kConverter };
   struct Row {
     const char* what;
     Names ports;
-    bool known;  // the ports have device entries
+    Device device;
     Names matches;
     bool canArm;
     bool withoutPort;  // a converter is plugged in without a working port
@@ -255,13 +260,16 @@ TEST_CASE("a converter without its port, or a lone port that is another device, 
   };
   // clang-format off
   const Row rows[] = {
-      {"a broken converter beside one listed port", {"COM3"}, true, {}, false, true, false, "off", true, "off"},
-      {"a broken converter beside one port without device entry", {"COM3"}, false, {}, false, true, false, "off", true, "off"},
-      {"a broken converter beside the converter among others", {"COM3", "COM7"}, true, {"COM7"}, true, true, false, "off", true, "on"},
-      {"the converter remembered, a lone other device", {"COM3"}, true, {}, true, false, false, "off", true, "off"},
-      {"the converter remembered, a lone port without device entry", {"COM3"}, false, {}, true, false, true, "on", false, "off"},
-      {"the converter remembered and alone", {"COM7"}, true, {"COM7"}, true, false, true, "on", false, "off"},
-      {"a port name remembered, a lone other device", {"COM3"}, true, {}, false, false, true, "on", false, "off"},
+      {"a broken converter beside one listed port", {"COM3"}, kOther, {}, false, true, false, "off", true, "off"},
+      {"a broken converter beside one port without device entry", {"COM3"}, kNone, {}, false, true, false, "off", true, "off"},
+      {"a broken converter beside a lone converter of another model", {"COM4"}, kConverter, {}, true, true, false, "off", true, "off"},
+      {"a broken converter beside the converter among others", {"COM3", "COM7"}, kOther, {"COM7"}, true, true, false, "off", true, "on"},
+      {"the converter remembered, a lone Bluetooth or on-board port", {"COM3"}, kOther, {}, true, false, false, "off", true, "off"},
+      {"the converter remembered, a lone converter of another model", {"COM4"}, kConverter, {}, true, false, true, "on", false, "off"},
+      {"the converter remembered, a lone port without device entry", {"COM3"}, kNone, {}, true, false, true, "on", false, "off"},
+      {"the converter remembered and alone", {"COM7"}, kOther, {"COM7"}, true, false, true, "on", false, "off"},
+      {"a port name remembered, a lone other device", {"COM3"}, kOther, {}, false, false, true, "on", false, "off"},
+      {"a port name remembered, a lone converter", {"COM4"}, kConverter, {}, false, false, true, "on", false, "off"},
   };
   // clang-format on
   for (const Row& r : rows) {
@@ -270,9 +278,10 @@ TEST_CASE("a converter without its port, or a lone port that is another device, 
     facts.exeExists = facts.iniExists = true;
     facts.autoExecuteChecked = true;
     facts.converterWithoutPort = r.withoutPort;
-    const Names descriptions(r.known ? r.ports.size() : 0, "a device");
+    const Names descriptions(r.device != kNone ? r.ports.size() : 0, "a device");
     Remember(facts, r.matches, r.canArm, &descriptions);
-    if (!r.canArm && r.matches.empty()) facts.remembered = ports::DeviceIdentity{"", "", "", "COM9"};
+    for (ports::PortInfo& info : facts.devices) info.converter = info.converter || r.device == kConverter;
+    if (!r.canArm && r.matches.empty()) facts.kit = {ports::DeviceIdentity{"", "", "", "COM9"}};
     const ScanOutcome out = DecideScan(facts);
     CHECK_EQ_AT(r.what, out.armed, r.armed);
     CHECK_EQ_AT(r.what, out.armedForConverter, false);
@@ -332,6 +341,194 @@ TEST_CASE("the selected port's text and the box's details: the name, the device,
     CHECK_EQ_AT(r.what, out.selectionText, r.text);
     // The box shows each known device beside its port.
     CHECK_EQ_AT(r.what, Join(out.details), Join(r.descriptions));
+  }
+
+  // A lone converter of another model than the one remembered is the one meant: it is
+  // called as any port is.
+  ScanFacts facts;
+  facts.ports = {"COM4"};
+  const Names description = {"USB Serial Port"};
+  Remember(facts, {}, true, &description);
+  facts.devices.front().converter = true;
+  CHECK_EQ(DecideScan(facts).selectionText, std::string("COM4: USB Serial Port"));
+}
+
+TEST_CASE("choosing among the kit: one converter of it counts down, two ask the user, the pick wins") {
+  // A laptop's ports: a Bluetooth link, a modem, two units of one CH340 model without
+  // serials (A and its twin) and an FTDI converter with one (B).
+  struct Port {
+    std::string name, description;
+    ports::DeviceIdentity identity;
+    bool usbConverter = false;
+  };
+  const ports::DeviceIdentity a{"1A86", "7523", "", ""}, b{"0403", "6001", "A50285BIA", ""};
+  const Port bluetooth{"COM3", "Standard Serial over Bluetooth link", {}};
+  const Port modem{"COM4", "Conexant HDA D330 MDC V.92 Modem", {}};
+  const Port converterA{"COM7", "USB-SERIAL CH340", a, true};
+  const Port twinOfA{"COM8", "USB-SERIAL CH340", a, true};
+  const Port converterB{"COM9", "USB Serial Port", b, true};
+  const ports::DeviceIdentity bluetoothByName{"", "", "", "COM3"};
+  struct Row {
+    const char* what;
+    std::vector<Port> ports;
+    std::vector<ports::DeviceIdentity> kit;
+    std::string pick;  // the user's pick; empty: none
+    // expected, with the box checked and both files found
+    std::string selected;
+    bool armed;
+    std::string hint;
+    std::string text;
+  };
+  const Row rows[] = {
+      {"the converter used last among a Bluetooth port and a modem",
+       {bluetooth, modem, converterA},
+       {a},
+       "",
+       "COM7",
+       true,
+       "off",
+       "COM7: USB-SERIAL CH340, the converter used last"},
+      {"a converter used before among a Bluetooth port and a modem",
+       {bluetooth, modem, converterA},
+       {b, a},
+       "",
+       "COM7",
+       true,
+       "off",
+       "COM7: USB-SERIAL CH340, a converter used before"},
+      {"a converter used before, alone",
+       {converterA},
+       {b, a},
+       "",
+       "COM7",
+       true,
+       "off",
+       "COM7: USB-SERIAL CH340, a converter used before"},
+      {"two converters of the kit: the most recent, no count",
+       {bluetooth, converterA, converterB},
+       {b, a},
+       "",
+       "COM9",
+       false,
+       "on",
+       "COM9: USB Serial Port, the converter used last"},
+      {"two converters of the kit, the older used last listed first",
+       {converterB, converterA},
+       {a, b},
+       "",
+       "COM7",
+       false,
+       "on",
+       "COM7: USB-SERIAL CH340, the converter used last"},
+      {"two of one model without serial: neither, no count",
+       {bluetooth, converterA, twinOfA},
+       {a},
+       "",
+       "COM3",
+       false,
+       "on",
+       "COM3: Standard Serial over Bluetooth link"},
+      {"two of one model beside another converter of the kit",
+       {converterA, twinOfA, converterB},
+       {a, b},
+       "",
+       "COM9",
+       false,
+       "on",
+       "COM9: USB Serial Port, a converter used before"},
+      {"a port remembered by name beside a converter of the kit",
+       {bluetooth, converterA},
+       {bluetoothByName, a},
+       "",
+       "COM3",
+       false,
+       "on",
+       "COM3: Standard Serial over Bluetooth link, the port used last"},
+      {"a port name used before, among others",
+       {bluetooth, modem},
+       {a, bluetoothByName},
+       "",
+       "COM3",
+       false,
+       "on",
+       "COM3: Standard Serial over Bluetooth link, a port used before"},
+      {"none of the kit, a lone converter: the one-port case",
+       {twinOfA},
+       {b},
+       "",
+       "COM8",
+       true,
+       "off",
+       "COM8: USB-SERIAL CH340"},
+      {"none of the kit, a lone Bluetooth port: no count",
+       {bluetooth},
+       {b, a},
+       "",
+       "COM3",
+       false,
+       "off",
+       "COM3: not the converter used last; Execute uses it anyway"},
+      {"none of the kit among several: the first, no count",
+       {bluetooth, modem, twinOfA},
+       {b},
+       "",
+       "COM3",
+       false,
+       "on",
+       "COM3: Standard Serial over Bluetooth link"},
+      {"the user's pick kept over the converter",
+       {bluetooth, modem, converterA},
+       {a},
+       "COM4",
+       "COM4",
+       false,
+       "on",
+       "COM4: Conexant HDA D330 MDC V.92 Modem"},
+      {"the user's pick kept over two converters",
+       {bluetooth, converterA, converterB},
+       {b, a},
+       "COM7",
+       "COM7",
+       false,
+       "on",
+       "COM7: USB-SERIAL CH340, a converter used before"},
+      {"the user's pick of the one converter counts down",
+       {bluetooth, converterA},
+       {b, a},
+       "COM7",
+       "COM7",
+       true,
+       "off",
+       "COM7: USB-SERIAL CH340, a converter used before"},
+  };
+  for (const Row& r : rows) {
+    ScanFacts facts;
+    facts.exeExists = facts.iniExists = true;
+    facts.autoExecuteChecked = true;
+    for (const Port& port : r.ports) {
+      facts.ports.push_back(port.name);
+      ports::PortInfo info{port.name, port.description, port.identity, true};
+      info.identity.portName = port.name;
+      info.converter = port.usbConverter;
+      facts.devices.push_back(info);
+    }
+    facts.kit = r.kit;
+    if (!r.pick.empty()) {
+      facts.pickName = r.pick;
+      facts.pickIndex =
+          static_cast<int>(std::find(facts.ports.begin(), facts.ports.end(), r.pick) - facts.ports.begin());
+    }
+    const ScanOutcome out = DecideScan(facts);
+    REQUIRE(out.itemIndex >= 0 && static_cast<size_t>(out.itemIndex) < r.ports.size());
+    CHECK_EQ_AT(r.what, facts.ports[static_cast<size_t>(out.itemIndex)], r.selected);
+    CHECK_EQ_AT(r.what, out.pickKept, !r.pick.empty());
+    CHECK_EQ_AT(r.what, out.armed, r.armed);
+    // Among several ports the count is armed only for the one converter of the kit.
+    CHECK_EQ_AT(r.what, out.armedForConverter, r.armed && r.ports.size() > 1);
+    CHECK_EQ_AT(r.what, Tri(out.autoExecuteEnabled), r.armed ? "on" : "off");
+    CHECK_EQ_AT(r.what, out.runEnabled, !r.armed);
+    CHECK_EQ_AT(r.what, Tri(out.hint), r.hint);
+    CHECK_EQ_AT(r.what, out.selectionText, r.text);
   }
 }
 

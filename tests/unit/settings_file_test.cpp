@@ -60,11 +60,16 @@ TEST_CASE("TIMEOUT below 2 resets the display; 2 or more starts the countdown") 
     int position = 0;
   };
   const Row rows[] = {
-      {"1", false, "5", tk::colours::kBlack, 5},  {"0", false, "5", tk::colours::kBlack, 5},
-      {"-3", false, "5", tk::colours::kBlack, 5}, {"2", true, "2", tk::colours::kRed, 2},
-      {"3", true, "3", tk::colours::kRed, 3},     {"4", true, "4", tk::colours::kGreen, 4},
-      {"07", true, "07", tk::colours::kGreen, 7}, {"15", true, "15", tk::colours::kGreen, 15},
-      {"+6", true, "+6", tk::colours::kGreen, 6},
+      {"1", false, "5", tk::colours::kBlack, 5},
+      {"0", false, "5", tk::colours::kBlack, 5},
+      {"-3", false, "5", tk::colours::kBlack, 5},
+      // Started but not armed (this window has no port and no files): in grey.
+      {"2", true, "2", tk::colours::kGrayText, 2},
+      {"3", true, "3", tk::colours::kGrayText, 3},
+      {"4", true, "4", tk::colours::kGrayText, 4},
+      {"07", true, "07", tk::colours::kGrayText, 7},
+      {"15", true, "15", tk::colours::kGrayText, 15},
+      {"+6", true, "+6", tk::colours::kGrayText, 6},
   };
   for (const Row& r : rows) {
     for (bool checkedBefore : {false, true}) {
@@ -289,7 +294,7 @@ TEST_CASE("the saved file's exact bytes follow the check box and the selection")
     int configuration;
     std::string bytes;
   };
-  // The example file with this configuration and this TIMEOUT line, or none.
+  // The example file with this configuration and this TIMEOUT line.
   auto file = [](const char* configuration, std::optional<std::string> timeout) {
     saved::Settings s;
     s.configuration = configuration;
@@ -299,8 +304,8 @@ TEST_CASE("the saved file's exact bytes follow the check box and the selection")
   const Row rows[] = {
       {"enabled, checked", true, true, 5, 1, kExampleFile},
       {"enabled, unchecked", true, false, 7, 1, file("1", "0")},
-      {"disabled, checked", false, true, 7, 0, file("0", std::nullopt)},
-      {"disabled, unchecked", false, false, 7, 1, file("1", std::nullopt)},
+      {"disabled, checked", false, true, 7, 0, file("0", "7")},
+      {"disabled, unchecked", false, false, 7, 1, file("1", "0")},
       {"no selection, beyond the range", true, true, 15, -1, file("-1", "15")},
   };
   for (const Row& r : rows) {
@@ -314,6 +319,54 @@ TEST_CASE("the saved file's exact bytes follow the check box and the selection")
     Access::SaveSettings(f.w);
     CHECK_EQ_AT(r.name, f.os.Contents(kCfg), r.bytes);
     CHECK_EQ_AT(r.name, f.os.HasFile(kNew), false);
+  }
+}
+
+TEST_CASE(
+    "a save while the scan keeps auto-execute disabled keeps the user's TIMEOUT, whatever disables it") {
+  enum Cause { kSeveralPorts, kConverterWithoutPort, kLoneOtherDevice };
+  struct Row {
+    const char* what;
+    Cause cause;
+  };
+  const Row rows[] = {
+      {"several ports", kSeveralPorts},
+      {"a converter plugged in without its port", kConverterWithoutPort},
+      {"a lone Bluetooth port, a converter remembered", kLoneOtherDevice},
+  };
+  for (const Row& r : rows) {
+    for (const char* timeout : {"4", "0"}) {
+      const std::string note = std::string(r.what) + ", TIMEOUT=" + timeout;
+      PortsFixture f;
+      saved::Settings before;
+      before.timeout = timeout;
+      f.os.AddFile(kCfg, before.Bytes());
+      if (r.cause == kSeveralPorts) {
+        f.List({"COM3", "COM4"});
+      } else if (r.cause == kConverterWithoutPort) {
+        f.List({"COM3"});
+        os::UsbDevice driverless;
+        driverless.instanceId = "USB\\VID_1A86&PID_7523\\5&2B3C4D5E&0&2";
+        driverless.deviceDesc = "USB2.0-Serial";
+        driverless.problemCode = 28;
+        f.os.usbDevices = {driverless};
+      } else {
+        f.List({"COM3"});
+        os::PortDevice bluetooth;
+        bluetooth.portName = "COM3";
+        bluetooth.instanceId = "BTHENUM\\{00001101-0000-1000-8000-00805F9B34FB}_LOCALMFG&0002\\7&2A5B&0&0_0";
+        bluetooth.friendlyName = "Standard Serial over Bluetooth link (COM3)";
+        f.os.devices = {bluetooth};
+        f.os.AddFile(kDir + "\\converter.txt", "vid=1A86\r\npid=7523\r\nport=COM7\r\n");
+      }
+      f.Start();
+      REQUIRE(!f.w.chkAutoExucute.Enabled());
+      CHECK_EQ_AT(note, f.w.chkAutoExucute.Checked(), std::string(timeout) != "0");
+      f.w.cmbConfig.UserSelect(0);  // another configuration: the user's choice saves
+      saved::Settings after = before;
+      after.configuration = "0";
+      CHECK_EQ_AT(note, f.os.Contents(kCfg), after.Bytes());
+    }
   }
 }
 

@@ -176,21 +176,17 @@ TEST_CASE("the whole text read into one value, and what loading puts in the wind
   CHECK_EQ(calls, 3);
 }
 
-TEST_CASE("the saved TIMEOUT follows the check box: no line while it is disabled, 0 while unticked") {
+TEST_CASE("the saved TIMEOUT follows the check box: the length while ticked, 0 while not") {
   struct Row {
-    bool enabled, checked;
+    bool checked;
     std::int32_t position;
-    const char* saved;  // nullptr for no line
+    const char* saved;
   };
-  const Row rows[] = {
-      {true, true, 7, "7"},      {true, true, 2, "2"},       {true, false, 7, "0"},
-      {false, true, 7, nullptr}, {false, false, 7, nullptr},
-  };
+  const Row rows[] = {{true, 7, "7"}, {true, 2, "2"}, {false, 7, "0"}, {false, 0, "0"}};
   for (const Row& r : rows) {
-    const std::string note = std::string(r.enabled ? "enabled" : "disabled") + (r.checked ? ", ticked" : "") +
-                             ", at " + std::to_string(r.position);
-    const std::optional<std::string> saved = settings::TimeoutToSave(r.enabled, r.checked, r.position);
-    CHECK_EQ_AT(note, saved.value_or("(no line)"), std::string(r.saved ? r.saved : "(no line)"));
+    const std::string note =
+        std::string(r.checked ? "ticked" : "unticked") + ", at " + std::to_string(r.position);
+    CHECK_EQ_AT(note, settings::TimeoutToSave(r.checked, r.position), std::string(r.saved));
   }
 }
 

@@ -70,6 +70,8 @@ COLORREF ToColorRef(const Colour& colour) {
       return ::GetSysColor(COLOR_WINDOWTEXT);
     case SysColour::Window:
       return ::GetSysColor(COLOR_WINDOW);
+    case SysColour::GrayText:
+      return ::GetSysColor(COLOR_GRAYTEXT);
     case SysColour::None:
       break;
   }
