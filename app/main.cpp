@@ -28,6 +28,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   });
 
   TfrmOstrelLoader frmOstrelLoader(app, platform);
+  // The shell's own prompts (no program for the help page, no mail program) belong to
+  // the window: over it, and keeping it from starting a second one.
+  platform.SetPromptOwner(
+      [&app, &frmOstrelLoader] { return static_cast<void*>(app.WindowOf(frmOstrelLoader)); });
   // A window that cannot be made ends the program with a box saying so, and exit code 1.
   return app.RunMainForm(frmOstrelLoader);
 }

@@ -29,7 +29,7 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/tests/contract/contract_table.cpp)
     # The driver library makes the Ports-class devices the device rows list.
     ostrel_test_build_options(contract_win32_test)
     ostrel_precompile(contract_win32_test REUSE ostrel_win32_test_headers)
-    target_link_libraries(contract_win32_test PRIVATE ostrel_win32 ostrel_fake e2e_driver)
+    target_link_libraries(contract_win32_test PRIVATE ostrel_win32 ostrel_fake e2e_driver ostrel_version)
     target_include_directories(contract_win32_test PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     # Its rows about files another program holds start the holder helper.
     add_dependencies(contract_win32_test e2e_file_holder)

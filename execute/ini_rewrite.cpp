@@ -1,7 +1,8 @@
 // RewriteIniPortLine: backs up the served program's INI file twice, then points its
 // port declaration lines at the selected port, replacing the file in one step where
 // the folder and the file allow it and writing it in place where they do not; a file
-// that another program holds for a moment is waited for.
+// that another program holds for a moment is waited for, all files within the one
+// wait of the action.
 #include <string>
 #include <utility>
 
@@ -21,11 +22,12 @@ namespace {
 // write that failed part-way is undone from the backup beside the file, which holds
 // the old bytes exactly. While another program holds the file so that neither way
 // works, both are tried again by the held files' schedule.
-bool SaveIni(os::Platform& platform, const std::string& iniPath, const std::string& backupPath,
+bool SaveIni(os::HeldFileWait& wait, const std::string& iniPath, const std::string& backupPath,
              const std::string& text) {
+  os::Platform& platform = wait.Services();
   bool wroteInPlace = false;
   try {
-    os::RetryWhileHeld(platform, [&] {
+    os::RetryWhileHeld(wait, [&] {
       if (platform.ReplaceFileInOneStep(iniPath, text)) return;
       wroteInPlace = true;
       platform.OverwriteFileInPlace(iniPath, text);
@@ -47,7 +49,7 @@ bool SaveIni(os::Platform& platform, const std::string& iniPath, const std::stri
 
 }  // namespace
 
-TfrmOstrelLoader::IniRewrite TfrmOstrelLoader::RewriteIniPortLine() {
+TfrmOstrelLoader::IniRewrite TfrmOstrelLoader::RewriteIniPortLine(os::HeldFileWait& wait) {
   const std::string iniPath = edtINI.Text();
   const std::string iniBackup = iniPath + ".bck";
 
@@ -58,10 +60,10 @@ TfrmOstrelLoader::IniRewrite TfrmOstrelLoader::RewriteIniPortLine() {
   // folder's and the read's go to the caller: without a backup nothing is touched.
   std::int64_t modified = 0;
   std::string original = FPlatform.ReadFileDated(iniPath, modified);
-  os::RetryWhileHeld(FPlatform, [&] { FPlatform.WriteFileDated(iniBackup, original, modified); });
+  os::RetryWhileHeld(wait, [&] { FPlatform.WriteFileDated(iniBackup, original, modified); });
   EnsureConfigDir();
   const std::string folderBackup = os::ConfigFile(FConfigDir, os::FileNamePart(iniPath) + ".bck");
-  os::RetryWhileHeld(FPlatform, [&] { FPlatform.WriteFileDated(folderBackup, original, modified); });
+  os::RetryWhileHeld(wait, [&] { FPlatform.WriteFileDated(folderBackup, original, modified); });
 
   ini::PortLines found = ini::PortLines::kNone;
   // The backups are written: the bytes are handed over, and a large file is rewritten
@@ -73,5 +75,5 @@ TfrmOstrelLoader::IniRewrite TfrmOstrelLoader::RewriteIniPortLine() {
   if (found == ini::PortLines::kNone) return IniRewrite::kNoPortLine;
   if (found == ini::PortLines::kAlreadySet) return IniRewrite::kUnchanged;
 
-  return SaveIni(FPlatform, iniPath, iniBackup, text) ? IniRewrite::kWritten : IniRewrite::kNotSaved;
+  return SaveIni(wait, iniPath, iniBackup, text) ? IniRewrite::kWritten : IniRewrite::kNotSaved;
 }

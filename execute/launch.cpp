@@ -5,6 +5,7 @@
 
 #include "execute/launch_plan.h"
 #include "mainwindow/uOstrelUSBLoader.h"
+#include "platform/held_files.h"
 #include "platform/msgbox.h"
 #include "platform/scope_exit.h"
 
@@ -36,9 +37,14 @@ int BoxOverWindow(tk::Control& window, os::Platform& platform, const std::string
 }  // namespace
 
 void TfrmOstrelLoader::btnrunClick(tk::Control*) {
+  // One wait for every file Execute writes (two backups, the INI file, the converter
+  // used last), so that files held one after another cost no more than one does.
+  os::HeldFileWait wait(FPlatform);
   // Errors of the backups or the read end the click here and reach the default
   // error report; nothing is started.
-  const IniRewrite rewrite = RewriteIniPortLine();
+  const IniRewrite rewrite = RewriteIniPortLine(wait);
+  // The wait cursor goes before any box; a later wait brings it back.
+  wait.End();
   const execute::NextStep next = execute::AfterRewrite(rewrite);
   if (next == execute::NextStep::kReportNotSaved) {
     BoxOverWindow(*this, FPlatform, kSaveFailedText, kErrorCaption, os::mb::kOk | os::mb::kIconError);
@@ -71,7 +77,7 @@ void TfrmOstrelLoader::btnrunClick(tk::Control*) {
     return;
   }
   // The converter the port line now names is the one to look for next time.
-  if (next == execute::NextStep::kStart) RememberConverter();
+  if (next == execute::NextStep::kStart) RememberConverter(wait);
   App().Terminate();
 }
 

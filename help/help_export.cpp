@@ -16,11 +16,13 @@ void TfrmOstrelLoader::actHelpExecute(tk::Control*) {
   if (!FPlatform.FileExists(page) || FCfgVersion != FProgramVersion) {
     // The memo holds the page without line ends; the file gets CR LF after every line.
     const std::string pageBytes = text::JoinLines(memoHelp.Lines);
-    os::RetryWhileHeld(FPlatform, [&] { FPlatform.WriteFile(page, pageBytes); });
+    // One wait for both files; it is over before the shell opens the page.
+    os::HeldFileWait wait(FPlatform);
+    os::RetryWhileHeld(wait, [&] { FPlatform.WriteFile(page, pageBytes); });
     // The picture goes out exactly as stored: decoding and compressing it again
     // would only lose quality.
     const std::string picture = os::ConfigFile(FConfigDir, "h.jpg");
-    os::RetryWhileHeld(FPlatform, [&] { FPlatform.WriteFile(picture, img1.PictureData); });
+    os::RetryWhileHeld(wait, [&] { FPlatform.WriteFile(picture, img1.PictureData); });
   }
   // Without a browser Windows asks which program to use; the page is there either way.
   FPlatform.ShellOpen(page, os::ShellPrompts::kSystem);

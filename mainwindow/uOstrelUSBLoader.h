@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "execute/launch_plan.h"
+#include "platform/held_files.h"
 #include "platform/platform.h"
 #include "ports/device_info.h"
 #include "ports/port_problems.h"
@@ -147,12 +148,14 @@ class TfrmOstrelLoader : public tk::Form {
   // The strip shows FConverterProblems, the window growing or shrinking by its height.
   void ShowConverterProblems();
   // After a successful Execute: the executed port's device becomes the converter used
-  // last. Never throws: the served program has been started whatever happens here.
-  void RememberConverter();
+  // last, within what is left of Execute's wait for held files. Never throws: the
+  // served program has been started whatever happens here.
+  void RememberConverter(os::HeldFileWait& wait);
   // ports/port_watch.cpp: points wchPorts at the serial-port key.
   void WatchPorts();
   // execute/ini_rewrite.cpp
-  IniRewrite RewriteIniPortLine();
+  // Every file it writes waits for a held file within `wait`, the action's one budget.
+  IniRewrite RewriteIniPortLine(os::HeldFileWait& wait);
   // execute/countdown.cpp, the one owner of the count and its display: on (or on again)
   // from the full length with the armed look; off with the length in black on white.
   void StartCountdown();

@@ -1,29 +1,33 @@
-// The retry loop of the held files' schedule.
+// The retry loop of the held files' schedule, within one action's budget.
 #include "platform/held_files.h"
 
-#include <cstddef>
-#include <iterator>
-
-#include "platform/scope_exit.h"
+#include <algorithm>
 
 namespace os {
 
-void RetryWhileHeld(Platform& platform, FunctionRef<void()> attempt) {
-  // Gives the cursor back once the loop has paused at all, also when it ends by an error.
-  bool paused = false;
-  const ScopeExit endWait([&] {
-    if (paused) platform.EndHeldFileWait();
-  });
+void HeldFileWait::End() {
+  if (!cursorShown_) return;
+  cursorShown_ = false;
+  platform_.EndHeldFileWait();
+}
+
+bool HeldFileWait::Pause(std::size_t index) {
+  if (index >= std::size(kHeldFilePauses) || waitedMs_ >= kHeldFileBudgetMs) return false;
+  const unsigned pause = std::min(kHeldFilePauses[index], kHeldFileBudgetMs - waitedMs_);
+  cursorShown_ = true;
+  platform_.PauseForHeldFile(pause);
+  waitedMs_ += pause;
+  return true;
+}
+
+void RetryWhileHeld(HeldFileWait& wait, FunctionRef<void()> attempt) {
   for (std::size_t done = 0;; ++done) {
-    // The last attempt's error, held or not, is the caller's.
-    if (done == std::size(kHeldFilePauses)) return attempt();
     try {
       return attempt();
     } catch (const FileError& e) {
-      if (!e.Held()) throw;
+      // The last attempt's error, held or not, is the caller's.
+      if (!e.Held() || !wait.Pause(done)) throw;
     }
-    paused = true;
-    platform.PauseForHeldFile(kHeldFilePauses[done]);
   }
 }
 

@@ -145,10 +145,12 @@ class Platform {
   // --- file system ---
   // The writes (WriteFile, WriteFileDated, ReplaceFileAtomically,
   // OverwriteFileInPlace) throw a FileError that is Held() when Windows said the file
-  // is in use: a sharing or lock violation, a file mapped by another program, or
-  // access denied to a file that exists and is not read-only (what a rename over a
-  // file open elsewhere gives). A read-only file, a missing folder, a folder that
-  // refuses new entries and a full disk are never Held().
+  // is in use (os::IsHeldRefusal in platform/held_files.h): a sharing or lock
+  // violation or a file mapped by another program, at any step; access denied only
+  // on the replace of an existing file that is not read-only and that its access
+  // rules let this user replace (what a rename over a file open elsewhere gives). A
+  // create or a write refused with access denied, a read-only file, a missing
+  // folder, a folder that refuses new entries and a full disk are never Held().
   virtual bool FileExists(const std::string& path) = 0;    // a file, not a folder
   virtual bool FolderExists(const std::string& path) = 0;  // a folder only
   // Creates one level; throws FileError "Unable to create folder "%s"".
@@ -200,7 +202,10 @@ class Platform {
 
   // --- waiting for a file another program holds ---
   // Waits `ms` milliseconds on the calling thread with the wait cursor showing; the
-  // cursor stays until EndHeldFileWait puts the one from before back.
+  // cursor stays until EndHeldFileWait puts the one from before back. The thread's
+  // windows keep answering what cannot wait (messages sent to them, painting) while
+  // timers and the user's input stay queued, so that no other handler runs inside
+  // the action that waits.
   virtual void PauseForHeldFile(unsigned ms) = 0;
   virtual void EndHeldFileWait() = 0;
 

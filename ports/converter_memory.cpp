@@ -214,11 +214,12 @@ bool LoadConverterMemory(os::Platform& platform, const std::string& configDir, C
   }
 }
 
-bool SaveConverterMemory(os::Platform& platform, const std::string& configDir, const ConverterKit& kit) {
+bool SaveConverterMemory(os::HeldFileWait& wait, const std::string& configDir, const ConverterKit& kit) {
   if (configDir.empty()) return false;
+  os::Platform& platform = wait.Services();
   try {
     const std::string text = BuildConverterMemoryText(kit);
-    os::RetryWhileHeld(platform, [&] {
+    os::RetryWhileHeld(wait, [&] {
       platform.ReplaceFileAtomically(os::ConfigFile(configDir, kMemoryName),
                                      os::ConfigFile(configDir, kMemoryTempName), text);
     });

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/held_files.h"
 #include "platform/platform.h"
 #include "ports/device_info.h"
 
@@ -82,7 +83,8 @@ bool LoadConverterMemory(os::Platform& platform, const std::string& configDir, C
 // crash or a full disk leaves the old kit or the new one. The folder must exist (the
 // window makes it as it does for config.txt). Returns false when the file could not be
 // written; never throws, so that the caller can start the served program whatever
-// happens here.
-bool SaveConverterMemory(os::Platform& platform, const std::string& configDir, const ConverterKit& kit);
+// happens here. A held file is waited for within `wait`, the budget of the action that
+// saves it.
+bool SaveConverterMemory(os::HeldFileWait& wait, const std::string& configDir, const ConverterKit& kit);
 
 }  // namespace ports

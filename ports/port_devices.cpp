@@ -12,8 +12,8 @@
 
 namespace {
 
-// Each line of the strip may wrap once at the window's width (a long driver name).
-constexpr int kProblemLineHeight = 28;
+// Above and below the text together; the text's own height is measured, since a long
+// device name wraps to more rows at the window's width and DPI.
 constexpr int kProblemPadding = 6;
 
 std::string StripCaption(const std::vector<std::string>& lines) {
@@ -51,9 +51,11 @@ void TfrmOstrelLoader::LookAtDevices(const std::vector<std::string>& portNames) 
 void TfrmOstrelLoader::ShowConverterProblems() {
   const std::vector<std::string> lines = ports::ProblemLines(FConverterProblems);
   const int shown = lblConverterProblem.Visible() ? lblConverterProblem.Bounds().height : 0;
-  const int wanted =
-      lines.empty() ? 0 : kProblemPadding + kProblemLineHeight * static_cast<int>(lines.size());
-  lblConverterProblem.SetCaption(StripCaption(lines));
+  const std::string caption = StripCaption(lines);
+  const int wanted = lines.empty() ? 0
+                                   : kProblemPadding + lblConverterProblem.TextHeight(
+                                                           caption, lblConverterProblem.Bounds().width);
+  lblConverterProblem.SetCaption(caption);
   if (wanted == shown) return;
   // The strip is laid out below pnl3 as the client height changes, so it takes its
   // height and visibility first; the controls above it keep their places.
@@ -81,7 +83,7 @@ void TfrmOstrelLoader::tmrDeviceChangeTimer(tk::Control*) {
   ScanPorts(true);
 }
 
-void TfrmOstrelLoader::RememberConverter() {
+void TfrmOstrelLoader::RememberConverter(os::HeldFileWait& wait) {
   const int index = cbbPorts.ItemIndex();
   if (index < 0 || index >= static_cast<int>(FPortInfos.size())) return;
   try {
@@ -92,7 +94,7 @@ void TfrmOstrelLoader::RememberConverter() {
     if (!ports::LoadConverterMemory(FPlatform, FConfigDir, kit)) kit.clear();
     const std::string now = ports::UsedText(FPlatform.Now());
     kit = ports::WithConverterUsed(kit, FPortInfos[static_cast<size_t>(index)].identity, now);
-    ports::SaveConverterMemory(FPlatform, FConfigDir, kit);
+    ports::SaveConverterMemory(wait, FConfigDir, kit);
   } catch (...) {  // NOLINT(bugprone-empty-catch)
     // No folder to remember it in, on the way out where nothing is shown: the next Execute tries again.
   }

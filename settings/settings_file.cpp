@@ -83,10 +83,14 @@ void TfrmOstrelLoader::SaveSettings() {
   const std::string path = os::ConfigFile(FConfigDir, kSettingsName);
   const std::string temp = os::ConfigFile(FConfigDir, kSettingsTempName);
   const std::string text = settings::BuildSettingsText(saved);
+  os::HeldFileWait wait(FPlatform);
   try {
-    os::RetryWhileHeld(FPlatform, [&] { FPlatform.ReplaceFileAtomically(path, temp, text); });
+    os::RetryWhileHeld(wait, [&] { FPlatform.ReplaceFileAtomically(path, temp, text); });
   } catch (const os::FileError& e) {
+    // Only a last refusal that was a hold is another program's doing; any other (no
+    // rights, a full disk, a file the create may not replace) is the error box's.
     if (!e.Held()) throw;
+    wait.End();
     FPlatform.MessageBox(HeldSettingsText(path), App().Title(), os::mb::kOk | os::mb::kIconWarning);
   }
 }

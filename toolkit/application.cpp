@@ -2,12 +2,28 @@
 #include "toolkit/application.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <stdexcept>
 
 #include "platform/msgbox.h"
 #include "platform/scope_exit.h"
 
 namespace tk {
+
+int Application::TextHeight(const Control&, const std::string& text, int width) {
+  constexpr int kCharWidth = 6, kLineHeight = 13;
+  const int perLine = width > kCharWidth ? width / kCharWidth : 1;
+  int lines = 0;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = text.find('\n', start);
+    const int length = static_cast<int>((end == std::string::npos ? text.size() : end) - start);
+    lines += length == 0 ? 1 : (length + perLine - 1) / perLine;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return lines * kLineHeight;
+}
 
 std::string Application::ErrorBoxText(const std::string& message) {
   std::string text = message;

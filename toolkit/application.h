@@ -61,6 +61,11 @@ class Application {
   // Ends the program at once (Cancel on the default error box).
   virtual void Kill() = 0;
   virtual bool ExecuteOpenDialog(Form& owner, OpenDialog& dialog) = 0;
+  // The height, in the description's pixels, that `text` takes in `control`'s font
+  // wrapped at `width` (description pixels), lines broken at '\n' too, as the back-end
+  // draws it: the win32 one measures at the control's window's DPI. Without a window
+  // it is an estimate of the design font's: 6 pixels a character, 13 a line.
+  virtual int TextHeight(const Control& control, const std::string& text, int width);
 
   // The back-end's view of the timers: called when one's state changes.
   virtual void TimerChanged(Timer& timer) = 0;

@@ -41,6 +41,11 @@ Form* Control::OwnerForm() {
 
 const Form* Control::OwnerForm() const { return const_cast<Control*>(this)->OwnerForm(); }
 
+int Control::TextHeight(const std::string& text, int width) const {
+  const Form* f = OwnerForm();
+  return f ? f->App().TextHeight(*this, text, width) : 0;
+}
+
 bool Control::WindowsMade() const {
   const Form* f = OwnerForm();
   return f && f->FormWindowsMade();

@@ -125,6 +125,11 @@ class Control {
   int TabOrder() const { return tabOrder_; }
   void SetTabStop(bool stop, int order = 0);
 
+  // The height `text` takes in this control's font wrapped at `width`, in the
+  // description's pixels, as its window draws it (Application::TextHeight): for a
+  // control whose height follows its text.
+  int TextHeight(const std::string& text, int width) const;
+
   // The owner form's windows exist (its back-end made them).
   bool WindowsMade() const;
 

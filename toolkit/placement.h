@@ -15,5 +15,9 @@ struct Point {
   bool operator==(const Point& o) const { return x == o.x && y == o.y; }
 };
 Point CentredIn(const Rect& workArea, int width, int height);
+// The top-left corner that keeps `window` inside `workArea` with the least move: a
+// window grown past the area's bottom moves up, one past its right edge moves left,
+// one inside stays; one larger than the area keeps its top-left corner on it.
+Point KeptInside(const Rect& workArea, const Rect& window);
 
 }  // namespace tk

@@ -118,7 +118,8 @@ void RunLookFigures(int samples) {
   for (int i = 0; i < static_cast<int>(ports::kKitSize); ++i) {
     kit.push_back({{"0403", "6001", "KIT" + Hex(i), "COM" + std::to_string(20 + i)}, "2026-12-18 09:30"});
   }
-  ports::SaveConverterMemory(platform, folder, kit);
+  os::HeldFileWait wait(platform);
+  ports::SaveConverterMemory(wait, folder, kit);
   for (int count : {10, 100, 1000}) {
     // A laptop's USB devices are mostly not converters (hubs, a camera, a reader);
     // one in ten here is a converter without its driver, so that each rule is walked.

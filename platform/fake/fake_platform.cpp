@@ -171,8 +171,15 @@ void FakePlatform::WriteBytes(const std::string& path, const std::string& bytes,
       (!created && it->second.readOnly)) {
     throw FileError(Quoted("Unable to create file", path));
   }
+  if (!created && (it->second.noWriteRights || it->second.hiddenOrSystem)) {
+    throw FileError(Quoted("Unable to create file", path),
+                    IsHeldRefusal(FileRefusal::kAccessDenied, FileStep::kCreate, true));
+  }
   // Created without sharing: any other program's open handle stands in the way.
-  if (!created && IsHeld(it->second)) throw FileError(Quoted("Unable to create file", path), true);
+  if (!created && IsHeld(it->second)) {
+    throw FileError(Quoted("Unable to create file", path),
+                    IsHeldRefusal(FileRefusal::kSharingViolation, FileStep::kCreate, true));
+  }
   File& f = files_[k];
   f.mtime = mtime;
   if (created && newFilesFailAt) f.failAt = newFilesFailAt;
@@ -208,8 +215,15 @@ void FakePlatform::WriteFileDated(const std::string& path, const std::string& by
 void FakePlatform::OverwriteFileInPlace(const std::string& path, const std::string& bytes) {
   File* f = Find(path);
   if (!f || f->readOnly) throw FileError(Quoted("Unable to open file", path));
+  if (f->noWriteRights) {
+    throw FileError(Quoted("Unable to open file", path),
+                    IsHeldRefusal(FileRefusal::kAccessDenied, FileStep::kOpen, true));
+  }
   // Opened sharing reading and writing: only a holder that denies writing stops it.
-  if (f->locked || f->heldSharingRead) throw FileError(Quoted("Unable to open file", path), true);
+  if (f->locked || f->heldSharingRead) {
+    throw FileError(Quoted("Unable to open file", path),
+                    IsHeldRefusal(FileRefusal::kSharingViolation, FileStep::kOpen, true));
+  }
   f->mtime = ++clock;
   std::optional<size_t> stop = f->failAt;
   if (f->failOnceAt) stop = std::exchange(f->failOnceAt, std::nullopt);
@@ -226,7 +240,8 @@ void FakePlatform::OverwriteFileInPlace(const std::string& path, const std::stri
 bool FakePlatform::ReplaceFileInOneStep(const std::string& path, const std::string& bytes) {
   const std::string key = Key(path);
   File* target = Find(path);
-  if (!target || target->readOnly || StopsReplace(*target) || InSealedFolder(key)) return false;
+  if (!target || target->readOnly || target->noWriteRights || StopsReplace(*target) || InSealedFolder(key))
+    return false;
   // Leftovers proven ours, a minute old (the clock counts seconds here) and not held.
   const std::string folder = ParentOf(key);
   for (auto it = files_.begin(); it != files_.end();) {
@@ -264,9 +279,18 @@ void FakePlatform::ReplaceFileAtomically(const std::string& path, const std::str
   if ((target && target->readOnly) || folders_.count(Key(path))) {
     throw FileError(Quoted("Unable to replace file", path));
   }
+  // Access denied by the file's own rules: it still opens for its attributes, so it
+  // is no file being deleted, and waiting cures nothing.
+  if (target && target->noWriteRights) {
+    throw FileError(Quoted("Unable to replace file", path),
+                    IsHeldRefusal(FileRefusal::kAccessDenied, FileStep::kReplace, false));
+  }
   // A replace needs delete access: a holder that does not share deletion stops it,
   // and so does one that does where only the classic rename is at hand.
-  if (target && StopsReplace(*target)) throw FileError(Quoted("Unable to replace file", path), true);
+  if (target && StopsReplace(*target)) {
+    throw FileError(Quoted("Unable to replace file", path),
+                    IsHeldRefusal(FileRefusal::kSharingViolation, FileStep::kReplace, true));
+  }
   try {
     WriteBytes(tempPath, bytes, ++clock);
   } catch (...) {

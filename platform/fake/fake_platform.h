@@ -1,7 +1,8 @@
 // The in-memory stand-in for the Windows services, for tests: files and folders with
-// read-only and locked flags, holds that end after a given wait, and failures at a
-// chosen byte, registry values of every type, a table of Ports-class devices,
-// scripted message-box answers, a log of shell calls, a settable version and clock.
+// read-only and locked flags, holds that end after a given wait, files the user may
+// not write, and failures at a chosen byte, registry values of every type, a table of
+// Ports-class devices, scripted message-box answers, a log of shell calls, a settable
+// version and clock.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/held_files.h"
 #include "platform/platform.h"
 
 namespace os {
@@ -35,6 +37,13 @@ class FakePlatform : public Platform {
     // When set, the four holds above end once the waits for held files have added up
     // to this many milliseconds (a scanner that lets the file go).
     std::optional<std::int64_t> releasedAfterMs;
+    // Refusals that last, where Windows answers access denied. noWriteRights: the
+    // user may read the file but not create it anew, write it or replace it (its
+    // access rules, a program's folder); hiddenOrSystem: a hidden or system file,
+    // which a create with normal attributes may not replace, while a write in place
+    // or a replace may.
+    bool noWriteRights = false;
+    bool hiddenOrSystem = false;
     std::int64_t mtime = 0;        // a tick of the fake clock
     std::optional<size_t> failAt;  // a write stops after this many bytes
     // The next write stops after this many bytes, the ones after it go through (a

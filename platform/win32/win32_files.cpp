@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/held_files.h"
 #include "platform/win32/handle.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_platform.h"
@@ -18,36 +19,40 @@ using win32::FindHandle;
 using win32::Narrow;
 using win32::Widen;
 
-// Whether Windows' answer to an open, a write or a rename of `file` says that another
-// program has it open, so that the same call may succeed in a moment. Access denied
-// is what a rename over a file that another program holds gives, also under Wine; on
-// a read-only file, a folder or a missing file it is a refusal that lasts.
-bool HeldError(DWORD error, const win32::WideString& file) {
+// Windows' error as the held-file decision knows it.
+FileRefusal RefusalOf(DWORD error) {
   switch (error) {
     case ERROR_SHARING_VIOLATION:
+      return FileRefusal::kSharingViolation;
     case ERROR_LOCK_VIOLATION:
+      return FileRefusal::kLockViolation;
     case ERROR_USER_MAPPED_FILE:
-      return true;
-    case ERROR_ACCESS_DENIED: {
-      const DWORD attributes = ::GetFileAttributesW(file.c_str());
-      return attributes != INVALID_FILE_ATTRIBUTES &&
-             (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) == 0;
-    }
+      return FileRefusal::kUserMappedFile;
+    case ERROR_ACCESS_DENIED:
+      return FileRefusal::kAccessDenied;
     default:
-      return false;
+      return FileRefusal::kOther;
   }
 }
 
-// Whether the call that just failed on `file` found it held: the last error is read
-// first, before anything else can change it.
-bool LastErrorHeld(const win32::WideString& file) {
-  const DWORD error = ::GetLastError();
-  return HeldError(error, file);
+// Whether `file` is there to be replaced: a file, not read-only. Asked only after
+// access denied, so it costs nothing on the ordinary path.
+bool Replaceable(const win32::WideString& file) {
+  const DWORD attributes = ::GetFileAttributesW(file.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) == 0;
 }
 
-// The error of a call that just failed on `file`, naming `name`.
-FileError Failure(const char* what, const std::string& name, const win32::WideString& file) {
-  const bool held = LastErrorHeld(file);
+// Whether the call that just failed at `step` on `file` found it held: the last error
+// is read first, before anything else can change it.
+bool LastErrorHeld(FileStep step, const win32::WideString& file) {
+  const FileRefusal refusal = RefusalOf(::GetLastError());
+  return IsHeldRefusal(refusal, step, refusal == FileRefusal::kAccessDenied && Replaceable(file));
+}
+
+// The error of a call that just failed at `step` on `file`, naming `name`.
+FileError Failure(const char* what, const std::string& name, FileStep step, const win32::WideString& file) {
+  const bool held = LastErrorHeld(step, file);
   return FileError(Quoted(what, name), held);
 }
 
@@ -249,13 +254,30 @@ bool CanReplace(const win32::WideString& target) {
   return static_cast<bool>(probe);
 }
 
+// The error of a CanReplace that just failed. Access denied from a file that still
+// opens for its attributes comes from its access rules: this user may not replace
+// it, and no wait changes that. A file that refuses even that is being deleted, or
+// is mapped, and a moment may cure it.
+FileError ReplaceRefused(const std::string& path, const win32::WideString& target) {
+  const FileRefusal refusal = RefusalOf(::GetLastError());
+  bool replaceable = false;
+  if (refusal == FileRefusal::kAccessDenied && Replaceable(target)) {
+    const FileHandle attributesOnly(::CreateFileW(target.c_str(), FILE_READ_ATTRIBUTES,
+                                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    replaceable = !attributesOnly;
+  }
+  return FileError(Quoted("Unable to replace file", path),
+                   IsHeldRefusal(refusal, FileStep::kReplace, replaceable));
+}
+
 // WriteFile's work; the file stays open for what the caller does after the last write.
 FileHandle CreateAndWrite(const std::string& path, const std::string& bytes) {
   const win32::WideString target = Widen(path);
   FileHandle out = CreateForWriting(target);
-  if (!out) throw Failure("Unable to create file", path, target);
+  if (!out) throw Failure("Unable to create file", path, FileStep::kCreate, target);
   if (!WriteAll(out.Get(), bytes.data(), bytes.size()))
-    throw Failure("Unable to write to file", path, target);
+    throw Failure("Unable to write to file", path, FileStep::kWrite, target);
   return out;
 }
 
@@ -316,7 +338,7 @@ void Win32Platform::OverwriteFileInPlace(const std::string& path, const std::str
   FileHandle file(::CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) throw Failure("Unable to open file", path, target);
+  if (!file) throw Failure("Unable to open file", path, FileStep::kOpen, target);
   const auto fail = [&] { throw FileError(Quoted("Unable to write to file", path)); };
   if (!WriteAll(file.Get(), bytes.data(), bytes.size()) || !::SetEndOfFile(file.Get()) ||
       !::FlushFileBuffers(file.Get()))
@@ -350,24 +372,24 @@ void Win32Platform::ReplaceFileAtomically(const std::string& path, const std::st
       throw FileError(Quoted("Unable to replace file", path));
     }
     // The failed open's error is still the thread's last one for Failure to read.
-    if (!CanReplace(target)) throw Failure("Unable to replace file", path, target);
+    if (!CanReplace(target)) throw ReplaceRefused(path, target);
   }
 
   // From here on every failure removes the temporary file.
-  auto fail = [&](const char* what, const std::string& name, const win32::WideString& file) {
-    const bool held = LastErrorHeld(file);  // before the removal sets another error
+  auto fail = [&](const char* what, const std::string& name, FileStep step, const win32::WideString& file) {
+    const bool held = LastErrorHeld(step, file);  // before the removal sets another error
     ::DeleteFileW(temp.c_str());
     throw FileError(Quoted(what, name), held);
   };
 
   {
     FileHandle out = CreateForWriting(temp);
-    if (!out) fail("Unable to create file", tempPath, temp);
+    if (!out) fail("Unable to create file", tempPath, FileStep::kCreate, temp);
     // The data must be on disk before the rename makes it the file of record, or a
     // power cut could leave a renamed but empty file.
     if (!WriteAll(out.Get(), bytes.data(), bytes.size()) || !::FlushFileBuffers(out.Get())) {
       out.Reset();  // closed before the removal; the write's error stays the last one
-      fail("Unable to write to file", tempPath, temp);
+      fail("Unable to write to file", tempPath, FileStep::kWrite, temp);
     }
   }
 
@@ -377,7 +399,8 @@ void Win32Platform::ReplaceFileAtomically(const std::string& path, const std::st
   // a process killed in between left no file at all. What it would keep of the
   // replaced file is given to the new one first.
   if (targetExists) CarryOver(target, temp, attributes);
-  if (!RenameOver(temp, target, posixRename_)) fail("Unable to replace file", path, target);
+  if (!RenameOver(temp, target, posixRename_))
+    fail("Unable to replace file", path, FileStep::kReplace, target);
 }
 
 bool Win32Platform::ReplaceFileInOneStep(const std::string& path, const std::string& bytes) {

@@ -1,12 +1,13 @@
 // The Windows services that are one call each: shell open and execute (in the COM
 // apartment the first of them enters), the local application-data folder, environment
 // variables, the own file version, the clock, ANSI text, the message box and the wait
-// for a held file.
+// for a held file, during which the thread's windows keep answering.
 #include "platform/win32/win32_platform.h"
 
 #include <memory>
 #include <vector>
 
+#include "platform/scope_exit.h"
 #include "platform/win32/com_apartment.h"
 #include "platform/win32/system_message.h"
 #include "platform/win32/wide.h"
@@ -46,9 +47,10 @@ DWORD ErrorOfShellCode(HINSTANCE code) {
 // program, its error box). SEE_MASK_NOASYNC because a successful start of the served
 // program ends this program at once, and the shell must be done with the request by then.
 ShellResult ShellStart(const wchar_t* verb, const win32::WideString& file, const wchar_t* parameters,
-                       ShellPrompts prompts) {
+                       ShellPrompts prompts, HWND owner) {
   SHELLEXECUTEINFOW info{};
   info.cbSize = sizeof info;
+  info.hwnd = owner;
   info.fMask = SEE_MASK_NOASYNC | (prompts == ShellPrompts::kCaller ? SEE_MASK_FLAG_NO_UI : 0);
   info.lpVerb = verb;
   info.lpFile = file.c_str();
@@ -85,14 +87,24 @@ void Win32Platform::EnterComApartment() {
 
 ShellResult Win32Platform::ShellOpen(const std::string& target, ShellPrompts prompts) {
   if (target.empty()) return {false, "Nothing to open."};
+  if (prompts == ShellPrompts::kCaller) {
+    EnterComApartment();
+    return ShellStart(L"open", win32::Widen(target), nullptr, prompts, nullptr);
+  }
+  // The shell's prompt runs its own message loop inside this call: a second start
+  // from the window meanwhile (F1 again, a shortcut) would stack a second prompt.
+  if (promptOpen_) return {false, "Windows is already asking about an earlier request."};
+  promptOpen_ = true;
+  const ScopeExit closed([this] { promptOpen_ = false; });
   EnterComApartment();
-  return ShellStart(L"open", win32::Widen(target), nullptr, prompts);
+  return ShellStart(L"open", win32::Widen(target), nullptr, prompts,
+                    static_cast<HWND>(promptOwner_ ? promptOwner_() : nullptr));
 }
 
 ShellResult Win32Platform::ShellExecute(const std::string& file, const std::string& parameters) {
   const win32::WideString wideParams = win32::Widen(parameters);
   EnterComApartment();
-  return ShellStart(nullptr, win32::Widen(file), wideParams.c_str(), ShellPrompts::kCaller);
+  return ShellStart(nullptr, win32::Widen(file), wideParams.c_str(), ShellPrompts::kCaller, nullptr);
 }
 
 bool Win32Platform::LocalAppDataFolder(std::string& path) {
@@ -161,14 +173,35 @@ LocalTime Win32Platform::Now() {
 std::string Win32Platform::AnsiToUtf8(const std::string& bytes) { return win32::AnsiCodePageToUtf8(bytes); }
 
 void Win32Platform::PauseForHeldFile(unsigned ms) {
-  // Set at every pause: the window's messages wait meanwhile, so nothing else would
-  // ask for the cursor before the wait is over.
+  // Set at every pause: no input is taken from the queue meanwhile, so nothing else
+  // asks for the cursor before the wait is over.
   HCURSOR before = ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
   if (!waiting_) {
     waiting_ = true;
     cursorBeforeWait_ = before;
   }
-  ::Sleep(ms);
+  // A Sleep would leave every window of the thread unanswered, and after 5 s Windows
+  // greys the window as not responding. So the pause answers what cannot wait: the
+  // messages other programs send (PeekMessage handles them itself) and painting.
+  // Timers, posted messages and the user's input stay queued for the loop once the
+  // action is over, so that no scan, countdown tick, second Execute or save runs
+  // inside the action that waits.
+  const DWORD start = ::GetTickCount();
+  for (;;) {
+    const DWORD elapsed = ::GetTickCount() - start;  // unsigned: right across the wrap
+    if (elapsed >= ms) return;
+    if (::MsgWaitForMultipleObjectsEx(0, nullptr, ms - elapsed, QS_SENDMESSAGE | QS_PAINT,
+                                      MWMO_INPUTAVAILABLE) == WAIT_TIMEOUT) {
+      return;
+    }
+    MSG msg;
+    // Bounded by the pause too: a window that never validates its paint must not
+    // keep the loop here past it.
+    while (::GetTickCount() - start < ms &&
+           ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE | PM_QS_SENDMESSAGE | PM_QS_PAINT)) {
+      ::DispatchMessageW(&msg);
+    }
+  }
 }
 
 void Win32Platform::EndHeldFileWait() {

@@ -2,6 +2,7 @@
 // texts converted to UTF-16 at this boundary, file contents passed through as bytes.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "platform/platform.h"
@@ -51,6 +52,12 @@ class Win32Platform : public Platform {
   void EndHeldFileWait() override;
   LocalTime Now() override;
 
+  // The window that owns the shell's own prompts (an HWND as a handle value; null for
+  // none), asked at each start: the program's window, which the prompt then keeps
+  // disabled, so that the prompt cannot come up behind it and a second cannot be
+  // opened from it. The platform knows no window of its own: the program wires this.
+  void SetPromptOwner(std::function<void*()> owner) { promptOwner_ = std::move(owner); }
+
   // For tests on a system that has the POSIX rename: the one-step replaces then use
   // only the classic rename, the path older systems and other volumes take.
   void UseClassicRenameOnly() { posixRename_ = false; }
@@ -60,6 +67,8 @@ class Win32Platform : public Platform {
 
   std::unique_ptr<win32::ComApartment> com_;  // from the first shell call on
   bool posixRename_ = true;
+  std::function<void*()> promptOwner_;
+  bool promptOpen_ = false;           // a start that may show the shell's prompt is under way
   void* cursorBeforeWait_ = nullptr;  // an HCURSOR; this header does without <windows.h>
   bool waiting_ = false;
 };

@@ -46,6 +46,10 @@ class Subject {
   // hold (on the fake: once the waits for held files add up to that).
   virtual std::shared_ptr<void> HoldElsewhere(const std::vector<std::string>& paths, Sharing sharing,
                                               unsigned letGoAfterMs) = 0;
+  // The file's own access rules refuse this user writing it (creating it anew,
+  // writing into it, replacing it) while reading stays allowed, until the token is
+  // released; nothing where this system cannot be made to (the row says so).
+  virtual std::shared_ptr<void> DenyWriting(const std::string& path) = 0;
   // Whether the calling thread shows the wait cursor.
   virtual bool WaitCursorShown() = 0;
   // Whether the system and the scratch folder's volume rename with POSIX semantics.

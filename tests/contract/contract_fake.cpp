@@ -1,9 +1,13 @@
 // Runs the contract table against the in-memory services, with fixtures made by
 // setting the fake's state directly.
 #include <algorithm>
+#include <memory>
+#include <string>
+#include <utility>
 
 #include "contract/contract.h"
 #include "platform/fake/fake_platform.h"
+#include "platform/scope_exit.h"
 #include "support/testkit.h"
 
 namespace {
@@ -39,6 +43,14 @@ class FakeSubject : public contract::Subject {
       if (auto* f = fake_.Find(path)) f->heldWithoutDelete = false;
     });
   }
+  std::shared_ptr<void> DenyWriting(const std::string& path) override {
+    Get(path).noWriteRights = true;
+    auto allow = [this, path] {
+      if (auto* f = fake_.Find(path)) f->noWriteRights = false;
+    };
+    return std::make_shared<os::ScopeExit<decltype(allow)>>(std::move(allow));
+  }
+
   std::shared_ptr<void> HoldElsewhere(const std::vector<std::string>& paths, Sharing sharing,
                                       unsigned letGoAfterMs) override {
     const auto flag = [sharing](os::FakePlatform::File& f) -> bool& {

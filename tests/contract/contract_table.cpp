@@ -437,32 +437,36 @@ std::string OutcomeOf(const std::function<bool()>& call) {
   }
 }
 
-void WhatHoldsGive(Subject& s) {
-  using Sharing = Subject::Sharing;
-  const std::string root = s.Root();
-  auto& p = s.Services();
-  struct Op {
-    const char* name;
-    std::function<bool(const std::string&)> call;
-  };
-  const Op ops[] = {
+// The four writes of a file that exists, each as a call that says whether it was done.
+struct WriteOp {
+  const char* name;
+  std::function<bool(const std::string&)> call;
+};
+std::vector<WriteOp> WritesOfAFile(os::Platform& p) {
+  return {
       {"write",
-       [&](const std::string& f) {
+       [&p](const std::string& f) {
          p.WriteFile(f, "new");
          return true;
        }},
       {"write in place",
-       [&](const std::string& f) {
+       [&p](const std::string& f) {
          p.OverwriteFileInPlace(f, "new");
          return true;
        }},
       {"replace",
-       [&](const std::string& f) {
+       [&p](const std::string& f) {
          p.ReplaceFileAtomically(f, f + ".new", "new");
          return true;
        }},
-      {"one-step replace", [&](const std::string& f) { return p.ReplaceFileInOneStep(f, "new"); }},
+      {"one-step replace", [&p](const std::string& f) { return p.ReplaceFileInOneStep(f, "new"); }},
   };
+}
+
+void WhatHoldsGive(Subject& s) {
+  using Sharing = Subject::Sharing;
+  const std::string root = s.Root();
+  const std::vector<WriteOp> ops = WritesOfAFile(s.Services());
   // A holder that shares deletion lets only the POSIX rename replace the file; where
   // the system has it, the services use it unless told not to.
   const bool posix = s.PosixRenameHere();
@@ -485,23 +489,46 @@ void WhatHoldsGive(Subject& s) {
   for (const Case& c : cases) {
     if (c.classicOnly) s.UseClassicRenameOnly();
     std::vector<std::string> files;
-    for (std::size_t i = 0; i < std::size(ops); ++i) {
+    for (std::size_t i = 0; i < ops.size(); ++i) {
       files.push_back(root + "\\h" + std::to_string(n) + "-" + std::to_string(i) + ".txt");
       s.MakeFile(files.back(), "old");
     }
     ++n;
-    std::vector<std::string> got(std::size(ops));
+    std::vector<std::string> got(ops.size());
     {
       auto hold = s.HoldElsewhere(files, c.sharing, 0);
-      for (std::size_t i = 0; i < std::size(ops); ++i)
-        got[i] = OutcomeOf([&] { return ops[i].call(files[i]); });
+      for (std::size_t i = 0; i < ops.size(); ++i) got[i] = OutcomeOf([&] { return ops[i].call(files[i]); });
     }
-    for (std::size_t i = 0; i < std::size(ops); ++i) {
+    for (std::size_t i = 0; i < ops.size(); ++i) {
       const std::string note = std::string(c.name) + ", " + ops[i].name;
       CHECK_EQ_AT(note, got[i], std::string(c.want[i]));
       CHECK_EQ_AT(note, s.FileBytes(files[i]).value_or("<none>"), got[i] == "done" ? "new" : "old");
       CHECK_EQ_AT(note, s.FileBytes(files[i] + ".new").has_value(), false);
     }
+  }
+}
+
+// Access denied by a file's own rules is no hold: every write of it fails at once,
+// none waits, and the file keeps its bytes. (On Windows a hidden or system file that a
+// create with normal attributes meets answers the same; Wine lets that create through.)
+void NoRightsIsNoHold(Subject& s) {
+  const std::string root = s.Root();
+  int n = 0;
+  for (const WriteOp& op : WritesOfAFile(s.Services())) {
+    const std::string file = root + "\\denied" + std::to_string(++n) + ".txt";
+    s.MakeFile(file, "old");
+    std::string got;
+    {
+      const auto denied = s.DenyWriting(file);
+      if (!denied) {
+        Skipped("a file whose rules refuse its user writing it cannot be made on this system");
+        return;
+      }
+      got = OutcomeOf([&] { return op.call(file); });
+    }
+    CHECK_EQ_AT(op.name, got, std::string("refused"));
+    CHECK_EQ_AT(op.name, s.FileBytes(file).value_or("<none>"), std::string("old"));
+    CHECK_EQ_AT(op.name, s.FileNames(root).size(), static_cast<std::size_t>(n));  // no new file left
   }
 }
 
@@ -520,7 +547,8 @@ void HeldForAMoment(Subject& s) {
                return true;
              }),
              "held");
-    os::RetryWhileHeld(p, replace);
+    os::HeldFileWait wait(p);
+    os::RetryWhileHeld(wait, replace);
   }
   CHECK_EQ(s.FileBytes(path).value_or("<none>"), "new");
   CHECK(s.FileNames(root) == Sorted({"config.txt"}));
@@ -529,7 +557,8 @@ void HeldForAMoment(Subject& s) {
     // An editor's hold, kept past the wait: the error after the last attempt is held.
     auto hold = s.HoldElsewhere({path}, Subject::Sharing::kRead, 0);
     CHECK_EQ(OutcomeOf([&] {
-               os::RetryWhileHeld(p, [&] { p.WriteFile(path, "newer"); });
+               os::HeldFileWait wait(p);
+               os::RetryWhileHeld(wait, [&] { p.WriteFile(path, "newer"); });
                return true;
              }),
              "held");
@@ -937,6 +966,7 @@ const Row kContract[] = {
     {"write in place where the replace is refused, and back from the backup", WriteInPlace},
     {"one-step replace removes only its own old leftovers", LeftoversOfKilledRuns},
     {"each sharing of another program's hold gives writes and replaces their answer", WhatHoldsGive},
+    {"a file its rules refuse to this user fails every write at once, none held", NoRightsIsNoHold},
     {"a file held a moment is written once let go; held on, the error says so", HeldForAMoment},
     {"the wait for a held file shows the wait cursor and gives the old one back", WaitCursor},
     {"a dated read and write copy bytes and time", DatedReadAndWrite},

@@ -9,12 +9,16 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "contract/contract.h"
 #include "e2e/driver.h"
+#include "e2e/reliability_common.h"
 #include "e2e/win32/devices.h"
+#include "platform/scope_exit.h"
 #include "platform/win32/handle.h"
+#include "platform/win32/system_function.h"
 #include "platform/win32/win32_platform.h"
 #include "support/testkit.h"
 
@@ -255,6 +259,30 @@ class Win32Subject : public contract::Subject {
       if (holder->Running()) holder->Kill();
       holder->WaitForExit();
     });
+  }
+
+  // The immutable flag on the file's Unix side: Wine running as root answers a write,
+  // a create and a replace's check with access denied, as Windows does for a file
+  // whose rules keep the user from writing it, while the file still opens for reading
+  // and for its attributes. Nothing on Windows, or where chattr is refused.
+  std::shared_ptr<void> DenyWriting(const std::string& path) override {
+    using UnixNameFn = char*(CDECL*)(const wchar_t*);
+    const auto unixName = os::win32::SystemFunction<UnixNameFn>(L"kernel32.dll", "wine_get_unix_file_name");
+    if (!unixName) return nullptr;
+    char* name = unixName(W(path).c_str());
+    if (!name) return nullptr;
+    const std::string unixPath = name;
+    ::HeapFree(::GetProcessHeap(), 0, name);
+    const auto sealed = reliability::RunUnix("chattr +i '" + unixPath + "'");
+    if (!sealed || sealed->first != 0) return nullptr;
+    auto allow = [unixPath] {
+      // A clear that fails only leaves the flag behind; no error may leave the token's end.
+      try {
+        reliability::RunUnix("chattr -i '" + unixPath + "'");
+      } catch (...) {  // NOLINT(bugprone-empty-catch)
+      }
+    };
+    return std::make_shared<os::ScopeExit<decltype(allow)>>(std::move(allow));
   }
 
   bool WaitCursorShown() override { return ::GetCursor() == ::LoadCursorW(nullptr, IDC_WAIT); }

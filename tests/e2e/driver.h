@@ -82,6 +82,18 @@ std::string ClassName(Window window);
 std::string Text(Window window);
 bool IsVisible(Window window);
 bool IsEnabled(Window window);
+// Whether the window answers a message sent to it (WM_NULL) within `timeoutMs`, as
+// Windows' check for a window that is not responding asks.
+bool Answers(Window window, unsigned timeoutMs);
+// Moves a top-level window's top-left corner to (x, y) on the screen, as the user
+// dragging it would; minimises it and restores it as its caption's buttons do.
+void MoveTo(Window topWindow, int x, int y);
+void Minimise(Window topWindow);
+void Restore(Window topWindow);
+// Whether the window is still there (not destroyed).
+bool WindowExists(Window window);
+// The window that owns a top-level window (a box's), or none.
+Window OwnerOf(Window window);
 int ControlId(Window window);
 // The client area's size (left and top are 0).
 Rect ClientRect(Window window);

@@ -87,6 +87,14 @@ class HeldOpen {
 
 // Wine has no program for .html pages: the shell says so in its own box, which the
 // program leaves to Windows rather than silence. Answers it; says whether it came.
+// The boxes the program shows now, its own and the shell's.
+int BoxesShown(const Process& program) {
+  int boxes = 0;
+  for (const Window w : TopWindows(program.Id()))
+    if (ClassName(w) == "#32770" && IsVisible(w)) ++boxes;
+  return boxes;
+}
+
 bool AnswerShellPrompt(const Process& program) {
   auto box = WaitForMessageBox(program);
   if (!box) return false;
@@ -120,8 +128,16 @@ TEST_CASE("F1 writes the page and the picture into the configuration folder; no 
   CHECK_EQ(ReadBytes(page).size(), shippedPage.size());
   CHECK_EQ(ReadBytes(picture).size(), shippedPicture.size());
 
-  // The page does not open: the shell's own box says so, none of the program's
-  // follows it, and the window still answers and takes a second F1.
+  // The page does not open: the shell's own box says so, over the window it belongs
+  // to, which it keeps disabled; F1 and a click on the help panel meanwhile open no
+  // second one. None of the program's follows it, and the window still answers and
+  // takes a second F1.
+  const auto prompt = WaitForMessageBox(program);
+  REQUIRE(prompt);
+  CHECK(OwnerOf(prompt->window) == top);
+  CHECK(!IsEnabled(top));
+  PostKey(top, vk::kF1);
+  CHECK(!WaitUntil([&] { return BoxesShown(program) > 1; }, 1000));
   CHECK(AnswerShellPrompt(program));
   CHECK(!WaitUntil([&] { return FindMessageBox(program.Id()).has_value(); }, 1000));
   CHECK_EQ(Text(top), std::string(kCaption));

@@ -12,9 +12,6 @@ using namespace journey;
 
 namespace {
 
-// What the strip adds to the window's client height for one converter, at 96 DPI.
-constexpr int kStripHeight = 34;
-
 // The strip's label, once it shows this text.
 Window WaitForStrip(Window top, const std::string& text, int timeoutMs = 5000) {
   Window strip;
@@ -27,15 +24,16 @@ Window WaitForStrip(Window top, const std::string& text, int timeoutMs = 5000) {
   return strip;
 }
 
-// The window grown by the strip, the bottom panel where it is without it, and the
-// text (its lines in the middle of the strip) below that panel and inside the window.
+// The window grown by the strip (by its text's measured height and 6 pixels), the
+// bottom panel where it is without it, and the text (its lines in the middle of the
+// strip) below that panel and inside the window with the padding left over.
 void CheckStripPlace(Window top, Window strip) {
-  CHECK(WaitUntil([&] { return ClientRect(top).height == kPlainHeight + kStripHeight; }));
+  CHECK(WaitUntil([&] { return ClientRect(top).height > kPlainHeight; }));
   const Rect panel = PlaceInParent(FindChildAt(top, "OstrelPanel", 200, 240));
   const Rect r = PlaceInParent(strip);
   CHECK_EQ(panel.top, 212);
   CHECK(r.top >= panel.top + panel.height);
-  CHECK(r.top + r.height <= ClientRect(top).height);
+  CHECK(r.top + r.height <= ClientRect(top).height - 3);  // the text whole, the padding left over
   CHECK(r.left >= 0 && r.left + r.width <= ClientRect(top).width);
 }
 
@@ -189,15 +187,86 @@ TEST_CASE("at 144 DPI the strip and the window grow one and a half times, the te
   REQUIRE(top);
   Window strip = WaitForStrip(top, std::string(kRefusedSaid) + "\n" + kDriverlessSaid);
   REQUIRE(strip);
-  // Two converters: the strip is 6 + 2 x 28 pixels at 96 DPI.
-  CHECK(WaitUntil([&] { return ClientRect(top).height == (kPlainHeight + 62) * 3 / 2; }));
+  // Two converters, two rows of text at least: the strip grows by their measured
+  // height at 144 DPI and its padding.
+  CHECK(WaitUntil([&] { return ClientRect(top).height >= kPlainHeight * 3 / 2 + 2 * 13 + 9; }));
   const Rect r = PlaceInParent(strip);
   CHECK(r.top >= (212 + 66) * 3 / 2);
-  CHECK(r.top + r.height <= ClientRect(top).height);
+  CHECK(r.top + r.height <= ClientRect(top).height - 4);
   if (!GetOptions().artifacts.empty()) {
     Repaint(top);
     SaveScreenshot(GetOptions().artifacts + "/converters-without-port-144dpi.bmp");
   }
+  Close(top);
+  CHECK(program.WaitForExit());
+}
+
+TEST_CASE(
+    "a 60-character device name at 144 DPI: the strip shows it whole, inside the work area, also after a "
+    "restore") {
+  Session session("journey-long-name-144");
+  const ServedProgram served("C:\\Ostrel Journey\\LongName144");
+  served.Install("0");
+  SetRegistryValue(Root::kCurrentUser, "Control Panel\\Desktop", "LogPixels", regtype::kDword,
+                   std::string("\x90\0\0\0", 4));
+  ListOnlyPorts({});
+  Process& program = session.Start();
+  const Window top = WaitForTopWindow(program, kCaption);
+  REQUIRE(top);
+  REQUIRE(WaitUntil([&] { return IsVisible(top); }));
+  // Wine's work area is the whole virtual desktop (1024 x 768).
+  const Rect work{0, 0, 1024, 768};
+  const int plain = kPlainHeight * 3 / 2;
+  DeviceToMake wanted;
+  wanted.portsClass = false;
+  wanted.instanceId = "USB\\VID_1A86&PID_7523\\5&1A2B3C4D&0&4";
+  wanted.hardwareIds = {"USB\\VID_1A86&PID_7523&REV_0264", "USB\\VID_1A86&PID_7523"};
+  wanted.deviceDesc = "USB-SERIAL CH340 Industrial Isolated RS-485 Converter Rev. B";  // 60 characters
+  REQUIRE(wanted.deviceDesc.size() == 60);
+  wanted.problemCode = 28;
+  const std::string said =
+      wanted.deviceDesc +
+      ": plugged in, but no driver is installed for it (code 28) \xE2\x80\x94 see Help (F1)";
+
+  // The strip's text sits in its place with the padding left over, so no row is cut,
+  // and the grown window is inside the work area.
+  const auto checkWhole = [&](const char* when) {
+    Window strip = WaitForStrip(top, said);
+    REQUIRE(strip);
+    CHECK_EQ_AT(when, WaitUntil([&] { return ClientRect(top).height > plain; }), true);
+    const Rect r = PlaceInParent(strip);
+    const int place = ClientRect(top).height - plain;
+    CHECK_EQ_AT(when, r.height <= place - 6, true);      // rows of text whole, wrapped at the width
+    CHECK_EQ_AT(when, r.height > 14 * 3 / 2 + 4, true);  // more than one row (14 px at 96 DPI): it wraps
+    CHECK_EQ_AT(when, r.top >= (212 + 66) * 3 / 2 && r.top + r.height <= ClientRect(top).height, true);
+    const Rect frame = ScreenRect(top);
+    CHECK_EQ_AT(when, frame.top >= work.top && frame.top + frame.height <= work.top + work.height, true);
+    CHECK_EQ_AT(when, frame.left >= work.left && frame.left + frame.width <= work.left + work.width, true);
+  };
+
+  // Dragged down to the desktop's bottom edge, then the converter comes.
+  MoveTo(top, 100, work.height - ScreenRect(top).height);
+  {
+    PortDeviceEntry longName = CreateDevice(wanted);
+    REQUIRE(SendDevicesChanged(top));
+    checkWhole("shown");
+    if (!GetOptions().artifacts.empty()) {
+      Repaint(top);
+      SaveScreenshot(GetOptions().artifacts + "/long-device-name-144dpi.bmp");
+    }
+  }
+  REQUIRE(SendDevicesChanged(top));
+  CHECK(WaitUntil([&] { return ClientRect(top).height == plain; }));
+
+  // Plugged in while the window is minimised: whole after the restore.
+  MoveTo(top, 100, work.height - ScreenRect(top).height);
+  Minimise(top);
+  PortDeviceEntry again = CreateDevice(wanted);
+  REQUIRE(SendDevicesChanged(top));
+  // The look comes 250 ms after the message: the strip's text is set meanwhile.
+  CHECK(WaitUntil([&] { return FindChild(top, "Static", said).handle != 0; }));
+  Restore(top);
+  checkWhole("restored");
   Close(top);
   CHECK(program.WaitForExit());
 }

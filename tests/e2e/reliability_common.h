@@ -53,8 +53,9 @@ inline void WriteBytes(const std::string& path, const std::string& bytes) {
 
 // Clicks the check box and waits until it shows `state`. The program turns the box
 // and saves the settings while it handles that one click, and it answers our question
-// about the box only between messages: once the box shows the new state, the save is
-// over and the settings file can be read once. Reading the file over and over while
+// about the box only between messages or while the save waits for a held file: with
+// no file held, once the box shows the new state, the save is over and the settings
+// file can be read once. Reading the file over and over while
 // the program saves raced the save: a read of ours, open at the moment of the
 // program's replace, does not share deletion and so made the replace fail, with a box.
 inline bool ClickUntil(Window box, int state) {

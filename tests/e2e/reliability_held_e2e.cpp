@@ -2,7 +2,8 @@
 // virus scanner or an indexer does right after a file is written: config.txt held for
 // a second while the auto-execute box is clicked is saved without a box; the INI file
 // held with read sharing for a second while Execute runs is rewritten and the served
-// program starts; held past the wait, the save-failure box comes once, the INI file
+// program starts; held for 2 s, the window answers every message sent to it meanwhile
+// and the served program starts once; held past the wait, the save-failure box comes once, the INI file
 // is unchanged and the window stays usable.
 #include <string>
 
@@ -87,7 +88,10 @@ TEST_CASE("config.txt held for a second by a scanner: the click on auto-execute 
   Process holder = Hold(path, "rw", 1000);
   REQUIRE(ClickUntil(check, 1));
   CHECK(holder.WaitForExit());
-  CHECK(ReadBytes(path).find("\r\nTIMEOUT=5\r\n") != std::string::npos);
+  // The window answers while the save waits, so the box shows its state before the
+  // file is written: the file is read until it is. A read of ours that meets the
+  // replace is a hold like any other, waited for.
+  CHECK(WaitUntil([&] { return ReadBytes(path).find("\r\nTIMEOUT=5\r\n") != std::string::npos; }));
   CHECK(!Exists(ConfigFolder() + "\\config-new.txt"));
   CHECK(!FindMessageBox(program.Id()));
   Close(top);
@@ -110,6 +114,36 @@ TEST_CASE("the INI file held with read sharing for a second: Execute rewrites it
   CHECK_EQ(ReadBytes(kIni), kNewIni);
   for (const std::string& backup : {kIni + ".bck", ConfigFolder() + "\\ostrel.ini.bck"})
     CHECK_EQ_AT(backup, ReadBytes(backup), kOldIni);
+  CHECK_EQ(ReplaceLeftovers(kIni), 0);
+}
+
+TEST_CASE("the INI file held for 2 s at Execute: the window answers throughout; rewritten, started once") {
+  ReadyToExecute ready("held-ini-answering");
+  Process& program = ready.session.process();
+  Process holder = Hold(kIni, "r", 2000);
+  Click(ready.run);
+  // A second click while the first Execute waits stays queued behind it: the program
+  // has ended by the time it could be taken.
+  Click(ready.run);
+  // Asked while the holder keeps the file, that is while the program waits for it: what
+  // comes after (the start of the served program, the window's end) is no wait.
+  int asked = 0, answered = 0;
+  while (holder.Running() && program.Running() && asked < 100) {
+    const bool answers = Answers(ready.top, 250);
+    if (!answers && !WindowExists(ready.top)) break;  // the start has ended the program
+    ++asked;
+    if (answers) ++answered;
+    program.WaitForExit(100);
+  }
+  CHECK(asked >= 10);  // the wait took part of the 2 s, asked every 100 ms
+  CHECK_EQ(answered, asked);
+  CHECK(holder.WaitForExit());
+  REQUIRE(program.WaitForExit());
+  CHECK_EQ(program.ExitCode(), 0u);
+  REQUIRE(WaitUntil([] { return !ReadBytes(kRecord).empty(); }));
+  CHECK(ReadBytes(kRecord).find("\"Standard\"") != std::string::npos);
+  CHECK_EQ(ReadBytes(kIni), kNewIni);
+  // Started once: the one start ended the program, and no box of a second Execute came.
   CHECK_EQ(ReplaceLeftovers(kIni), 0);
 }
 

@@ -21,8 +21,10 @@ struct TfrmOstrelLoaderTestAccess {
   static std::string GetConfigFolder(TfrmOstrelLoader& w, bool current) { return w.GetConfigFolder(current); }
   static void LoadSettings(TfrmOstrelLoader& w) { w.LoadSettings(); }
   static void SaveSettings(TfrmOstrelLoader& w) { w.SaveSettings(); }
+  // One rewrite as an action of its own, with the whole wait for held files.
   static TfrmOstrelLoader::IniRewrite RewriteIniPortLine(TfrmOstrelLoader& w) {
-    return w.RewriteIniPortLine();
+    os::HeldFileWait wait(w.FPlatform);
+    return w.RewriteIniPortLine(wait);
   }
   static std::string GetVersionString(TfrmOstrelLoader& w) { return w.GetVersionString(); }
 };

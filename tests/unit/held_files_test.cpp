@@ -6,6 +6,7 @@
 #include <iterator>
 #include <numeric>
 #include <string>
+#include <vector>
 
 #include "platform/held_files.h"
 #include "ports/converter_memory.h"
@@ -65,6 +66,100 @@ void Act(HeldFixture& f, Action action) {
 
 }  // namespace
 
+TEST_CASE("held is what another program's moment explains: each refusal at each step") {
+  using os::FileRefusal;
+  using os::FileStep;
+  const FileStep steps[] = {FileStep::kCreate, FileStep::kOpen, FileStep::kWrite, FileStep::kReplace};
+  const char* const stepNames[] = {"create", "open", "write", "replace"};
+  struct Row {
+    const char* name;
+    FileRefusal refusal;
+    // Held at create, open, write, replace: of a replaceable file, and of one that is
+    // not (missing, read-only, or not this user's to replace).
+    bool replaceable[4];
+    bool other[4];
+  } rows[] = {
+      {"sharing violation",
+       FileRefusal::kSharingViolation,
+       {true, true, true, true},
+       {true, true, true, true}},
+      {"lock violation", FileRefusal::kLockViolation, {true, true, true, true}, {true, true, true, true}},
+      {"mapped elsewhere", FileRefusal::kUserMappedFile, {true, true, true, true}, {true, true, true, true}},
+      {"access denied",
+       FileRefusal::kAccessDenied,
+       {false, false, false, true},
+       {false, false, false, false}},
+      {"any other error", FileRefusal::kOther, {false, false, false, false}, {false, false, false, false}},
+  };
+  for (const Row& r : rows) {
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+      const std::string note = std::string(r.name) + " at " + stepNames[i];
+      CHECK_EQ_AT(note + ", replaceable", os::IsHeldRefusal(r.refusal, steps[i], true), r.replaceable[i]);
+      CHECK_EQ_AT(note + ", not", os::IsHeldRefusal(r.refusal, steps[i], false), r.other[i]);
+    }
+  }
+}
+
+TEST_CASE("one action waits within one budget, whatever number of files it writes") {
+  CHECK_EQ(std::int64_t{os::kHeldFileBudgetMs}, kWholeWait);
+  struct Case {
+    const char* name;
+    std::vector<int> heldAttempts;  // per file in turn: attempts held before it goes through (100: never)
+    std::vector<const char*> outcomes;
+    std::int64_t waited;
+  } cases[] = {
+      // Each file starts from the schedule's short pauses, within what is left.
+      {"two files held a moment each", {3, 2}, {"done", "done"}, 70 + 30},
+      {"the first held on: nothing is left for the second", {100, 1}, {"held", "held"}, kWholeWait},
+      {"held for most of the wait, then the next held on", {8, 100}, {"done", "held"}, kWholeWait},
+      {"four files held most of a wait each", {7, 7, 7, 7}, {"done", "done", "held", "held"}, kWholeWait},
+  };
+  for (const Case& c : cases) {
+    os::FakePlatform platform;
+    std::vector<std::string> outcomes;
+    {
+      os::HeldFileWait wait(platform);
+      for (const int held : c.heldAttempts) {
+        int attempts = 0;
+        try {
+          os::RetryWhileHeld(wait, [&] {
+            if (++attempts <= held) throw os::FileError("Unable to create file \"x\"", true);
+          });
+          outcomes.emplace_back("done");
+        } catch (const os::FileError&) {
+          outcomes.emplace_back("held");
+        }
+        // The cursor shows from the first pause until the action ends, between files too.
+        CHECK_EQ_AT(c.name, platform.waitCursor, platform.waitedMs > 0);
+      }
+      CHECK_EQ_AT(c.name, std::int64_t{wait.WaitedMs()}, platform.waitedMs);
+    }
+    CHECK_EQ_AT(c.name, outcomes.size(), c.outcomes.size());
+    for (std::size_t i = 0; i < outcomes.size() && i < c.outcomes.size(); ++i)
+      CHECK_EQ_AT(std::string(c.name) + ", file " + std::to_string(i), outcomes[i],
+                  std::string(c.outcomes[i]));
+    CHECK_EQ_AT(c.name, platform.waitedMs, c.waited);
+    CHECK_EQ_AT(c.name, platform.waitCursor, false);
+  }
+}
+
+TEST_CASE("Execute with its files held one after another waits about 2.5 s in all, not per file") {
+  // The backup beside the INI file is let go after 2 s of waiting, and the INI file
+  // itself is held on: a wait per file would have been 2 + 2.45 s.
+  HeldFixture f;
+  f.os.AddFile(kIni + ".bck", "old backup").locked = true;
+  f.os.Find(kIni + ".bck")->releasedAfterMs = 2000;
+  f.os.Find(kIni)->heldSharingRead = true;
+  Act(f, Action::kExecute);
+  CHECK_EQ(f.os.waitedMs, kWholeWait);
+  REQUIRE(f.os.boxes.size() == 1);
+  CHECK_EQ(f.os.boxes[0].text.substr(0, std::size(kIniBoxStart) - 1), std::string(kIniBoxStart));
+  CHECK_EQ(f.os.Contents(kIni), kOldIni);
+  CHECK_EQ(f.os.Contents(kIni + ".bck"), kOldIni);  // the backup went through once let go
+  CHECK_EQ(f.os.waitCursor, false);
+  CHECK(!f.app.Terminated());
+}
+
 TEST_CASE("the waits grow, stay within 2.5 s, and a failure waiting cannot cure is not waited for") {
   CHECK(kWholeWait <= 2500);
   for (std::size_t i = 1; i < std::size(os::kHeldFilePauses); ++i)
@@ -88,7 +183,8 @@ TEST_CASE("the waits grow, stay within 2.5 s, and a failure waiting cannot cure 
     int attempts = 0;
     std::string outcome = "done";
     try {
-      os::RetryWhileHeld(platform, [&] {
+      os::HeldFileWait wait(platform);
+      os::RetryWhileHeld(wait, [&] {
         ++attempts;
         if (attempts <= c.heldAttempts) throw os::FileError("Unable to create file \"x\"", true);
         if (c.thenOtherError) throw os::FileError("Unable to create file \"x\"");
@@ -169,7 +265,7 @@ TEST_CASE("every write of the program's files waits for a file held a moment, an
   }
 }
 
-TEST_CASE("what waiting cannot cure fails at once: read-only, a refusing folder, no folder, a full disk") {
+TEST_CASE("what waiting cannot cure fails at once: read-only, no rights, a refusing folder, a full disk") {
   struct Row {
     const char* name;
     Action action;
@@ -191,6 +287,33 @@ TEST_CASE("what waiting cannot cure fails at once: read-only, a refusing folder,
        "Unable to write to file \"" + kIni + ".bck\"", kOldIni},
       {"read-only config.txt", Action::kSaveSetting, [](HeldFixture& f) { f.os.Find(kCfg)->readOnly = true; },
        tk::Application::ErrorBoxText("Unable to replace file \"" + kCfg + "\""), kOldIni},
+      // Access denied on a create or a write: no rights, or a hidden or system file
+      // that a create with normal attributes may not replace. Each fails at once with
+      // the box its file already has.
+      {"INI file the user may not write", Action::kExecute,
+       [](HeldFixture& f) { f.os.Find(kIni)->noWriteRights = true; }, kIniBoxStart, kOldIni},
+      {"a hidden backup beside the INI file", Action::kExecute,
+       [](HeldFixture& f) { f.os.AddFile(kIni + ".bck", "hidden").hiddenOrSystem = true; },
+       tk::Application::ErrorBoxText("Unable to create file \"" + kIni + ".bck\""), kOldIni},
+      {"a hidden INI file: replaced, not created", Action::kExecute,
+       [](HeldFixture& f) { f.os.Find(kIni)->hiddenOrSystem = true; }, "", kNewIni},
+      {"config.txt the user may not replace", Action::kSaveSetting,
+       [](HeldFixture& f) { f.os.Find(kCfg)->noWriteRights = true; },
+       tk::Application::ErrorBoxText("Unable to replace file \"" + kCfg + "\""), kOldIni},
+      {"a hidden config-new.txt left behind", Action::kSaveSetting,
+       [](HeldFixture& f) { f.os.AddFile(kDir + "\\config-new.txt", "left").hiddenOrSystem = true; },
+       tk::Application::ErrorBoxText("Unable to create file \"" + kDir + "\\config-new.txt\""), kOldIni},
+      {"index.html the user may not write", Action::kHelp,
+       [](HeldFixture& f) { f.os.AddFile(kDir + "\\index.html", "old page").noWriteRights = true; },
+       tk::Application::ErrorBoxText("Unable to create file \"" + kDir + "\\index.html\""), kOldIni},
+      // The box follows the last refusal: held a moment, then a full disk.
+      {"config.txt held a moment, then the disk is full", Action::kSaveSetting,
+       [](HeldFixture& f) {
+         f.os.Find(kCfg)->heldWithoutDelete = true;
+         f.os.Find(kCfg)->releasedAfterMs = 100;
+         f.os.newFilesFailAt = 3;
+       },
+       tk::Application::ErrorBoxText("Unable to write to file \"" + kDir + "\\config-new.txt\""), kOldIni},
       {"configuration folder gone and not to be made", Action::kHelp,
        [](HeldFixture& f) { Access::ConfigDir(f.w) = "C:\\Gone\\Ostrel USB Loader"; },
        tk::Application::ErrorBoxText("Unable to create folder \"C:\\Gone\\Ostrel USB Loader\""), kOldIni},
@@ -198,8 +321,10 @@ TEST_CASE("what waiting cannot cure fails at once: read-only, a refusing folder,
   for (const Row& r : rows) {
     HeldFixture f;
     r.arrange(f);
+    // Only a hold is waited for, until it is let go (after 10 + 20 + 40 + 80 ms).
+    const bool heldFirst = f.os.Find(kCfg)->releasedAfterMs.has_value();
     Act(f, r.action);
-    CHECK_EQ_AT(r.name, f.os.waitedMs, std::int64_t{0});
+    CHECK_EQ_AT(r.name, f.os.waitedMs, std::int64_t{heldFirst ? 150 : 0});
     CHECK_EQ_AT(r.name, f.os.boxes.size(), size_t{r.boxStart.empty() ? 0u : 1u});
     if (!f.os.boxes.empty() && !r.boxStart.empty())
       CHECK_EQ_AT(r.name, f.os.boxes[0].text.substr(0, r.boxStart.size()), r.boxStart);
@@ -220,7 +345,8 @@ TEST_CASE("converter.txt held a moment is written after the wait; held on, the o
     held.heldWithoutDelete = true;
     if (letGo) held.releasedAfterMs = 100;
     const char* note = letGo ? "let go" : "held on";
-    CHECK_EQ_AT(note, ports::SaveConverterMemory(platform, kDir, {{identity, ""}}), letGo);
+    os::HeldFileWait wait(platform);
+    CHECK_EQ_AT(note, ports::SaveConverterMemory(wait, kDir, {{identity, ""}}), letGo);
     CHECK_EQ_AT(note, platform.Contents(memory) == "old memory", !letGo);
     CHECK_EQ_AT(note, platform.waitedMs, letGo ? std::int64_t{150} : kWholeWait);
     CHECK_EQ_AT(note, platform.FilesIn(kDir).size(), size_t{1});  // no new file left

@@ -102,6 +102,12 @@ bool EarlierReleaseReads(const std::string& bytes, DeviceIdentity& out) {
   return true;
 }
 
+// A save as an action of its own, with the whole wait for held files.
+bool Save(os::Platform& platform, const std::string& configDir, const ports::ConverterKit& kit) {
+  os::HeldFileWait wait(platform);
+  return ports::SaveConverterMemory(wait, configDir, kit);
+}
+
 }  // namespace
 
 TEST_CASE("the kit after an Execute: that converter first, once, the oldest dropped past eight") {
@@ -318,13 +324,13 @@ TEST_CASE("saving replaces converter.txt in one step and loading reads it back")
   os.AddFolder(kDir);
   os.AddFile(kConfig, "VERSION=0.9.0.0\r\n");
   const ConverterKit first = {{kFtdi, "2026-12-17 10:00"}};
-  CHECK(ports::SaveConverterMemory(os, kDir, first));
+  CHECK(Save(os, kDir, first));
   CHECK_EQ(os.Contents(kFile), ports::BuildConverterMemoryText(first));
   CHECK(!os.HasFile(kTemp));
   CHECK_EQ(os.Contents(kConfig), "VERSION=0.9.0.0\r\n");  // config.txt is not this file
 
   const ConverterKit second = {{kCh340, "2026-12-18 09:30"}, {kFtdi, "2026-12-17 10:00"}};
-  CHECK(ports::SaveConverterMemory(os, kDir, second));
+  CHECK(Save(os, kDir, second));
   ConverterKit read;
   CHECK(ports::LoadConverterMemory(os, kDir, read));
   CHECK_EQ(ShowKit(read), ShowKit(second));
@@ -356,7 +362,7 @@ TEST_CASE("a save that fails leaves the old memory, reports false and never thro
     r.spoil(os);
     bool saved = true;
     try {
-      saved = ports::SaveConverterMemory(os, kDir, fresh);
+      saved = Save(os, kDir, fresh);
     } catch (...) {
       CHECK_EQ_AT(r.what, std::string("threw"), std::string("returned"));
     }
@@ -370,8 +376,8 @@ TEST_CASE("a save that fails leaves the old memory, reports false and never thro
     }
   }
   os::FakePlatform os;  // no configuration folder at all
-  CHECK(!ports::SaveConverterMemory(os, kDir, fresh));
-  CHECK(!ports::SaveConverterMemory(os, "", fresh));
+  CHECK(!Save(os, kDir, fresh));
+  CHECK(!Save(os, "", fresh));
   CHECK(!os.HasFile("\\converter.txt"));
 }
 

@@ -132,8 +132,11 @@ TEST_CASE("several converters without a port: two said, more counted, the strip'
   f.os.usbDevices = {DriverlessCh340("2"), DriverlessCh340("3")};
   f.DevicesChanged();
   CHECK_EQ(f.w.lblConverterProblem.Caption(), kRefused + "\nand 2 more converters without a working port");
-  CHECK_EQ(f.w.ClientHeight() - height, two);
-  CHECK_EQ(f.w.lblConverterProblem.Bounds().height, two);
+  // As tall as its text measures at its width, whatever the number of lines.
+  const tk::Label& strip = f.w.lblConverterProblem;
+  const int measured = 6 + strip.TextHeight(strip.Caption(), strip.Bounds().width);
+  CHECK_EQ(f.w.ClientHeight() - height, measured);
+  CHECK_EQ(strip.Bounds().height, measured);
 
   f.os.devices.clear();
   f.os.usbDevices.clear();
@@ -191,4 +194,24 @@ TEST_CASE("a failing device listing says nothing of converters, raises no box an
     f.w.UserShortcut({tk::keys::kF5, false});
     CHECK_EQ_AT(r.what, f.w.lblConverterProblem.Caption(), kBoth);
   }
+}
+
+TEST_CASE("a device name that wraps to a third row: the strip takes the height its text measures") {
+  ProblemFixture f;
+  f.Start();
+  const int plain = f.w.ClientHeight();
+  f.os.usbDevices = {DriverlessCh340()};
+  f.DevicesChanged();
+  const int shortName = f.w.ClientHeight() - plain;
+  os::UsbDevice longName = DriverlessCh340("3");
+  longName.deviceDesc = std::string(120, 'W');
+  f.os.usbDevices = {longName};
+  f.DevicesChanged();
+  const tk::Label& strip = f.w.lblConverterProblem;
+  REQUIRE(strip.Caption().compare(0, 120, longName.deviceDesc) == 0);
+  // Headless, the toolkit measures 6 pixels a character and 13 a row: three rows here.
+  CHECK_EQ(strip.TextHeight(strip.Caption(), strip.Bounds().width), 3 * 13);
+  CHECK_EQ(f.w.ClientHeight() - plain, 6 + 3 * 13);
+  CHECK_EQ(strip.Bounds().height, 6 + 3 * 13);
+  CHECK(f.w.ClientHeight() - plain > shortName);
 }

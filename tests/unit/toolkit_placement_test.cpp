@@ -28,3 +28,24 @@ TEST_CASE("a window is centred on the work area and never starts off it") {
                 std::to_string(c.want.x) + "," + std::to_string(c.want.y));
   }
 }
+
+TEST_CASE("a window that grows stays inside its work area, moving up rather than leaving it") {
+  const tk::Rect work{0, 0, 1024, 728};  // a taskbar of 40 below
+  struct Case {
+    const char* name = nullptr;
+    tk::Rect window;
+    tk::Point at;
+  } cases[] = {
+      {"inside: stays", {100, 100, 533, 400}, {100, 100}},
+      {"grown past the bottom: moves up by as much", {100, 500, 533, 300}, {100, 428}},
+      {"past the right edge: moves left", {700, 100, 533, 300}, {491, 100}},
+      {"past both: moves up and left", {700, 600, 533, 300}, {491, 428}},
+      {"above the top: moves down", {100, -20, 533, 300}, {100, 0}},
+      {"taller than the area: its top on the area's top", {100, 200, 533, 900}, {100, 0}},
+  };
+  for (const Case& c : cases) CHECK_EQ_AT(c.name, tk::KeptInside(work, c.window) == c.at, true);
+  // A work area that does not start at the corner (a taskbar on top, a second monitor).
+  const tk::Point second = tk::KeptInside(tk::Rect{1024, 40, 1280, 984}, tk::Rect{1100, 800, 533, 400});
+  CHECK_EQ(second.x, 1100);
+  CHECK_EQ(second.y, 624);
+}

@@ -140,8 +140,21 @@ void FormPeer::ApplyClientSize() {
   const int height = Scale(Model().ClientHeight());
   RECT frame{0, 0, width, height};
   AdjustForDpi(frame, kFormStyle, kFormExStyle, dpi_);
+  if (::IsIconic(hwnd_)) {
+    // A minimised window's own size is its button's: the size it comes back with is
+    // its placement's, which takes the new one (a strip that appeared meanwhile is
+    // whole after the restore, and WM_SIZE keeps it inside the work area then).
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    if (::GetWindowPlacement(hwnd_, &placement)) {
+      placement.rcNormalPosition.right = placement.rcNormalPosition.left + (frame.right - frame.left);
+      placement.rcNormalPosition.bottom = placement.rcNormalPosition.top + (frame.bottom - frame.top);
+      ::SetWindowPlacement(hwnd_, &placement);
+    }
+    return;
+  }
   RECT window, client;
-  if (!::IsIconic(hwnd_) && ::GetWindowRect(hwnd_, &window) && ::GetClientRect(hwnd_, &client)) {
+  if (::GetWindowRect(hwnd_, &window) && ::GetClientRect(hwnd_, &client)) {
     // The frame as it is drawn now: right after a DPI change it may still be the old
     // monitor's until Windows redraws it, and the client area must come out exact.
     frame = RECT{0, 0, width + (window.right - window.left) - client.right,
@@ -149,6 +162,24 @@ void FormPeer::ApplyClientSize() {
   }
   ::SetWindowPos(hwnd_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  KeepInsideWorkArea();
+}
+
+void FormPeer::KeepInsideWorkArea() {
+  // Not before the first showing, which centres the window on the work area itself.
+  if (!shown_ || ::IsIconic(hwnd_)) return;
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  RECT r;
+  if (!::GetMonitorInfoW(::MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONEAREST), &info) ||
+      !::GetWindowRect(hwnd_, &r)) {
+    return;
+  }
+  const RECT& work = info.rcWork;
+  const Point at = KeptInside(Rect{work.left, work.top, work.right - work.left, work.bottom - work.top},
+                              Rect{r.left, r.top, r.right - r.left, r.bottom - r.top});
+  if (at.x != r.left || at.y != r.top)
+    ::SetWindowPos(hwnd_, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void FormPeer::ShowFirstTimeCentred() {
@@ -211,6 +242,10 @@ LRESULT FormPeer::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_DPICHANGED:
       OnDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       return 0;
+    case WM_SIZE:
+      // Back from minimised with the size it took meanwhile: inside the work area too.
+      if (wParam == SIZE_RESTORED) KeepInsideWorkArea();
+      break;
     case WM_NCDESTROY:
       // The user closed the window; closing the only window ends the program.
       window_.Release();

@@ -43,6 +43,8 @@ class FormPeer : public PeerOf<Form> {
   void OnDpiChanged(int dpi, const RECT& suggested);
   void RescaleChildren();
   void ApplyClientSize();
+  // A window grown past its monitor's work area moves back inside it (up, first of all).
+  void KeepInsideWorkArea();
   void ShowFirstTimeCentred();
   void BuildAccelerators();
 

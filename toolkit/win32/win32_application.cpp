@@ -8,7 +8,9 @@
 #include "platform/win32/system_message.h"
 #include "platform/win32/wide.h"
 #include "toolkit/win32/form_peer.h"
+#include "toolkit/win32/handle.h"
 #include "toolkit/win32/peers.h"
+#include "toolkit/win32/scale.h"
 #include "toolkit/win32/tab_order.h"
 
 namespace tk {
@@ -156,6 +158,24 @@ void Win32Application::OnTerminate() {
 }
 
 void Win32Application::Kill() { ::ExitProcess(1); }
+
+int Win32Application::TextHeight(const Control& control, const std::string& text, int width) {
+  // Every peer this back-end makes is a window's (see WindowOf).
+  auto* peer = static_cast<WindowPeer*>(control.Peer());
+  if (!peer || !peer->Hwnd()) return Application::TextHeight(control, text, width);
+  // In the window's own font at its DPI, as a STATIC breaks it (DrawText's word
+  // breaks), then back to the description's pixels rounded up, so that the place the
+  // peer scales again never cuts the last line.
+  const int dpi = peer->Dpi();
+  ClientDc dc(peer->Hwnd());
+  SelectGuard font(dc.Get(), gdi_.FontFor(control.GetFont(), dpi));
+  const os::win32::WideString wide = os::win32::Widen(text.empty() ? std::string(" ") : text);
+  RECT measured{0, 0, ScaleTo(width, dpi), 0};
+  ::DrawTextW(dc.Get(), wide.c_str(), static_cast<int>(wide.size()), &measured,
+              DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+  const int height = static_cast<int>(measured.bottom - measured.top);
+  return (height * kDesignDpi + dpi - 1) / dpi;
+}
 
 void Win32Application::TimerChanged(Timer& timer) {
   // A timer of a form not created yet is started with its form.

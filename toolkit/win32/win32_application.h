@@ -43,6 +43,7 @@ class Win32Application : public Application {
   void ProcessMessages() override;
   void Kill() override;
   bool ExecuteOpenDialog(Form& owner, OpenDialog& dialog) override;
+  int TextHeight(const Control& control, const std::string& text, int width) override;
   void TimerChanged(Timer& timer) override;
   void TimerDestroyed(Timer& timer) override;
   void KeyWatchChanged(KeyWatch& watch) override { watches_.Changed(watch); }

@@ -101,6 +101,27 @@ std::string Text(Window window) {
 
 bool IsVisible(Window window) { return IsWindowVisible(H(window)) != FALSE; }
 bool IsEnabled(Window window) { return IsWindowEnabled(H(window)) != FALSE; }
+
+bool Answers(Window window, unsigned timeoutMs) {
+  DWORD_PTR result = 0;
+  return SendMessageTimeoutW(H(window), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, timeoutMs, &result) != 0;
+}
+
+void MoveTo(Window topWindow, int x, int y) {
+  SetWindowPos(H(topWindow), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Minimise(Window topWindow) {
+  SendMessageTimeoutW(H(topWindow), WM_SYSCOMMAND, SC_MINIMIZE, 0, SMTO_ABORTIFHUNG, kAnswerMs, nullptr);
+}
+
+void Restore(Window topWindow) {
+  SendMessageTimeoutW(H(topWindow), WM_SYSCOMMAND, SC_RESTORE, 0, SMTO_ABORTIFHUNG, kAnswerMs, nullptr);
+}
+
+bool WindowExists(Window window) { return IsWindow(H(window)) != FALSE; }
+
+Window OwnerOf(Window window) { return W(GetWindow(H(window), GW_OWNER)); }
 int ControlId(Window window) { return GetDlgCtrlID(H(window)); }
 
 Rect ClientRect(Window window) {
