@@ -136,7 +136,7 @@ TEST_CASE("F1 writes the page and the picture into the configuration folder; no 
   REQUIRE(prompt);
   CHECK(OwnerOf(prompt->window) == top);
   CHECK(!IsEnabled(top));
-  PostKey(top, vk::kF1);
+  PostKey(top, tk::keys::kF1);
   CHECK(!WaitUntil([&] { return BoxesShown(program) > 1; }, 1000));
   CHECK(AnswerShellPrompt(program));
   CHECK(!WaitUntil([&] { return FindMessageBox(program.Id()).has_value(); }, 1000));

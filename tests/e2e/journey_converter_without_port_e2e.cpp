@@ -207,7 +207,7 @@ TEST_CASE(
   Session session("journey-long-name-144");
   const ServedProgram served("C:\\Ostrel Journey\\LongName144");
   served.Install("0");
-  SetRegistryValue(Root::kCurrentUser, "Control Panel\\Desktop", "LogPixels", regtype::kDword,
+  SetRegistryValue(Root::kCurrentUser, "Control Panel\\Desktop", "LogPixels", os::reg::kDword,
                    std::string("\x90\0\0\0", 4));
   ListOnlyPorts({});
   Process& program = session.Start();
