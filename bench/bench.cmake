@@ -1,5 +1,6 @@
 # The benchmark programs (Windows only, run under Wine by scripts/bench.sh): the
-# measuring program, and the empty window that is the floor of the start-up figure.
+# measuring program, and the two floors of the start-up figure, the same window by hand
+# and the empty window.
 # Not tests: nothing here is registered with ctest.
 file(GLOB BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/win32/bench_*.cpp)
 # The device figure makes its Ports-class devices with the tests' SetupAPI helper.
@@ -18,3 +19,13 @@ target_compile_definitions(empty_window PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_
 target_include_directories(empty_window PRIVATE ${CMAKE_SOURCE_DIR})  # the resources name their ids
 target_link_libraries(empty_window PRIVATE user32 gdi32)
 ostrel_program_build_options(empty_window)
+
+# The same window by hand: the loader's controls from its window description, made with
+# bare CreateWindowExW. Built like the program and with its resources (manifest, glyphs,
+# icon); the description is read on the headless back-end, so no win32 toolkit is in it.
+add_executable(window_by_hand WIN32 ${CMAKE_SOURCE_DIR}/bench/win32/window_by_hand.cpp ${APP_RESOURCES})
+target_compile_definitions(window_by_hand PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601
+                                                  WINVER=0x0601)
+# The win32 library for its text conversion only (wide.cpp): nothing of its toolkit is called.
+target_link_libraries(window_by_hand PRIVATE ostrel_fake ostrel_win32 comctl32 uxtheme gdi32 user32)
+ostrel_program_build_options(window_by_hand)

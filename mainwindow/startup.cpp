@@ -9,7 +9,7 @@ void TfrmOstrelLoader::FormCreate(tk::Control*) {
     App().Terminate();
     return;
   }
-  SetClientHeight(280);
+  SetClientHeight(kShownClientHeight);
   // A registry fault in the first scan is still reported, but only once the settings
   // are loaded: ending the start-up there would leave the window's defaults in place,
   // and the user's next change would save them over the settings file.

@@ -26,6 +26,10 @@ class TfrmOstrelLoader : public tk::Form {
 
   using IniRewrite = execute::IniRewrite;  // what RewriteIniPortLine did
 
+  // The client height the window shows from its creation on: the designed 535 less
+  // the help text's and picture's hidden area below the controls.
+  static constexpr int kShownClientHeight = 280;
+
   // --- controls on the window, top to bottom (mainwindow/layout.cpp) ---
   tk::Label lbl2;
   tk::Label lblCount;

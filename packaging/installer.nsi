@@ -11,7 +11,7 @@
 ; Built on Linux with Debian's makensis:
 ;   makensis -DVERSION=n.n.n.n -DEXE64=path/to/x64/OstrelUSBLoader.exe \
 ;            -DEXE32=path/to/x86/OstrelUSBLoader.exe -DICON=path/to/ostrel.ico \
-;            -DOUTFILE=path/to/setup.exe installer.nsi
+;            -DMSI_UPGRADE_CODE={...} -DOUTFILE=path/to/setup.exe installer.nsi
 ; (packaging/packaging.cmake passes the project's version.)
 
 !ifndef EXE64
@@ -38,6 +38,18 @@
 !define FORMCLASS "OstrelForm"
 ; FOLDERID_UserProgramFiles: %LOCALAPPDATA%\Programs, where per-user programs go.
 !define FOLDERID_USERPROGRAMFILES "{5CD7AEE2-2219-4A67-B85D-6C9CE15660CB}"
+
+; The MSI package's upgrade code (packaging/msi.cmake): its product and the all-users mode
+; share Program Files' folder, so each refuses while the other is installed.
+!ifndef MSI_UPGRADE_CODE
+  !error "Pass the MSI package's upgrade code: -DMSI_UPGRADE_CODE={...}"
+!endif
+; Where the machine functions newer than Windows 7 are looked up: GetProcAddress, or in
+; the tests' build a stand-in that answers as another Windows would (tests/e2e/standin),
+; named by its full path (the installer loads no DLL from its own folder by name).
+!ifndef MACHINE_LOOKUP
+  !define MACHINE_LOOKUP "kernel32::GetProcAddress"
+!endif
 
 ; A 32-bit installer, so that it runs on 32-bit Windows too. On 64-bit Windows it puts the
 ; 64-bit program in the real Program Files ($PROGRAMFILES64) and writes the 64-bit view of
@@ -149,6 +161,65 @@ Page custom ModePageShow ModePageLeave
 !insertmacro COMMON_FUNCTIONS ""
 !insertmacro COMMON_FUNCTIONS "un."
 
+; $R9 = 64 when the system runs the 64-bit program, else 32. 64-bit Windows on an x64
+; processor does; on an ARM processor only when it runs x64 programs (Windows 11 does,
+; Windows 10 runs only the 32-bit one). Both questions are asked of functions found at
+; run time: where IsWow64Process2 is missing (before Windows 10) the processor is no ARM
+; one, and where GetMachineTypeAttributes is missing (Windows 10) no x64 program runs.
+Function ChooseProgram
+  StrCpy $R9 32
+  ${IfNot} ${RunningX64}
+    Return
+  ${EndIf}
+  StrCpy $R9 64
+  System::Call 'kernel32::GetModuleHandleW(w "kernel32.dll") p .r0'
+  System::Call '${MACHINE_LOOKUP}(p r0, m "IsWow64Process2") p .r1'
+  ${If} $1 == 0
+    Return
+  ${EndIf}
+  System::Call '::$1(p -1, *i 0 r2, *i 0 r3) i .r4'
+  ; IMAGE_FILE_MACHINE_ARM64
+  ${If} $4 == 0
+  ${OrIf} $3 != 43620
+    Return
+  ${EndIf}
+  StrCpy $R9 32
+  System::Call '${MACHINE_LOOKUP}(p r0, m "GetMachineTypeAttributes") p .r1'
+  ${If} $1 == 0
+    Return
+  ${EndIf}
+  ; IMAGE_FILE_MACHINE_AMD64; S_OK, and UserEnabled (bit 0) in the attributes.
+  System::Call '::$1(i 34404, *i 0 r2) i .r4'
+  IntOp $2 $2 & 1
+  ${If} $4 == 0
+  ${AndIf} $2 == 1
+    StrCpy $R9 64
+  ${EndIf}
+FunctionEnd
+
+; $0 = 1 when a product of the MSI package is installed (for all users, in Program Files).
+Function MsiProductInstalled
+  StrCpy $0 0
+  StrCpy $1 0
+  ${Do}
+    System::Call 'msi::MsiEnumRelatedProductsW(w "${MSI_UPGRADE_CODE}", i 0, i r1, w .r2) i .r3'
+    ${If} $3 != 0
+      Return
+    ${EndIf}
+    ; INSTALLSTATE_DEFAULT: installed.
+    System::Call 'msi::MsiQueryProductStateW(w r2) i .r3'
+    ${If} $3 == 5
+      StrCpy $0 1
+      Return
+    ${EndIf}
+    IntOp $1 $1 + 1
+  ${Loop}
+FunctionEnd
+
+; The all-users mode beside the MSI's product would put a second copy in its folder.
+!define MSI_INSTALLED_TEXT \
+  "${APPNAME} is already installed for all users by its MSI package: uninstall it in Apps & features first, or install just for you."
+
 ; The folder and the shell folders of the mode in $Mode. An installed copy of that mode
 ; is upgraded where it is.
 Function SetInstallMode
@@ -231,6 +302,15 @@ Function .onInit
   ${EndIf}
   Call SetInstallMode
   ${If} $Mode == AllUsers
+  ${AndIf} $ModeGiven == 1
+    Call MsiProductInstalled
+    ${If} $0 == 1
+      MessageBox MB_OK|MB_ICONEXCLAMATION "${MSI_INSTALLED_TEXT}" /SD IDOK
+      SetErrorLevel 3
+      Quit
+    ${EndIf}
+  ${EndIf}
+  ${If} $Mode == AllUsers
   ${AndIf} ${Silent}
     Call IsAdmin
     ${If} $0 != 1
@@ -266,6 +346,11 @@ FunctionEnd
 Function ModePageLeave
   ${NSD_GetState} $ModeRadioAll $0
   ${If} $0 == ${BST_CHECKED}
+    Call MsiProductInstalled
+    ${If} $0 == 1
+      MessageBox MB_OK|MB_ICONEXCLAMATION "${MSI_INSTALLED_TEXT}"
+      Abort
+    ${EndIf}
     StrCpy $Mode AllUsers
     Call IsAdmin
     ${If} $0 != 1
@@ -280,7 +365,8 @@ FunctionEnd
 Section "Install"
   Call CloseRunningProgram
   SetOutPath "$INSTDIR"
-  ${If} ${RunningX64}
+  Call ChooseProgram
+  ${If} $R9 == 64
     File "/oname=${EXENAME}" "${EXE64}"
   ${Else}
     File "/oname=${EXENAME}" "${EXE32}"

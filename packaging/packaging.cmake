@@ -2,6 +2,11 @@
 # with Debian's makensis and CMake's own zip; and the end-to-end test that installs, runs
 # and uninstalls under Wine. Without makensis or the 32-bit exe there is no installer and
 # no such test.
+
+# The same for every release, for ever: how Windows knows a newer release of this program.
+# Both MSI packages have it, so either replaces an older release of the other; the
+# installer asks Windows Installer for its products.
+set(OSTREL_MSI_UPGRADE_CODE 6C1D2E8A-3B4F-4A7C-9E21-5D0B7F3A8C64)
 include(${CMAKE_CURRENT_LIST_DIR}/msi.cmake)
 
 find_program(OSTREL_MAKENSIS makensis)
@@ -40,7 +45,8 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E copy ${OSTREL_PORTABLE_README} ${OSTREL_STAGE}/x64/README.txt
   COMMAND ${CMAKE_COMMAND} -E copy ${OSTREL_PORTABLE_README} ${OSTREL_STAGE}/x86/README.txt
   COMMAND ${OSTREL_MAKENSIS} -V2 -DVERSION=${PROJECT_VERSION} -DEXE64=${OSTREL_STAGE}/x64/OstrelUSBLoader.exe
-          -DEXE32=${OSTREL_STAGE}/x86/OstrelUSBLoader.exe -DOUTFILE=${OSTREL_INSTALLER}
+          -DEXE32=${OSTREL_STAGE}/x86/OstrelUSBLoader.exe -DMSI_UPGRADE_CODE={${OSTREL_MSI_UPGRADE_CODE}}
+          -DOUTFILE=${OSTREL_INSTALLER}
           -DICON=${CMAKE_SOURCE_DIR}/resources/icon/ostrel.ico ${CMAKE_SOURCE_DIR}/packaging/installer.nsi
   COMMAND ${CMAKE_COMMAND} -E rm -f ${OSTREL_PORTABLE_X64} ${OSTREL_PORTABLE_X86}
   COMMAND ${CMAKE_COMMAND} -E chdir ${OSTREL_STAGE}/x64 ${CMAKE_COMMAND} -E tar cf ${OSTREL_PORTABLE_X64}
@@ -74,14 +80,40 @@ if(BUILD_TESTING)
   set_tests_properties(e2e.install_package_x86 PROPERTIES LABELS e2e TIMEOUT 120)
 endif()
 
+# The MSI's test also installs with the installer: the two refuse each other.
+if(TARGET install_msi_e2e)
+  add_dependencies(install_msi_e2e packages)
+  set_property(TEST e2e.install_msi APPEND PROPERTY ENVIRONMENT "OSTREL_INSTALLER=${OSTREL_INSTALLER}")
+endif()
+
 if(BUILD_TESTING AND TARGET e2e_driver)
+  # The same installer that looks up the machine functions through the tests' stand-in
+  # (tests/e2e/standin/win32/machine_lookup.cpp), to choose the exe as on other Windows.
+  set(OSTREL_MACHINE_INSTALLER ${CMAKE_BINARY_DIR}/installer-test/${OSTREL_PACKAGE_NAME}-setup-machine.exe)
+  add_custom_command(
+    OUTPUT ${OSTREL_MACHINE_INSTALLER}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/installer-test
+    COMMAND ${OSTREL_MAKENSIS} -V2 -DVERSION=${PROJECT_VERSION} -DEXE64=${OSTREL_STAGE}/x64/OstrelUSBLoader.exe
+            -DEXE32=${OSTREL_STAGE}/x86/OstrelUSBLoader.exe -DMSI_UPGRADE_CODE={${OSTREL_MSI_UPGRADE_CODE}}
+            -DMACHINE_LOOKUP=$EXEDIR\\e2e_machine_lookup.dll::LookUp -DOUTFILE=${OSTREL_MACHINE_INSTALLER}
+            -DICON=${CMAKE_SOURCE_DIR}/resources/icon/ostrel.ico ${CMAKE_SOURCE_DIR}/packaging/installer.nsi
+    DEPENDS ${OSTREL_INSTALLER} ${CMAKE_SOURCE_DIR}/packaging/installer.nsi
+    COMMENT "Packaging: the installer with the machine stand-in, for its test"
+    VERBATIM)
+  add_custom_target(machine_installer DEPENDS ${OSTREL_MACHINE_INSTALLER})
+  get_filename_component(x86_build ${OSTREL_EXE_X86} DIRECTORY)
+
   add_executable(install_package_e2e ${CMAKE_SOURCE_DIR}/tests/e2e/install_package.cpp)
   ostrel_test_build_options(install_package_e2e)
   target_link_libraries(install_package_e2e PRIVATE e2e_harness)
-  add_dependencies(install_package_e2e packages)
+  add_dependencies(install_package_e2e packages machine_installer)
   add_test(NAME e2e.install_package COMMAND install_package_e2e --app ${OSTREL_INSTALLER}
                                             --artifacts ${E2E_ARTIFACTS})
-  # The exe as built: the installed one must be that very file.
-  set_tests_properties(e2e.install_package PROPERTIES LABELS e2e TIMEOUT 300 FIXTURES_REQUIRED wineprefix
-                                                      ENVIRONMENT "OSTREL_BUILT_EXE=$<TARGET_FILE:OstrelUSBLoader>")
+  # The exes as built: the installed one must be one of them. The stand-in DLL is the
+  # 32-bit build's, beside its exe.
+  set_tests_properties(
+    e2e.install_package
+    PROPERTIES LABELS e2e TIMEOUT 300 FIXTURES_REQUIRED wineprefix
+               ENVIRONMENT
+               "OSTREL_BUILT_EXE=$<TARGET_FILE:OstrelUSBLoader>;OSTREL_BUILT_EXE_X86=${OSTREL_EXE_X86};OSTREL_MACHINE_INSTALLER=${OSTREL_MACHINE_INSTALLER};OSTREL_MACHINE_LOOKUP=${x86_build}/e2e_machine_lookup.dll")
 endif()

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/function_ref.h"
 #include "platform/msgbox.h"
 
 namespace os {
@@ -230,8 +231,12 @@ class Platform {
   // key or PortName cannot be read is kept with an empty port name.
   virtual bool ListPortDevices(std::vector<PortDevice>& devices) = 0;
   // The present devices enumerated by USB, of every class; false when SetupAPI
-  // failed. Never throws; `devices` as for ListPortDevices.
-  virtual bool ListUsbDevices(std::vector<UsbDevice>& devices) = 0;
+  // failed. Never throws; `devices` as for ListPortDevices. Each device is first read
+  // for what decides whether it matters (instance id, hardware and compatible ids,
+  // problem code, class), and only where `named` says so for its names and removal
+  // policy too: among many devices (a dock's, a laptop's) few are ever named, and each
+  // property is a registry read.
+  virtual bool ListUsbDevices(std::vector<UsbDevice>& devices, FunctionRef<bool(const UsbDevice&)> named) = 0;
 
   // --- processes ---
   // A running process whose executable is `imagePath`, as os::SamePath compares them (the

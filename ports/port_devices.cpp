@@ -35,7 +35,8 @@ void TfrmOstrelLoader::LookAtDevices(const std::vector<std::string>& portNames) 
   const bool portsListed = FPlatform.ListPortDevices(devices);
   FPortInfos = portNames.empty() ? std::vector<ports::PortInfo>() : ports::DescribePorts(portNames, devices);
   std::vector<os::UsbDevice> usbDevices;
-  const bool usbListed = FPlatform.ListUsbDevices(usbDevices);
+  const bool usbListed =
+      FPlatform.ListUsbDevices(usbDevices, [](const os::UsbDevice& d) { return ports::MayLackPort(d); });
   FConverterProblems = portsListed && usbListed
                            ? ports::FindConvertersWithoutPort(devices, usbDevices, portNames)
                            : std::vector<ports::ConverterProblem>();

@@ -96,6 +96,13 @@ bool IsSerialChip(const std::string& vid, const std::string& pid) {
                      [&](const Chip& chip) { return SameText(vid, chip.vid) && SameText(pid, chip.pid); });
 }
 
+bool MayLackPort(const os::UsbDevice& device) {
+  // A Ports-class device is judged by its port.
+  if (device.portsClass) return false;
+  std::string vid, pid;
+  return (UsbIds(device, vid, pid) && IsSerialChip(vid, pid)) || SaysCdcAcm(device);
+}
+
 std::vector<ConverterProblem> FindConvertersWithoutPort(const std::vector<os::PortDevice>& portDevices,
                                                         const std::vector<os::UsbDevice>& usbDevices,
                                                         const std::vector<std::string>& listedPorts) {
@@ -110,10 +117,9 @@ std::vector<ConverterProblem> FindConvertersWithoutPort(const std::vector<os::Po
                      port.instanceId});
   }
   for (const os::UsbDevice& device : usbDevices) {
-    // A Ports-class device is judged above, by its port.
-    // A built-in device (a laptop's own modem, whose functions wait for its driver) is
-    // not plugged in.
-    if (device.portsClass || device.removalPolicy == os::kRemovalExpectNone) continue;
+    // Only these have their names and removal policy read. A built-in device (a
+    // laptop's own modem, whose functions wait for its driver) is not plugged in.
+    if (!MayLackPort(device) || device.removalPolicy == os::kRemovalExpectNone) continue;
     std::string vid, pid;
     const bool ids = UsbIds(device, vid, pid);
     const bool chip = ids && IsSerialChip(vid, pid);

@@ -26,6 +26,12 @@ struct ConverterProblem {
   }
 };
 
+// Whether FindConvertersWithoutPort may name this device of the USB listing, by what
+// decides it first (class, ids, compatible ids; not its names nor its removal policy): a
+// device of another class than Ports whose ids name a chip of the table or that says
+// CDC-ACM. Only these need their names and removal policy read.
+bool MayLackPort(const os::UsbDevice& device);
+
 // The converters among the present devices that have no working listed port, the
 // Ports-class ones first, each in listing order:
 // - a Ports-class device that IsUsbConverter (enumerated by USB or FTDIBUS) whose

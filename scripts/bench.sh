@@ -20,7 +20,7 @@ jobs=$(nproc)
 echo "== Building the Windows configuration ($build, Release)"
 cmake -G Ninja -S . -B "$build" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null
-cmake --build "$build" -j "$jobs" --target OstrelUSBLoader ostrel_bench empty_window >/dev/null
+cmake --build "$build" -j "$jobs" --target OstrelUSBLoader ostrel_bench empty_window window_by_hand >/dev/null
 
 run=$(mktemp -d "${TMPDIR:-/tmp}/ostrel-bench.XXXXXX")
 mkdir -p "$run/home" "$run/tmp" "$run/bin"
@@ -56,7 +56,8 @@ export WINEPREFIX="$prefix"
 ostrel_start_xvfb
 # One server for the whole run: the figures should not include its start.
 wineserver -p
-cp "$build/OstrelUSBLoader.exe" "$build/ostrel_bench.exe" "$build/empty_window.exe" "$run/bin/"
+cp "$build/OstrelUSBLoader.exe" "$build/ostrel_bench.exe" "$build/empty_window.exe" "$build/window_by_hand.exe" \
+  "$run/bin/"
 
 echo "== Figures (Wine $(wine --version 2>/dev/null), $(nproc) CPUs)"
 quick=0

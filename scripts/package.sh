@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds what we hand out: the installer (NSIS, made here on Linux, with the 64-bit and
-# the 32-bit exe), a portable zip of each (the exe and a short readme) and the MSI for
-# managed machines (wixl, 64-bit), all from Release builds of the Windows program, into
+# the 32-bit exe), a portable zip of each (the exe and a short readme) and an MSI of each
+# for managed machines (wixl), all from Release builds of the Windows program, into
 # build/dist/. Installs what is missing first (scripts/deps.sh).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -22,10 +22,12 @@ cmake --build "$build" --target packages msi_package -j "$(nproc)"
 
 mkdir -p build/dist
 cp "$build"/dist/OstrelUSBLoader-*-setup.exe "$build"/dist/OstrelUSBLoader-*-portable-x64.zip \
-  "$build"/dist/OstrelUSBLoader-*-portable-x86.zip "$build"/dist/OstrelUSBLoader-*-x64.msi build/dist/
+  "$build"/dist/OstrelUSBLoader-*-portable-x86.zip "$build"/dist/OstrelUSBLoader-*-x64.msi \
+  "$build"/dist/OstrelUSBLoader-*-x86.msi build/dist/
 echo "Packages:"
 ls -l build/dist/OstrelUSBLoader-*-setup.exe build/dist/OstrelUSBLoader-*-portable-x64.zip \
-  build/dist/OstrelUSBLoader-*-portable-x86.zip build/dist/OstrelUSBLoader-*-x64.msi
+  build/dist/OstrelUSBLoader-*-portable-x86.zip build/dist/OstrelUSBLoader-*-x64.msi \
+  build/dist/OstrelUSBLoader-*-x86.msi
 # The exes the packages carry, as the Release links wrote them (the sizes that ship).
 echo "Shipped exes: $(stat -c %s "$build"/package-stage/x64/OstrelUSBLoader.exe) bytes (64-bit)," \
   "$(stat -c %s "$build"/package-stage/x86/OstrelUSBLoader.exe) bytes (32-bit)"

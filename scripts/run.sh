@@ -42,30 +42,16 @@ cmake --build build/windows -j "$(nproc)" --target OstrelUSBLoader e2e_served_st
 
 # The template is kept in the build folder and made once; each run starts from a copy,
 # so nothing of an earlier run (settings, folders) is carried over.
-template="$root/build/windows/wine-template"
 echo "== Preparing the Wine prefix (the first time takes about 15 s)"
-scripts/wine-prefix.sh "$template"
-
-run=$(mktemp -d "${TMPDIR:-/tmp}/ostrel-run.XXXXXX")
-cleanup() {
-  set +e
-  ostrel_end_wineserver "$run/prefix"
-  ostrel_stop_xvfb
-  ostrel_stop_serial_line
-  rm -rf "$run"
-}
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
+ostrel_run_cleanup_more() { ostrel_stop_serial_line; }
+ostrel_run_in_fresh_prefix "$root/build/windows/wine-template" run
+run=$ostrel_run
 
 first_port=COM7
 second_port=COM12
 bluetooth_port=COM3
 echo "== Serial line: $first_port -> pseudo-terminal -> simulated device"
 ostrel_start_serial_line "$run/line"
-ostrel_copy_prefix "$template" "$run/prefix"
-mkdir -p "$run/home" "$run/tmp"
-export WINEPREFIX="$run/prefix" HOME="$run/home" TMPDIR="$run/tmp"
 # Before the prefix's server starts: Wine lists mapped ports only then.
 ostrel_map_com_port "$run/prefix" "$first_port" "$run/line/a"
 

@@ -13,22 +13,8 @@ cmake -G Ninja -S . -B build/windows -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null
 cmake --build build/windows -j "$(nproc)" --target OstrelUSBLoader e2e_show_window
 
-template="$root/build/windows/wine-template"
-scripts/wine-prefix.sh "$template"
-
-run=$(mktemp -d "${TMPDIR:-/tmp}/ostrel-shot.XXXXXX")
-cleanup() {
-  set +e
-  ostrel_end_wineserver "$run/prefix"
-  ostrel_stop_xvfb
-  rm -rf "$run"
-}
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-ostrel_copy_prefix "$template" "$run/prefix"
-mkdir -p "$run/home" "$run/tmp"
-export WINEPREFIX="$run/prefix" HOME="$run/home" TMPDIR="$run/tmp"
+ostrel_run_in_fresh_prefix "$root/build/windows/wine-template" shot
+run=$ostrel_run
 unset DISPLAY
 ostrel_start_xvfb
 

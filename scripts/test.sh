@@ -86,8 +86,9 @@ tidy_pid=$!
 step "Building with GCC (native: build/native, Windows: build/windows, 32-bit Windows: build/windows-x86)"
 cmake --build build/native -j "$jobs"
 # The 32-bit exe (which the 64-bit build packages), and only the tests that run under
-# 32-bit Wine: the full Wine suite stays on the 64-bit build.
-x86_tests=(unit_tests startup_e2e execute_e2e journey_device_names_e2e)
+# 32-bit Wine: the full Wine suite stays on the 64-bit build. The installer's test loads
+# the 32-bit machine stand-in into the (32-bit) installer.
+x86_tests=(unit_tests startup_e2e execute_e2e journey_device_names_e2e e2e_machine_lookup)
 cmake --build build/windows-x86 -j "$jobs" --target "${x86_tests[@]}"
 cmake --build build/windows -j "$jobs"
 

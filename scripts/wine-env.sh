@@ -83,3 +83,51 @@ ostrel_stop_xvfb() {
     OSTREL_XVFB_PID=""
   fi
 }
+
+# The template prefix a runner was given: "--template DIR" leading its arguments, or
+# OSTREL_WINE_TEMPLATE, which wins. Sets ostrel_template, and ostrel_template_args to
+# how many arguments that took, for the caller's shift.
+ostrel_template_from_args() {
+  ostrel_template=""
+  ostrel_template_args=0
+  if [ "${1:-}" = "--template" ]; then
+    ostrel_template=${2:-}
+    ostrel_template_args=2
+  fi
+  ostrel_template=${OSTREL_WINE_TEMPLATE:-$ostrel_template}
+}
+
+# Fails, saying how to make one, when ostrel_template is no prepared template prefix.
+# $1: the script's name for the message.
+ostrel_require_template() {
+  [ -n "$ostrel_template" ] && [ -f "$ostrel_template/.ostrel-template" ] && return 0
+  echo "$1: no template prefix at '${ostrel_template}'." >&2
+  echo "  Prepare one with: scripts/wine-prefix.sh DIR, then set OSTREL_WINE_TEMPLATE=DIR" >&2
+  echo "  (ctest's wine.prefix test does this for the build folder's own template)." >&2
+  return 1
+}
+
+# For a script that runs the program by hand (run.sh, screenshot.sh): a run folder
+# ($ostrel_run, named after $2) holding a fresh copy of the template prefix $1 (made
+# first if it is not, kept for the next run), with WINEPREFIX, HOME and TMPDIR pointing
+# into it. On the way out the run's wineserver and Xvfb end, the caller's
+# ostrel_run_cleanup_more runs if it defines one, and the folder goes.
+ostrel_run_in_fresh_prefix() {
+  local template=$1 name=$2
+  "$(dirname "${BASH_SOURCE[0]}")/wine-prefix.sh" "$template" || return 1
+  ostrel_run=$(mktemp -d "${TMPDIR:-/tmp}/ostrel-$name.XXXXXX") || return 1
+  trap ostrel_end_run EXIT
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+  ostrel_copy_prefix "$template" "$ostrel_run/prefix" || return 1
+  mkdir -p "$ostrel_run/home" "$ostrel_run/tmp"
+  export WINEPREFIX="$ostrel_run/prefix" HOME="$ostrel_run/home" TMPDIR="$ostrel_run/tmp"
+}
+
+ostrel_end_run() {
+  set +e
+  ostrel_end_wineserver "$ostrel_run/prefix"
+  ostrel_stop_xvfb
+  declare -F ostrel_run_cleanup_more >/dev/null && ostrel_run_cleanup_more
+  rm -rf "$ostrel_run"
+}

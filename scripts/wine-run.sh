@@ -21,12 +21,9 @@ set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/wine-env.sh"
 
-template=""
-if [ "${1:-}" = "--template" ]; then
-  template=$2
-  shift 2
-fi
-template=${OSTREL_WINE_TEMPLATE:-$template}
+ostrel_template_from_args "$@"
+shift "$ostrel_template_args"
+template=$ostrel_template
 [ $# -ge 1 ] || { echo "usage: wine-run.sh [--template DIR] PROGRAM [ARGS...]" >&2; exit 2; }
 
 own_display() {
@@ -43,12 +40,7 @@ if [ -n "${OSTREL_WINEPREFIX:-}" ]; then
   exit $rc
 fi
 
-if [ -z "$template" ] || [ ! -f "$template/.ostrel-template" ]; then
-  echo "wine-run.sh: no template prefix at '${template}'." >&2
-  echo "  Prepare one with: scripts/wine-prefix.sh DIR, then set OSTREL_WINE_TEMPLATE=DIR" >&2
-  echo "  (ctest's wine.prefix test does this for the build folder's own template)." >&2
-  exit 2
-fi
+ostrel_require_template wine-run.sh || exit 2
 
 run=$(mktemp -d "${TMPDIR:-/tmp}/ostrel-wine.XXXXXX") || exit 1
 prefix="$run/prefix"

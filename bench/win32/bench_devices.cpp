@@ -1,8 +1,12 @@
 // The device lookup (ListPortDevices and DescribePorts) at 1, 8 and 64 ports, with as
 // many Ports-class devices made through SetupAPI and removed again afterwards; and one
 // whole look at the devices (both listings, the converters without a port and the
-// converter memory read beside them) among 10, 100 and 1000 present USB devices.
+// converter memory read beside them) among 10, 100 and 1000 present USB devices, against
+// its floor: the bare enumeration, the same two SetupAPI listings of the same devices
+// reading one property of each.
 #include "bench_devices.h"
+
+#include "platform/win32/device_list.h"
 
 #include <cstdio>
 #include <string>
@@ -11,6 +15,7 @@
 #include "bench_stats.h"
 #include "e2e/win32/devices.h"
 #include "platform/win32/win32_platform.h"
+#include "platform/win32/windows_api.h"
 #include "ports/converter_memory.h"
 #include "ports/device_info.h"
 #include "ports/port_problems.h"
@@ -24,6 +29,37 @@ std::string Hex(int value) {
   char text[16];
   std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(value));
   return text;
+}
+
+// The Ports class, {4D36E978-E325-11CE-BFC1-08002BE10318}, as the look lists it.
+constexpr GUID kPortsClass = {0x4d36e978, 0xe325, 0x11ce, {0xbf, 0xc1, 0x08, 0x00, 0x2b, 0xe1, 0x03, 0x18}};
+
+// The look's two listings with nothing of the look: each device enumerated and one
+// property (its hardware ids) read. The devices read, to check both saw the same.
+size_t BareEnumeration() {
+  struct Listing {
+    const GUID* classGuid;
+    const wchar_t* enumerator;
+    DWORD flags;
+  };
+  size_t read = 0;
+  for (const Listing& listing : {Listing{&kPortsClass, nullptr, DIGCF_PRESENT},
+                                 Listing{nullptr, L"USB", DIGCF_ALLCLASSES | DIGCF_PRESENT}}) {
+    const os::win32::DeviceList list(
+        ::SetupDiGetClassDevsW(listing.classGuid, listing.enumerator, nullptr, listing.flags));
+    if (!list) continue;
+    for (DWORD index = 0;; ++index) {
+      SP_DEVINFO_DATA device = {};
+      device.cbSize = sizeof device;
+      if (!::SetupDiEnumDeviceInfo(list.Get(), index, &device)) break;
+      BYTE bytes[1024];
+      DWORD type = 0, size = 0;
+      if (::SetupDiGetDeviceRegistryPropertyW(list.Get(), &device, SPDRP_HARDWAREID, &type, bytes,
+                                              sizeof bytes, &size))
+        ++read;
+    }
+  }
+  return read;
 }
 
 }  // namespace
@@ -100,29 +136,45 @@ void RunLookFigures(int samples) {
       wanted.problemCode = converter ? 28 : 0;
       devices.push_back(e2e::CreateDevice(wanted));
     }
-    std::vector<double> times, reading;
-    size_t found = 0, remembered = 0;
+    // Interleaved, the floor first in every other round, so that neither pays the
+    // other's warm-up alone.
+    std::vector<double> times, reading, floors;
+    size_t found = 0, remembered = 0, listed = 0, bare = 0;
     for (int run = 0; run < samples; ++run) {
-      const double start = NowMs();
-      std::vector<os::PortDevice> ports;
-      std::vector<os::UsbDevice> usb;
-      platform.ListPortDevices(ports);
-      platform.ListUsbDevices(usb);
-      found = ports::FindConvertersWithoutPort(ports, usb, {}).size();
-      const double between = NowMs();
-      ports::ConverterKit memory;
-      ports::LoadConverterMemory(platform, folder, memory);
-      const double end = NowMs();
-      times.push_back(end - start);
-      reading.push_back(end - between);
-      remembered = memory.size();
+      for (int turn = 0; turn < 2; ++turn) {
+        if ((turn == 0) == (run % 2 == 0)) {
+          const double start = NowMs();
+          bare = BareEnumeration();
+          floors.push_back(NowMs() - start);
+          continue;
+        }
+        const double start = NowMs();
+        std::vector<os::PortDevice> ports;
+        std::vector<os::UsbDevice> usb;
+        platform.ListPortDevices(ports);
+        platform.ListUsbDevices(usb, [](const os::UsbDevice& d) { return ports::MayLackPort(d); });
+        found = ports::FindConvertersWithoutPort(ports, usb, {}).size();
+        const double between = NowMs();
+        ports::ConverterKit memory;
+        ports::LoadConverterMemory(platform, folder, memory);
+        const double end = NowMs();
+        times.push_back(end - start);
+        reading.push_back(end - between);
+        remembered = memory.size();
+        listed = ports.size() + usb.size();
+      }
     }
-    Row("look at the devices, " + std::to_string(count) + " USB devices", Median(times), 0, "ms",
-        "start-up, F5, a new list, a device change", samples);
+    // The floor column: the bare enumeration.
+    Row("look at the devices, " + std::to_string(count) + " USB devices", Median(times), Median(floors), "ms",
+        "<= 1.5x bare enumeration", samples);
     char share[96];
     std::snprintf(share, sizeof share, "of which reading the kit of %zu converters: %.3f ms", remembered,
                   Median(reading));
     Note(share);
+    if (bare != listed) {
+      Note("!! the bare enumeration read " + std::to_string(bare) + " devices, the look listed " +
+           std::to_string(listed));
+    }
     if (found != static_cast<size_t>((count + 9) / 10)) {
       Note("!! " + std::to_string(found) + " converters without a port found, " +
            std::to_string((count + 9) / 10) + " made");

@@ -152,17 +152,40 @@ void RunScanFigures(int samples) {
 
 namespace {
 
-// The INI rewrite's floor, the least a durable rewrite does: two copies (the backups,
-// with the file's time, as CopyFileW keeps it) and a third copy flushed to disk and
-// then renamed over the file in one step.
+// One whole file written from memory, dated `time` when it is given; flushed to disk
+// when `flush`.
+void WriteWhole(const os::win32::WideString& path, const std::string& bytes, const FILETIME* time,
+                bool flush) {
+  const os::win32::FileHandle file(
+      ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return;
+  DWORD written = 0;
+  ::WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  if (time) ::SetFileTime(file.Get(), nullptr, nullptr, time);
+  if (flush) ::FlushFileBuffers(file.Get());
+}
+
+// The INI rewrite's floor, the least a durable rewrite does: the one read any rewrite
+// must make (the program reads the file to find the port line), then from memory two
+// copies (the backups, with the file's time) and a third flushed to disk and renamed
+// over the file in one step.
 void IniFloor(const os::win32::WideString& ini, const os::win32::WideString copies[3]) {
-  ::CopyFileW(ini.c_str(), copies[0].c_str(), FALSE);
-  ::CopyFileW(ini.c_str(), copies[1].c_str(), FALSE);
-  ::CopyFileW(ini.c_str(), copies[2].c_str(), FALSE);
-  HANDLE file = ::CreateFileW(copies[2].c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  ::FlushFileBuffers(file);
-  ::CloseHandle(file);
+  std::string bytes;
+  FILETIME time{};
+  {
+    const os::win32::FileHandle file(::CreateFileW(ini.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return;
+    LARGE_INTEGER size{};
+    ::GetFileSizeEx(file.Get(), &size);
+    ::GetFileTime(file.Get(), nullptr, nullptr, &time);
+    bytes.resize(static_cast<size_t>(size.QuadPart));
+    DWORD got = 0;
+    ::ReadFile(file.Get(), &bytes[0], static_cast<DWORD>(bytes.size()), &got, nullptr);
+  }
+  WriteWhole(copies[0], bytes, &time, false);
+  WriteWhole(copies[1], bytes, &time, false);
+  WriteWhole(copies[2], bytes, nullptr, true);
   ::MoveFileExW(copies[2].c_str(), ini.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
 

@@ -52,7 +52,8 @@ int wmain(int argc, wchar_t** argv) {
     bench::Header();
     if (wanted(L"scan")) bench::RunScanFigures(quick ? 9 : 31);
     if (wanted(L"ini")) bench::RunIniFigures(quick ? 5 : 21);
-    if (wanted(L"startup")) bench::RunStartupFigures(program, empty, quick ? 5 : 31);
+    if (wanted(L"startup"))
+      bench::RunStartupFigures(program, Beside(L"window_by_hand.exe"), empty, quick ? 5 : 31);
     if (wanted(L"startup") || groups.count(L"phases"))
       bench::RunStartupPhaseFigures(program, empty, quick ? 5 : 21);
     if (wanted(L"reaction")) bench::RunReactionFigures(program, quick ? 5 : 21);

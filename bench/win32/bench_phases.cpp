@@ -118,8 +118,9 @@ class TimedPlatform : public os::Platform {
   bool ListPortDevices(std::vector<os::PortDevice>& devices) override {
     return Timed("ListPortDevices", [&] { return real_.ListPortDevices(devices); });
   }
-  bool ListUsbDevices(std::vector<os::UsbDevice>& devices) override {
-    return Timed("ListUsbDevices", [&] { return real_.ListUsbDevices(devices); });
+  bool ListUsbDevices(std::vector<os::UsbDevice>& devices,
+                      os::FunctionRef<bool(const os::UsbDevice&)> named) override {
+    return Timed("ListUsbDevices", [&] { return real_.ListUsbDevices(devices, named); });
   }
   std::unique_ptr<os::Process> FindProcess(const std::string& imagePath) override {
     return Timed("FindProcess", [&] { return real_.FindProcess(imagePath); });

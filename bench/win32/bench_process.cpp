@@ -5,8 +5,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -198,40 +200,41 @@ void CreateDefaultServedFiles() {
 
 }  // namespace
 
-void RunStartupFigures(const std::wstring& programExe, const std::wstring& emptyExe, int samples) {
+void RunStartupFigures(const std::wstring& programExe, const std::wstring& byHandExe,
+                       const std::wstring& emptyExe, int samples) {
   CreateDefaultServedFiles();
   SetPorts(1);
   // One start of each first: the first start of a program under Wine loads its DLLs
   // from disk and would count the machine's file cache, not the program.
-  TimeStartup(programExe);
-  TimeStartup(emptyExe);
-  std::vector<double> program, floor, programCpu, floorCpu;
-  auto keep = [](const Startup& s, std::vector<double>& wall, std::vector<double>& cpu) {
-    if (s.wallMs > 0) wall.push_back(s.wallMs);
-    if (s.cpuMs >= 0) cpu.push_back(s.cpuMs);
-  };
-  // Pairs, each in the other order than the one before, so that neither program
-  // always starts on a machine the other has just warmed or loaded.
+  const std::wstring exes[] = {programExe, byHandExe, emptyExe};
+  for (const std::wstring& exe : exes) TimeStartup(exe);
+  std::vector<double> wall[3], cpu[3];
+  // Rounds of the three, each round in another order (the six orders in turn), so that
+  // none always starts on a machine another has just warmed or loaded.
+  int order[3] = {0, 1, 2};
   for (int s = 0; s < samples; ++s) {
-    if (s % 2 == 0) {
-      keep(TimeStartup(programExe), program, programCpu);
-      keep(TimeStartup(emptyExe), floor, floorCpu);
-    } else {
-      keep(TimeStartup(emptyExe), floor, floorCpu);
-      keep(TimeStartup(programExe), program, programCpu);
+    for (int which : order) {
+      const Startup started = TimeStartup(exes[which]);
+      if (started.wallMs > 0) wall[which].push_back(started.wallMs);
+      if (started.cpuMs >= 0) cpu[which].push_back(started.cpuMs);
     }
+    std::next_permutation(std::begin(order), std::end(order));
   }
-  if (program.size() != static_cast<size_t>(samples)) Note("!! some starts of the program timed out");
-  Row("start-up to shown, first scans done", Median(program), Median(floor), "ms", "<= 1.3x floor",
-      static_cast<int>(program.size()));
-  Row("start-up CPU time (user + kernel)", Median(programCpu), Median(floorCpu), "ms", "<= 1.3x floor",
-      static_cast<int>(programCpu.size()));
-  char text[160];
+  if (wall[0].size() != static_cast<size_t>(samples)) Note("!! some starts of the program timed out");
+  if (wall[1].size() != static_cast<size_t>(samples)) Note("!! some starts of the window by hand timed out");
+  Row("start-up to shown, first scans done", Median(wall[0]), Median(wall[1]), "ms", "<= 1.10x by hand",
+      static_cast<int>(wall[0].size()));
+  Row("start-up CPU time (user + kernel)", Median(cpu[0]), Median(cpu[1]), "ms", "<= 1.10x by hand",
+      static_cast<int>(cpu[0].size()));
+  Row("  the same, against the empty window", Median(wall[0]), Median(wall[2]), "ms", "reference",
+      static_cast<int>(wall[2].size()));
+  Row("  its CPU time", Median(cpu[0]), Median(cpu[2]), "ms", "reference", static_cast<int>(cpu[2].size()));
+  char text[200];
   std::snprintf(
       text, sizeof text,
-      "start-up CPU from /proc of the Linux process, 10 ms ticks (found for %d and %d of %d starts); "
-      "the wineserver's work is not in it",
-      static_cast<int>(programCpu.size()), static_cast<int>(floorCpu.size()), samples);
+      "the window by hand %.1f ms (CPU %.0f), the empty window %.1f ms (CPU %.0f); start-up CPU from "
+      "/proc of the Linux process, 10 ms ticks; the wineserver's work is not in it",
+      Median(wall[1]), Median(cpu[1]), Median(wall[2]), Median(cpu[2]));
   Note(text);
 }
 

@@ -6,7 +6,8 @@
 
 namespace bench {
 
-void RunStartupFigures(const std::wstring& programExe, const std::wstring& emptyExe, int samples);
+void RunStartupFigures(const std::wstring& programExe, const std::wstring& byHandExe,
+                       const std::wstring& emptyExe, int samples);
 // The serial-port key with one port and the served program's files where the window
 // looks by default, for the idle figure that scripts/bench.sh takes from Linux:
 // Wine's GetProcessTimes reports no CPU time for another process.

@@ -363,7 +363,7 @@ bool FakePlatform::ListPortDevices(std::vector<PortDevice>& list) {
   return true;
 }
 
-bool FakePlatform::ListUsbDevices(std::vector<UsbDevice>& list) {
+bool FakePlatform::ListUsbDevices(std::vector<UsbDevice>& list, FunctionRef<bool(const UsbDevice&)> named) {
   ++usbListings;
   list.clear();
   if (usbDevicesFail) return false;
@@ -379,6 +379,13 @@ bool FakePlatform::ListUsbDevices(std::vector<UsbDevice>& list) {
     entry.removalPolicy = port.removalPolicy;
     entry.portsClass = true;
     list.push_back(std::move(entry));
+  }
+  // As the real listing: a device `named` passes over has no names and no policy read.
+  for (UsbDevice& entry : list) {
+    if (named(entry)) continue;
+    entry.friendlyName.clear();
+    entry.deviceDesc.clear();
+    entry.removalPolicy = kRemovalUnknown;
   }
   return true;
 }

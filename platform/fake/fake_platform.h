@@ -169,7 +169,7 @@ class FakePlatform : public Platform {
   void WriteFileDated(const std::string& path, const std::string& bytes, std::int64_t modified) override;
   std::unique_ptr<RegistryKey> OpenLocalMachineKey(const std::string& subKey) override;
   bool ListPortDevices(std::vector<PortDevice>& list) override;
-  bool ListUsbDevices(std::vector<UsbDevice>& list) override;
+  bool ListUsbDevices(std::vector<UsbDevice>& list, FunctionRef<bool(const UsbDevice&)> named) override;
   std::unique_ptr<Process> FindProcess(const std::string& imagePath) override;
   bool OpenDeviceProperties(const std::string& instanceId) override;
   bool CopyToClipboard(const std::string& text) override;

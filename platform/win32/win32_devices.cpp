@@ -1,6 +1,7 @@
 // The Ports-class and the USB-enumerated devices through SetupAPI: instance id, hardware
 // and compatible ids, names, Windows' problem code, removal policy and the COM name a
 // port's device key holds.
+#include "platform/win32/device_list.h"
 #include "platform/win32/handle.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_platform.h"
@@ -21,12 +22,7 @@ namespace os {
 
 namespace {
 
-struct DeviceListTraits {
-  using Type = HDEVINFO;
-  static Type None() { return INVALID_HANDLE_VALUE; }
-  static void Close(Type h) { ::SetupDiDestroyDeviceInfoList(h); }
-};
-using DeviceList = win32::UniqueHandle<DeviceListTraits>;
+using win32::DeviceList;
 
 // A property's raw bytes, asked for its size first: names have no fixed limit.
 bool PropertyBytes(HDEVINFO list, SP_DEVINFO_DATA& device, DWORD property, DWORD& type,
@@ -127,12 +123,14 @@ std::uint32_t RemovalPolicy(HDEVINFO list, SP_DEVINFO_DATA& device) {
 }
 
 // One entry per device of the listing SetupDiGetClassDevsW gives for these arguments,
-// in order, with what both kinds of entry hold; `more` adds its own. False, leaving no
+// in order, with what both kinds of entry hold: first what decides whether the device
+// matters (`more` adds its own such fields), then, where `named` says it does, its names
+// and removal policy. False, leaving no
 // entry, when the listing or a step of it failed, or a property claimed an absurd size
 // (out of memory): the caller then shows what it can without devices.
-template <typename Entry, typename More>
+template <typename Entry, typename More, typename Named>
 bool ListDevices(std::vector<Entry>& devices, const GUID* classGuid, const wchar_t* enumerator, DWORD flags,
-                 More more) {
+                 More more, Named named) {
   devices.clear();
   try {
     DeviceList list(::SetupDiGetClassDevsW(classGuid, enumerator, nullptr, flags));
@@ -148,11 +146,13 @@ bool ListDevices(std::vector<Entry>& devices, const GUID* classGuid, const wchar
       Entry entry;
       entry.instanceId = InstanceId(list.Get(), device);
       entry.hardwareIds = PropertyStrings(list.Get(), device, SPDRP_HARDWAREID);
-      entry.friendlyName = PropertyText(list.Get(), device, SPDRP_FRIENDLYNAME);
-      entry.deviceDesc = PropertyText(list.Get(), device, SPDRP_DEVICEDESC);
       entry.problemCode = ProblemCode(list.Get(), device);
-      entry.removalPolicy = RemovalPolicy(list.Get(), device);
       more(list.Get(), device, entry);
+      if (named(static_cast<const Entry&>(entry))) {
+        entry.friendlyName = PropertyText(list.Get(), device, SPDRP_FRIENDLYNAME);
+        entry.deviceDesc = PropertyText(list.Get(), device, SPDRP_DEVICEDESC);
+        entry.removalPolicy = RemovalPolicy(list.Get(), device);
+      }
       devices.push_back(std::move(entry));
     }
   } catch (const std::exception&) {
@@ -164,20 +164,27 @@ bool ListDevices(std::vector<Entry>& devices, const GUID* classGuid, const wchar
 }  // namespace
 
 bool Win32Platform::ListPortDevices(std::vector<PortDevice>& devices) {
-  return ListDevices(devices, &GUID_DEVCLASS_PORTS, nullptr, DIGCF_PRESENT,
-                     [](HDEVINFO list, SP_DEVINFO_DATA& device, PortDevice& entry) {
-                       entry.portName = PortName(list, device);
-                     });
+  // Every Ports device is named: a listed port is shown by its device's name, and any
+  // other with a COM name may be a converter without a working port. They are few.
+  return ListDevices(
+      devices, &GUID_DEVCLASS_PORTS, nullptr, DIGCF_PRESENT,
+      [](HDEVINFO list, SP_DEVINFO_DATA& device, PortDevice& entry) {
+        entry.portName = PortName(list, device);
+      },
+      [](const PortDevice&) { return true; });
 }
 
-bool Win32Platform::ListUsbDevices(std::vector<UsbDevice>& devices) {
+bool Win32Platform::ListUsbDevices(std::vector<UsbDevice>& devices,
+                                   FunctionRef<bool(const UsbDevice&)> named) {
   // Every class: a converter without its driver is in no class of its own yet
   // ("Other devices"), and one whose driver refused it may still be a Ports device.
-  return ListDevices(devices, nullptr, L"USB", DIGCF_ALLCLASSES | DIGCF_PRESENT,
-                     [](HDEVINFO list, SP_DEVINFO_DATA& device, UsbDevice& entry) {
-                       entry.compatibleIds = PropertyStrings(list, device, SPDRP_COMPATIBLEIDS);
-                       entry.portsClass = ::IsEqualGUID(device.ClassGuid, GUID_DEVCLASS_PORTS) != 0;
-                     });
+  return ListDevices(
+      devices, nullptr, L"USB", DIGCF_ALLCLASSES | DIGCF_PRESENT,
+      [](HDEVINFO list, SP_DEVINFO_DATA& device, UsbDevice& entry) {
+        entry.compatibleIds = PropertyStrings(list, device, SPDRP_COMPATIBLEIDS);
+        entry.portsClass = ::IsEqualGUID(device.ClassGuid, GUID_DEVCLASS_PORTS) != 0;
+      },
+      named);
 }
 
 }  // namespace os

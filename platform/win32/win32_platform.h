@@ -45,7 +45,7 @@ class Win32Platform : public Platform {
   void WriteFileDated(const std::string& path, const std::string& bytes, std::int64_t modified) override;
   std::unique_ptr<RegistryKey> OpenLocalMachineKey(const std::string& subKey) override;
   bool ListPortDevices(std::vector<PortDevice>& devices) override;
-  bool ListUsbDevices(std::vector<UsbDevice>& devices) override;
+  bool ListUsbDevices(std::vector<UsbDevice>& devices, FunctionRef<bool(const UsbDevice&)> named) override;
   std::unique_ptr<Process> FindProcess(const std::string& imagePath) override;
   bool OpenDeviceProperties(const std::string& instanceId) override;
   bool CopyToClipboard(const std::string& text) override;

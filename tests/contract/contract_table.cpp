@@ -731,6 +731,9 @@ void RegistryVanished(Subject& s) {
 
 // --- devices ---
 
+// Every device of the USB listing with its names read.
+constexpr auto kEveryName = [](const os::UsbDevice&) { return true; };
+
 // The listed device of this instance id; nothing when it is not listed. Other devices
 // (the machine's own) may be listed too.
 template <typename Device>
@@ -826,7 +829,7 @@ void UsbDevicesListed(Subject& s) {
 
   std::vector<os::UsbDevice> usb = {os::UsbDevice{}};
   usb.front().instanceId = "stale";
-  REQUIRE(s.Services().ListUsbDevices(usb));
+  REQUIRE(s.Services().ListUsbDevices(usb, kEveryName));
   CHECK(!Listed(usb, "stale"));
   const auto d = Listed(usb, driverless.instanceId);
   REQUIRE(d.has_value());
@@ -846,6 +849,20 @@ void UsbDevicesListed(Subject& s) {
   CHECK(r->portsClass);
   CHECK_EQ(r->problemCode, 10u);
   CHECK(!Listed(usb, working.instanceId));
+
+  // A device the caller passes over keeps what decided it, and has no names read.
+  REQUIRE(s.Services().ListUsbDevices(usb, [&](const os::UsbDevice& device) {
+    return Upper(device.instanceId) != Upper(driverless.instanceId);
+  }));
+  const auto unnamed = Listed(usb, driverless.instanceId);
+  REQUIRE(unnamed.has_value());
+  CHECK_EQ(unnamed->hardwareIds, driverless.hardwareIds);
+  CHECK_EQ(unnamed->compatibleIds, driverless.compatibleIds);
+  CHECK_EQ(unnamed->problemCode, 28u);
+  CHECK_EQ(unnamed->deviceDesc, std::string());
+  const auto named = Listed(usb, refused.instanceId);
+  REQUIRE(named.has_value());
+  CHECK_EQ(named->friendlyName, refused.friendlyName);
 
   // The Ports listing gives the codes as well, and has no device of another class.
   std::vector<os::PortDevice> ports;
@@ -868,12 +885,12 @@ void UsbDeviceGone(Subject& s) {
   pulled.problemCode = 22;
   auto token = s.AddUsbDevice(pulled);
   std::vector<os::UsbDevice> usb;
-  REQUIRE(s.Services().ListUsbDevices(usb));
+  REQUIRE(s.Services().ListUsbDevices(usb, kEveryName));
   const auto listed = Listed(usb, pulled.instanceId);
   REQUIRE(listed.has_value());
   CHECK_EQ(listed->problemCode, 22u);
   token.reset();
-  REQUIRE(s.Services().ListUsbDevices(usb));
+  REQUIRE(s.Services().ListUsbDevices(usb, kEveryName));
   CHECK(!Listed(usb, pulled.instanceId));
 }
 

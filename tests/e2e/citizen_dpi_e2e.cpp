@@ -20,7 +20,7 @@ constexpr const char* kDesktopKey = "Control Panel\\Desktop";
 void SetScreenDpi(int dpi) {
   std::string data(4, '\0');
   for (int i = 0; i < 4; ++i) data[static_cast<size_t>(i)] = static_cast<char>((dpi >> (8 * i)) & 0xFF);
-  SetRegistryValue(Root::kCurrentUser, kDesktopKey, "LogPixels", regtype::kDword, data);
+  SetRegistryValue(Root::kCurrentUser, kDesktopKey, "LogPixels", os::reg::kDword, data);
 }
 
 struct Placed {

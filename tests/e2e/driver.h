@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/msgbox.h"
+#include "platform/platform.h"
+#include "toolkit/types.h"
+
 namespace e2e {
 
 constexpr int kDefaultTimeoutMs = 15000;
@@ -137,25 +141,8 @@ void Close(Window topWindow);
 // waits until it is handled. False when the window did not answer within 5 s.
 bool SendDevicesChanged(Window topWindow);
 
-namespace vk {
-constexpr int kReturn = 0x0D;
-constexpr int kEscape = 0x1B;
-constexpr int kF1 = 0x70;
-constexpr int kF3 = 0x72;
-constexpr int kF4 = 0x73;
-constexpr int kF5 = 0x74;
-constexpr int kF12 = 0x7B;
-}  // namespace vk
-
-namespace button {
-constexpr int kOk = 1;
-constexpr int kCancel = 2;
-constexpr int kAbort = 3;
-constexpr int kRetry = 4;
-constexpr int kIgnore = 5;
-constexpr int kYes = 6;
-constexpr int kNo = 7;
-}  // namespace button
+// Keys are tk::keys' (toolkit/types.h), a box's answers os::mb's (platform/msgbox.h)
+// and registry value types os::reg's (platform/platform.h): the program's own.
 
 struct MessageBoxInfo {
   Window window;
@@ -189,15 +176,6 @@ void SetFileAccessRules(const std::string& path, const std::string& sddl);
 
 // Registry stand-ins for what the program reads.
 enum class Root { kLocalMachine, kCurrentUser };
-namespace regtype {
-constexpr std::uint32_t kNone = 0;
-constexpr std::uint32_t kSz = 1;
-constexpr std::uint32_t kExpandSz = 2;
-constexpr std::uint32_t kBinary = 3;
-constexpr std::uint32_t kDword = 4;
-constexpr std::uint32_t kMultiSz = 7;
-}  // namespace regtype
-
 constexpr const char* kSerialCommKey = "HARDWARE\\DEVICEMAP\\SERIALCOMM";
 
 // Deletes every value of the key and keeps the key; a missing key is already clear.

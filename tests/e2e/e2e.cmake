@@ -6,7 +6,8 @@ list(REMOVE_ITEM E2E_DRIVER_SOURCES ${CMAKE_SOURCE_DIR}/tests/e2e/win32/fixture_
 add_library(e2e_driver STATIC ${E2E_DRIVER_SOURCES})
 ostrel_test_build_options(e2e_driver)
 ostrel_precompile(e2e_driver REUSE ostrel_win32_test_headers)
-target_include_directories(e2e_driver PUBLIC ${CMAKE_SOURCE_DIR}/tests)
+# The program's headers too: the driver uses its handle owner and constants.
+target_include_directories(e2e_driver PUBLIC ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR})
 # The program's own definitions (cmake/windows.cmake): the driver shares their
 # precompiled <windows.h> with the Windows test programs.
 target_compile_definitions(e2e_driver PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601
@@ -15,7 +16,7 @@ target_link_libraries(e2e_driver PUBLIC user32 gdi32 advapi32 setupapi)
 
 add_executable(e2e_fixture_window WIN32 ${CMAKE_SOURCE_DIR}/tests/e2e/win32/fixture_window.cpp)
 ostrel_test_build_options(e2e_fixture_window)
-target_include_directories(e2e_fixture_window PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+target_include_directories(e2e_fixture_window PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR})
 target_compile_definitions(e2e_fixture_window PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
 target_link_libraries(e2e_fixture_window PRIVATE user32 gdi32 advapi32)
 if(NOT MSVC)

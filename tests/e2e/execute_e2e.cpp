@@ -158,7 +158,7 @@ TEST_CASE(
                                   "If INI file saving still fails, please reboot your PC\r\n"));
   CHECK(IsVisible(top));
   CHECK(!IsEnabled(top));
-  REQUIRE(Answer(*box, button::kOk));
+  REQUIRE(Answer(*box, os::mb::kIdOk));
 
   CHECK(WaitUntil([&] { return IsEnabled(top); }));
   CHECK(program.Running());
@@ -189,9 +189,9 @@ TEST_CASE("a served executable that is no program: the box names it and says why
   CHECK_EQ(box->text.substr(0, start.size()), start);
   // The system's reason follows; its words for a file that is no program name the file.
   CHECK(box->text.find(kExe, start.size()) != std::string::npos);
-  CHECK(box->buttons == std::vector<int>{button::kOk});
+  CHECK(box->buttons == std::vector<int>{os::mb::kIdOk});
   CHECK(IsVisible(top));
-  REQUIRE(Answer(*box, button::kOk));
+  REQUIRE(Answer(*box, os::mb::kIdOk));
 
   // No box of the system's own, no second attempt: the count is not restarted.
   CHECK(!WaitUntil([&] { return FindMessageBox(program.Id()).has_value(); }, 6000));
@@ -232,16 +232,16 @@ TEST_CASE(
   const std::string question = "No line of the INI file \"" + kIni +
                                "\" contains \"ser_port=COM\": the port was not set to COM12.\r\n\r\n"
                                "Start Ostrel anyway?";
-  for (int answer : {button::kNo, button::kYes}) {
+  for (int answer : {os::mb::kIdNo, os::mb::kIdYes}) {
     Click(run);
     const auto box = WaitForMessageBox(program);
     REQUIRE(box);
     CHECK_EQ(box->caption, std::string("Ostrel USB Loader"));
     CHECK_EQ(box->text, question);
-    CHECK(box->buttons == (std::vector<int>{button::kYes, button::kNo}));
+    CHECK(box->buttons == (std::vector<int>{os::mb::kIdYes, os::mb::kIdNo}));
     CHECK(!IsEnabled(top));
     REQUIRE(Answer(*box, answer));
-    if (answer == button::kNo) {
+    if (answer == os::mb::kIdNo) {
       CHECK(WaitUntil([&] { return IsEnabled(top); }));
       CHECK(program.Running());
       CHECK(!fs::exists(kRecord));

@@ -100,7 +100,7 @@ bool AnswerShellPrompt(const Process& program) {
   if (!box) return false;
   CHECK_EQ(box->caption, std::string("Error"));
   CHECK(box->text.find("no Windows program configured") != std::string::npos);
-  return Answer(*box, button::kOk);
+  return Answer(*box, os::mb::kIdOk);
 }
 
 }  // namespace
@@ -123,7 +123,7 @@ TEST_CASE("F1 writes the page and the picture into the configuration folder; no 
   REQUIRE(top);
   REQUIRE(WaitUntil([&] { return IsVisible(top); }));
 
-  PostKey(top, vk::kF1);
+  PostKey(top, tk::keys::kF1);
   CHECK(WaitUntil([&] { return Holds(page, shippedPage) && Holds(picture, shippedPicture); }));
   CHECK_EQ(ReadBytes(page).size(), shippedPage.size());
   CHECK_EQ(ReadBytes(picture).size(), shippedPicture.size());
@@ -136,13 +136,13 @@ TEST_CASE("F1 writes the page and the picture into the configuration folder; no 
   REQUIRE(prompt);
   CHECK(OwnerOf(prompt->window) == top);
   CHECK(!IsEnabled(top));
-  PostKey(top, vk::kF1);
+  PostKey(top, tk::keys::kF1);
   CHECK(!WaitUntil([&] { return BoxesShown(program) > 1; }, 1000));
   CHECK(AnswerShellPrompt(program));
   CHECK(!WaitUntil([&] { return FindMessageBox(program.Id()).has_value(); }, 1000));
   CHECK_EQ(Text(top), std::string(kCaption));
   std::filesystem::remove(picture, ignored);
-  PostKey(top, vk::kF1);  // no settings file yet, so the files are due again
+  PostKey(top, tk::keys::kF1);  // no settings file yet, so the files are due again
   CHECK(WaitUntil([&] { return Holds(picture, shippedPicture); }));
   CHECK(AnswerShellPrompt(program));
   CHECK(program.Running());
@@ -191,7 +191,7 @@ TEST_CASE("a page left by an earlier release is replaced on F1; one of this rele
     REQUIRE(top);
     REQUIRE(WaitUntil([&] { return IsVisible(top); }));
 
-    PostKey(top, vk::kF1);
+    PostKey(top, tk::keys::kF1);
     if (c.replaced) {
       CHECK_EQ_AT(c.name,
                   WaitUntil([&] { return Holds(page, shippedPage) && Holds(picture, shippedPicture); }),
@@ -226,14 +226,14 @@ TEST_CASE("a page held open by another program is reported by name, and OK retur
   REQUIRE(top);
   REQUIRE(WaitUntil([&] { return IsVisible(top); }));
 
-  PostKey(top, vk::kF1);
+  PostKey(top, tk::keys::kF1);
   auto box = WaitForMessageBox(program);
   REQUIRE(box.has_value());
   CHECK_EQ(box->caption, std::string("Ostrel USB Loader"));
   CHECK(box->text.find("\"" + page + "\"") != std::string::npos);
   CHECK(box->text.find("Press Cancel to kill the program.") != std::string::npos);
   CHECK(!std::filesystem::exists(folder + "\\h.jpg"));
-  REQUIRE(Answer(*box, button::kOk));
+  REQUIRE(Answer(*box, os::mb::kIdOk));
   CHECK(program.Running());
   CHECK_EQ(Text(top), std::string(kCaption));
 

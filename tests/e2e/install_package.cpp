@@ -5,8 +5,10 @@
 // users: the silent install goes to Program Files with HKLM and the common Start menu.
 // In both, the installed program opens its window, a silent uninstall (over the running
 // program, for all users) takes everything away again, and the user's configuration
-// folder stays as it was. The program under test (--app) is the installer; the exe as
-// built comes in OSTREL_BUILT_EXE, and the installed exe must be that very file.
+// folder stays as it was. Which exe it installs follows the machine, as a table of
+// Windows through a stand-in for its run-time lookup of the machine functions. The
+// program under test (--app) is the installer; the exes as built come in the environment,
+// and the installed exe must be one of those very files.
 #include <windows.h>
 
 #include <cstdlib>
@@ -331,7 +333,7 @@ TEST_CASE(
     REQUIRE(box.has_value());
     CHECK(box->text.find("Ostrel USB Loader is running") != std::string::npos);
     CHECK(running.Running());
-    REQUIRE(Answer(*box, button::kOk));
+    REQUIRE(Answer(*box, os::mb::kIdOk));
     REQUIRE(running.WaitForExit(20000));
     CHECK_EQ(running.ExitCode(), 0u);
 
@@ -390,4 +392,48 @@ TEST_CASE(
   CHECK(running.WaitForExit(20000));
   CHECK_EQ(running.ExitCode(), 0u);
   CheckUserFileKept();
+}
+
+TEST_CASE(
+    "the installer chooses the exe by the machine: the 32-bit one on ARM unless x64 programs run there") {
+  // The installer's test build looks the machine functions up through the stand-in, which
+  // answers as the row's Windows; it loads the stand-in from the installer's own folder.
+  const fs::path folder = fs::path(Env("TEMP")) / "machine-installer";
+  fs::create_directories(folder);
+  const fs::path setup = folder / "setup.exe";
+  fs::copy_file(WindowsPath(Env("OSTREL_MACHINE_INSTALLER")), setup, fs::copy_options::overwrite_existing);
+  fs::copy_file(WindowsPath(Env("OSTREL_MACHINE_LOOKUP")), folder / "e2e_machine_lookup.dll",
+                fs::copy_options::overwrite_existing);
+  const std::string exe64 = ReadAll(WindowsPath(Env("OSTREL_BUILT_EXE")));
+  const std::string exe32 = ReadAll(WindowsPath(Env("OSTREL_BUILT_EXE_X86")));
+  REQUIRE(!exe64.empty() && !exe32.empty() && exe64 != exe32);
+  const Layout me = JustForMe();
+
+  struct Row {
+    const char* windows;
+    const char* machine;  // the stand-in's OSTREL_MACHINE: native machine, x64 programs
+    bool x64;
+  };
+  const Row rows[] = {
+      {"Windows 7 or 8, x64: no IsWow64Process2", "none,none", true},
+      {"Windows 10 or 11 on an x64 processor", "8664,none", true},
+      {"Windows 10 on ARM: no GetMachineTypeAttributes", "AA64,none", false},
+      {"Windows 11 on ARM, which runs x64 programs", "AA64,1", true},
+      {"Windows on ARM that runs no x64 program", "AA64,0", false},
+  };
+  for (const Row& row : rows) {
+    REQUIRE(SetEnvironmentVariableA("OSTREL_MACHINE", row.machine));
+    // Over the row before: the installer replaces the exe in place.
+    Process install = Process::Start(setup.string(), "/S /CurrentUser");
+    REQUIRE(install.WaitForExit(60000));
+    CHECK_EQ_AT(row.windows, install.ExitCode(), 0u);
+    const std::string installed = ReadAll(me.exe());
+    CHECK_EQ_AT(row.windows,
+                std::string(installed == exe64   ? "64-bit"
+                            : installed == exe32 ? "32-bit"
+                                                 : "neither"),
+                std::string(row.x64 ? "64-bit" : "32-bit"));
+  }
+  SetEnvironmentVariableA("OSTREL_MACHINE", nullptr);
+  UninstallSilently(me, "/CurrentUser /S");
 }

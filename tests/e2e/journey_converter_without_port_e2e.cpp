@@ -164,7 +164,7 @@ TEST_CASE("at 144 DPI the strip and the window grow one and a half times, the te
   const ServedProgram served("C:\\Ostrel Journey\\Refused144");
   served.Install("0");
   // Where Wine reads the screen's DPI when a program starts: 144 as a DWORD.
-  SetRegistryValue(Root::kCurrentUser, "Control Panel\\Desktop", "LogPixels", regtype::kDword,
+  SetRegistryValue(Root::kCurrentUser, "Control Panel\\Desktop", "LogPixels", os::reg::kDword,
                    std::string("\x90\0\0\0", 4));
   ListOnlyPorts({"COM3"});
   PortDeviceEntry bluetooth = PlugBluetoothLink("COM3");
@@ -195,7 +195,7 @@ TEST_CASE(
   Session session("journey-long-name-144");
   const ServedProgram served("C:\\Ostrel Journey\\LongName144");
   served.Install("0");
-  SetRegistryValue(Root::kCurrentUser, "Control Panel\\Desktop", "LogPixels", regtype::kDword,
+  SetRegistryValue(Root::kCurrentUser, "Control Panel\\Desktop", "LogPixels", os::reg::kDword,
                    std::string("\x90\0\0\0", 4));
   ListOnlyPorts({});
   Process& program = session.Start();

@@ -34,7 +34,7 @@ TEST_CASE("three ports: the hint, the auto-execute box disabled, the count held,
   }
   // Another configuration chosen meanwhile is saved with auto-execute still on: the box
   // is disabled by the ports, not unchecked by the user.
-  const Window configuration = FindChildAt(s.top, "ComboBox", 300, 189);
+  const Window configuration = s.config;
   REQUIRE(configuration);
   const std::string settings = ConfigFolder() + "\\config.txt";
   PickComboItem(configuration, 0);

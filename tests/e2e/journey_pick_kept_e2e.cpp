@@ -29,7 +29,7 @@ TEST_CASE("the user's pick stays selected through scans for 6 s and Execute writ
       [&] {
         const auto elapsed = std::chrono::steady_clock::now() - start;
         if (!pressedF5 && elapsed > std::chrono::seconds(2)) {
-          PostKey(s.top, vk::kF5);
+          PostKey(s.top, tk::keys::kF5);
           pressedF5 = true;
         }
         if (!pressedReload && elapsed > std::chrono::seconds(4)) {

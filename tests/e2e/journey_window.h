@@ -1,7 +1,7 @@
 // The loader as seen from outside: its main window's caption and the controls the
-// journeys read, found where the window description puts them, and the serial-port list
-// it reads. Shared by the journey tests and the demonstration driver, so it checks
-// nothing itself.
+// end-to-end tests read, found where the window description puts them (the one finder
+// of them by place), and the serial-port list it reads. Shared by the journeys, the
+// other end-to-end tests and the demonstration driver, so it checks nothing itself.
 #pragma once
 
 #include <string>
@@ -19,6 +19,8 @@ inline const char kManyPortsHint[] = "ports detected... Please select one and pr
 
 struct Screen {
   Window top, ports, count, warning, hint, autoExecute, display, run;
+  // The executable's and the INI file's edits, the configuration box.
+  Window exe, ini, config;
   // The label that says what the selected port is, left of the auto-execute box.
   Window device;
 };
@@ -30,6 +32,9 @@ inline Screen LocateScreen(Window top) {
   s.ports = FindChildAt(top, "ComboBox", 150, 50);
   s.count = FindChildAt(top, "Static", 143, 18);
   s.warning = FindChildAt(top, "Static", 510, 20);
+  s.exe = FindChildAt(top, "Edit", 150, 80);
+  s.ini = FindChildAt(top, "Edit", 150, 115);
+  s.config = FindChildAt(top, "ComboBox", 150, 185);
   s.hint = FindChild(top, "", kManyPortsHint);
   s.autoExecute = FindChild(top, "Button", "Auto-execute (seconds):");
   s.run = FindChild(top, "Button", "Execute");

@@ -8,6 +8,7 @@
 
 #include "e2e/driver.h"
 #include "e2e/harness.h"
+#include "e2e/journey_window.h"
 #include "support/testkit.h"
 
 using namespace e2e;
@@ -41,22 +42,14 @@ void SetPortValue(const std::string& name, std::uint32_t type, const std::string
   SetRegistryValue(Root::kLocalMachine, kSerialCommKey, name, type, data);
 }
 
-struct Screen {
-  Window top, ports, count, warning, run;
-};
+using journey::Screen;
 
-// The window of a started program once it is shown.
 Screen FindScreen(Process& program) {
   Screen s;
   s.top = WaitForTopWindow(program, kCaption);
   REQUIRE(s.top);
   REQUIRE(WaitUntil([&] { return IsVisible(s.top); }));
-  // Places from the window description: the port box, the count and the right end of
-  // the warning line on the top line.
-  s.ports = FindChildAt(s.top, "ComboBox", 150, 50);
-  s.count = FindChildAt(s.top, "Static", 143, 18);
-  s.warning = FindChildAt(s.top, "Static", 510, 20);
-  s.run = FindChild(s.top, "Button", "Execute");
+  s = journey::LocateScreen(s.top);
   REQUIRE(s.ports && s.count && s.warning && s.run);
   return s;
 }
@@ -76,14 +69,14 @@ TEST_CASE("every value type and NUL placement as the port box shows it") {
   CreateServedProgramFiles();
   ClearSerialPorts();
   // Wine enumerates values sorted by name, so the names give the order.
-  SetPortValue("\\Device\\Serial0", regtype::kSz, Utf16(std::string("COM3\0", 5)));
-  SetPortValue("\\Device\\Serial1", regtype::kSz, Utf16("COM4"));  // no terminating NUL
-  SetPortValue("\\Device\\Serial2", regtype::kSz, Utf16(std::string("COM5\0junk\0", 10)));
-  SetPortValue("\\Device\\Serial3", regtype::kExpandSz, Utf16(std::string("%PORT%6\0", 8)));
-  SetPortValue("\\Device\\Serial4", regtype::kDword, "");  // no data: an empty name
-  SetPortValue("\\Device\\Serial5", regtype::kSz, "");
-  SetPortValue("\\Device\\Serial6", regtype::kSz, Utf16(std::string("\0", 1)));
-  SetPortValue("\\Device\\Serial7", regtype::kSz, Utf16(std::string("My Port\0", 8)));
+  SetPortValue("\\Device\\Serial0", os::reg::kSz, Utf16(std::string("COM3\0", 5)));
+  SetPortValue("\\Device\\Serial1", os::reg::kSz, Utf16("COM4"));  // no terminating NUL
+  SetPortValue("\\Device\\Serial2", os::reg::kSz, Utf16(std::string("COM5\0junk\0", 10)));
+  SetPortValue("\\Device\\Serial3", os::reg::kExpandSz, Utf16(std::string("%PORT%6\0", 8)));
+  SetPortValue("\\Device\\Serial4", os::reg::kDword, "");  // no data: an empty name
+  SetPortValue("\\Device\\Serial5", os::reg::kSz, "");
+  SetPortValue("\\Device\\Serial6", os::reg::kSz, Utf16(std::string("\0", 1)));
+  SetPortValue("\\Device\\Serial7", os::reg::kSz, Utf16(std::string("My Port\0", 8)));
   Screen s = StartProgram(session);
 
   const std::vector<std::string> want = {"COM3", "COM4", "COM5", "%PORT%6", "", "", "", "\"My Port\""};
@@ -99,8 +92,8 @@ TEST_CASE("a value of the wrong type is reported once, empties the box and disab
   Session session("ports-bad-type");
   CreateServedProgramFiles();
   ClearSerialPorts();
-  SetPortValue("\\Device\\Serial0", regtype::kSz, Utf16(std::string("COM1\0", 5)));
-  SetPortValue("\\Device\\Serial1", regtype::kDword, std::string("\x02\0\0\0", 4));
+  SetPortValue("\\Device\\Serial0", os::reg::kSz, Utf16(std::string("COM1\0", 5)));
+  SetPortValue("\\Device\\Serial1", os::reg::kDword, std::string("\x02\0\0\0", 4));
   Process& program = session.Start();
 
   // The scan during creation meets the fault first; the window opens once it is answered.
@@ -109,7 +102,7 @@ TEST_CASE("a value of the wrong type is reported once, empties the box and disab
   CHECK_EQ(box->caption, std::string("Ostrel USB Loader"));
   CHECK(box->text.find("Invalid registry data type: \"\\Device\\Serial1\"") == 0);
   CHECK(box->text.find("Press Cancel to kill the program.") != std::string::npos);
-  REQUIRE(Answer(*box, button::kOk));
+  REQUIRE(Answer(*box, os::mb::kIdOk));
   Screen s = FindScreen(program);
   CHECK_EQ(ComboCount(s.ports), 0);
   CHECK(!IsEnabled(s.run));
@@ -120,17 +113,17 @@ TEST_CASE("a value of the wrong type is reported once, empties the box and disab
   CHECK(!IsEnabled(s.run));
 
   // Fixed while the program runs: the next scan lists the ports and enables Execute.
-  SetPortValue("\\Device\\Serial1", regtype::kSz, Utf16(std::string("COM2\0", 5)));
+  SetPortValue("\\Device\\Serial1", os::reg::kSz, Utf16(std::string("COM2\0", 5)));
   CHECK(ComboItemsBecome(s.ports, {"COM1", "COM2"}, kScanWaitMs));
   CHECK(WaitUntil([&] { return IsEnabled(s.run); }, 2000));
 
   // The same fault coming back after a good scan is reported again.
-  SetPortValue("\\Device\\Serial1", regtype::kMultiSz, Utf16(std::string("COM2\0\0", 6)));
+  SetPortValue("\\Device\\Serial1", os::reg::kMultiSz, Utf16(std::string("COM2\0\0", 6)));
   box = WaitForMessageBox(program, kScanWaitMs);
   REQUIRE(box);
   CHECK(box->text.find("Invalid registry data type: \"\\Device\\Serial1\"") == 0);
   CHECK(WaitUntil([&] { return ComboCount(s.ports) == 0 && !IsEnabled(s.run); }, 2000));
-  REQUIRE(Answer(*box, button::kOk));
+  REQUIRE(Answer(*box, os::mb::kIdOk));
   CHECK(program.Running());
 }
 
@@ -149,7 +142,7 @@ TEST_CASE("values changed while the program runs are seen at the next scan") {
 
   // A changed name, then F5 instead of waiting for the timer.
   AddSerialPort("\\Device\\Serial0", "COM9");
-  PostKey(s.top, vk::kF5);
+  PostKey(s.top, tk::keys::kF5);
   CHECK(ComboItemsBecome(s.ports, {"COM9", "COM2"}, kScanWaitMs));
 
   // All gone: the placeholder item and the no-ports warning, Execute off.

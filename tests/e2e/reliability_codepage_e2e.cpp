@@ -7,6 +7,7 @@
 #include <string>
 
 #include "e2e/harness.h"
+#include "e2e/journey_window.h"
 #include "e2e/reliability_common.h"
 #include "ostrel_version.h"
 
@@ -34,19 +35,14 @@ CodePage SessionCodePage(std::string& locale) {
   return listed && listed->first != 0 ? CodePage::kLocaleMissing : CodePage::kOther;
 }
 
-struct Screen {
-  Window top, exe, ini, warning, check;
-};
+using journey::Screen;
 
 Screen FindScreen(const Process& program) {
   Screen s;
   s.top = ShownWindow(program);
   REQUIRE(s.top);
-  s.exe = FindChildAt(s.top, "Edit", 150, 80);
-  s.ini = FindChildAt(s.top, "Edit", 150, 115);
-  s.warning = FindChildAt(s.top, "Static", 510, 20);
-  s.check = FindChild(s.top, "Button", "Auto-execute (seconds):");
-  REQUIRE(s.exe && s.ini && s.warning && s.check);
+  s = journey::LocateScreen(s.top);
+  REQUIRE(s.exe && s.ini && s.warning && s.autoExecute);
   return s;
 }
 
@@ -84,7 +80,7 @@ TEST_CASE("a settings file in code page 1251 loads on a 1251 system, and is save
     CHECK(WaitUntil([&] { return Text(s.warning) == "No serial ports detected!!!"; }, 5000));
     CHECK(!FindMessageBox(program.Id()));
 
-    REQUIRE(ClickUntil(s.check, 1));
+    REQUIRE(ClickUntil(s.autoExecute, 1));
     CHECK_EQ(ReadBytes(settings), ThisReleaseSettings(kExe, kIni, "5").Bytes());
     Close(s.top);
     CHECK(program.WaitForExit());
@@ -95,7 +91,7 @@ TEST_CASE("a settings file in code page 1251 loads on a 1251 system, and is save
   const Screen s = FindScreen(program);
   CHECK_EQ(Text(s.exe), kExe);
   CHECK_EQ(Text(s.ini), kIni);
-  CHECK_EQ(CheckState(s.check), 1);
+  CHECK_EQ(CheckState(s.autoExecute), 1);
   CHECK(!FindMessageBox(program.Id()));
   Close(s.top);
   CHECK(program.WaitForExit());

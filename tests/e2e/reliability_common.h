@@ -136,12 +136,12 @@ class LocalAppDataAt {
     for (const auto& [name, value] : RegistryStrings(Root::kCurrentUser, kKey))
       if (name == kValue) old_ = value;
     fs::create_directories(P(folder));
-    SetRegistryValue(Root::kCurrentUser, kKey, kValue, regtype::kExpandSz,
+    SetRegistryValue(Root::kCurrentUser, kKey, kValue, os::reg::kExpandSz,
                      Utf16(folder) + std::string(2, '\0'));
   }
   ~LocalAppDataAt() {
     if (old_)
-      SetRegistryValue(Root::kCurrentUser, kKey, kValue, regtype::kExpandSz,
+      SetRegistryValue(Root::kCurrentUser, kKey, kValue, os::reg::kExpandSz,
                        Utf16(*old_) + std::string(2, '\0'));
   }
   LocalAppDataAt(const LocalAppDataAt&) = delete;

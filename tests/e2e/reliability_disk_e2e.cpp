@@ -126,7 +126,7 @@ TEST_CASE("a settings save on a full disk reports the error and leaves config.tx
   CHECK_EQ(box->text.find("Unable to write to file \"" + folder + "\\config-new.txt\""), size_t{0});
   CHECK_EQ(ReadBytes(folder + "\\config.txt"), Settings(ini, false));
   CHECK(!Exists(folder + "\\config-new.txt"));
-  REQUIRE(Answer(*box, button::kOk));
+  REQUIRE(Answer(*box, os::mb::kIdOk));
   CHECK(program.Running());
 
   // Room again: the next change saves.
@@ -173,7 +173,7 @@ TEST_CASE(
   CHECK_EQ(box->caption, std::string("Ostrel USB Loader"));
   CHECK_EQ(box->text.find("Unable to write to file \"" + ini + ".bck\""), size_t{0});
   CHECK_EQ(ReadBytes(ini), oldIni);
-  REQUIRE(Answer(*box, button::kOk));
+  REQUIRE(Answer(*box, os::mb::kIdOk));
 
   // A backup from an earlier Execute and one page free: the backups fit over the old
   // ones, the new text does not, and its write comes back short. The save-failure box, and the INI file as it
@@ -190,7 +190,7 @@ TEST_CASE(
   CHECK_EQ(ReadBytes(ini + ".bck"), oldIni);
   CHECK_EQ(ReadBytes(ConfigFolder() + "\\ostrel.ini.bck"), oldIni);
   CHECK_EQ(ReplaceLeftovers(ini), 0);
-  REQUIRE(Answer(*box, button::kOk));
+  REQUIRE(Answer(*box, os::mb::kIdOk));
   CHECK(WaitUntil([&] { return IsEnabled(top); }));
   CHECK(program.Running());
 

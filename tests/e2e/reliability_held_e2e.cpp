@@ -125,8 +125,10 @@ TEST_CASE("the INI file held for 2 s at Execute: the window answers throughout; 
   // A second click while the first Execute waits stays queued behind it: the program
   // has ended by the time it could be taken.
   Click(ready.run);
+  // Asked while the holder keeps the file, that is while the program waits for it: what
+  // comes after (the start of the served program, the window's end) is no wait.
   int asked = 0, answered = 0;
-  while (program.Running() && asked < 100) {
+  while (holder.Running() && program.Running() && asked < 100) {
     const bool answers = Answers(ready.top, 250);
     if (!answers && !WindowExists(ready.top)) break;  // the start has ended the program
     ++asked;
@@ -157,7 +159,7 @@ TEST_CASE(
   CHECK_EQ(box->caption, std::string("Ostrel USB Loader Error"));
   CHECK_EQ(box->text.substr(0, sizeof kSaveFailedStart - 1), std::string(kSaveFailedStart));
   CHECK(holder.Running());  // the box came while the file was still held
-  REQUIRE(Answer(*box, button::kOk));
+  REQUIRE(Answer(*box, os::mb::kIdOk));
   CHECK(!WaitUntil([&] { return FindMessageBox(program.Id()).has_value(); }, 1000));
   CHECK(IsEnabled(ready.top));
   CHECK_EQ(ReadBytes(kIni), kOldIni);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "e2e/harness.h"
+#include "e2e/journey_window.h"
 #include "e2e/reliability_common.h"
 
 using namespace reliability;
@@ -32,20 +33,17 @@ void SetPort(const std::string& name, std::uint32_t type, const std::string& dat
 // The two real ports every case starts from. Wine lists values sorted by name.
 void SetTwoPorts() {
   ClearSerialPorts();
-  SetPort("\\Device\\Serial00", regtype::kSz, Utf16(std::string("COM1\0", 5)));
-  SetPort("\\Device\\Serial01", regtype::kExpandSz, Utf16(std::string("COM2\0", 5)));
+  SetPort("\\Device\\Serial00", os::reg::kSz, Utf16(std::string("COM1\0", 5)));
+  SetPort("\\Device\\Serial01", os::reg::kExpandSz, Utf16(std::string("COM2\0", 5)));
 }
 
-struct Screen {
-  Window top, ports, run;
-};
+using journey::Screen;
 
 Screen FindScreen(const Process& program) {
   Screen s;
   s.top = ShownWindow(program);
   REQUIRE(s.top);
-  s.ports = FindChildAt(s.top, "ComboBox", 150, 50);
-  s.run = FindChild(s.top, "Button", "Execute");
+  s = journey::LocateScreen(s.top);
   REQUIRE(s.ports && s.run);
   return s;
 }
@@ -97,17 +95,17 @@ TEST_CASE("each non-string type with data is reported once by name; removed, the
     std::string data;
   };
   const Row rows[] = {
-      {"REG_NONE", regtype::kNone, Utf16(std::string("COM3\0", 5))},
-      {"REG_BINARY", regtype::kBinary, std::string("\x01\x02", 2)},
-      {"REG_DWORD", regtype::kDword, std::string("\x03\0\0\0", 4)},
+      {"REG_NONE", os::reg::kNone, Utf16(std::string("COM3\0", 5))},
+      {"REG_BINARY", os::reg::kBinary, std::string("\x01\x02", 2)},
+      {"REG_DWORD", os::reg::kDword, std::string("\x03\0\0\0", 4)},
       {"REG_DWORD_BIG_ENDIAN", 5, std::string("\0\0\0\x03", 4)},
-      {"REG_MULTI_SZ", regtype::kMultiSz, Utf16(std::string("COM3\0COM4\0\0", 11))},
+      {"REG_MULTI_SZ", os::reg::kMultiSz, Utf16(std::string("COM3\0COM4\0\0", 11))},
       {"REG_RESOURCE_LIST", 8, std::string("\0\0\0\0", 4)},
       {"REG_QWORD", 11, std::string("\x03\0\0\0\0\0\0\0", 8)},
   };
   for (const Row& row : rows) {
     SetPort("\\Device\\Serial02", row.type, row.data);
-    PostKey(s.top, vk::kF5);
+    PostKey(s.top, tk::keys::kF5);
     const auto box = WaitForMessageBox(program, kScanWaitMs);
     CHECK_EQ_AT(row.what, box.has_value(), true);
     if (!box) continue;
@@ -117,10 +115,10 @@ TEST_CASE("each non-string type with data is reported once by name; removed, the
     CHECK_EQ_AT(row.what, ComboItemsRetried(s.ports).empty(), true);
     CHECK_EQ_AT(row.what, IsEnabled(s.run), false);
     CHECK_EQ_AT(row.what, CountDialogs(program.Id()), 1);
-    REQUIRE(Answer(*box, button::kOk));
+    REQUIRE(Answer(*box, os::mb::kIdOk));
 
     SetTwoPorts();
-    PostKey(s.top, vk::kF5);
+    PostKey(s.top, tk::keys::kF5);
     CHECK_EQ_AT(row.what, ComboItemsBecome(s.ports, {"COM1", "COM2"}, kScanWaitMs), true);
     CHECK_EQ_AT(row.what, WaitUntil([&] { return IsEnabled(s.run); }, 2000), true);
   }
@@ -169,15 +167,15 @@ TEST_CASE("a wrong type that persists for ten seconds keeps at most one box open
   const Screen s = FindScreen(program);
   REQUIRE(ComboItemsBecome(s.ports, {"COM1", "COM2"}, 2000));
 
-  SetPort("\\Device\\Serial02", regtype::kDword, std::string("\x05\0\0\0", 4));
+  SetPort("\\Device\\Serial02", os::reg::kDword, std::string("\x05\0\0\0", 4));
   const auto box = WaitForMessageBox(program, kScanWaitMs);
   REQUIRE(box);
   CHECK(box->text.find("Invalid registry data type: \"\\Device\\Serial02\"") == 0);
   // Left unanswered through four automatic scans, and F5 pressed in between.
-  PostKey(s.top, vk::kF5);
+  PostKey(s.top, tk::keys::kF5);
   CHECK_EQ(MostDialogsDuring(program, 10000), 1);
   CHECK(IsVisible(box->window));
-  REQUIRE(Answer(*box, button::kOk));
+  REQUIRE(Answer(*box, os::mb::kIdOk));
   // Hidden first, destroyed a moment later: only then does it stop counting.
   CHECK(WaitUntil([&] { return !Exists(box->window); }, 2000));
 
@@ -201,7 +199,7 @@ TEST_CASE(
   CreateServedProgramFiles();
   WriteBytes(ConfigFolder() + "\\config.txt", "VERSION=0.9.0.0\r\nTIMEOUT=soon\r\n");
   SetTwoPorts();
-  SetPort("\\Device\\Serial02", regtype::kDword, std::string("\x05\0\0\0", 4));
+  SetPort("\\Device\\Serial02", os::reg::kDword, std::string("\x05\0\0\0", 4));
   Process& program = session.Start();
 
   auto box = WaitForMessageBox(program);
@@ -209,9 +207,9 @@ TEST_CASE(
   CHECK(box->text.find("Invalid registry data type: \"\\Device\\Serial02\"") == 0);
   // Another fault while the box waits; the automatic scan meets it in the box's loop.
   ClearSerialPorts();
-  SetPort("\\Device\\Serial03", regtype::kBinary, std::string("\x05", 1));
+  SetPort("\\Device\\Serial03", os::reg::kBinary, std::string("\x05", 1));
   CHECK_EQ(MostDialogsDuring(program, kScanWaitMs), 1);
-  REQUIRE(Answer(*box, button::kOk));
+  REQUIRE(Answer(*box, os::mb::kIdOk));
 
   const std::vector<std::string> then = {"\"soon\" is an invalid integer",
                                          "Invalid registry data type: \"\\Device\\Serial03\""};
@@ -219,7 +217,7 @@ TEST_CASE(
     box = WaitForMessageBox(program, 5000);
     REQUIRE(box);
     CHECK_EQ_AT(expected, box->text.find(expected), size_t{0});
-    REQUIRE(Answer(*box, button::kOk));
+    REQUIRE(Answer(*box, os::mb::kIdOk));
   }
   // The last box, hidden by the answer, counts until it is destroyed a moment later.
   CHECK(WaitUntil([&] { return !Exists(box->window); }, 2000));

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "e2e/harness.h"
+#include "e2e/journey_window.h"
 #include "e2e/reliability_common.h"
 #include "ostrel_version.h"
 
@@ -44,7 +45,7 @@ TEST_CASE("a profile outside the ANSI code page: migration, load, save, help exp
   // Moved, and loaded from the new place: the edits show the paths letter for letter.
   CHECK(!Exists(kOldFolder));
   CHECK_EQ(ReadBytes(kNewFolder + "\\config.txt"), kOldSettings);
-  const Window exe = FindChildAt(top, "Edit", 150, 80);
+  const Window exe = journey::LocateScreen(top).exe;
   const Window run = FindChild(top, "Button", "Execute");
   const Window check = FindChild(top, "Button", "Auto-execute (seconds):");
   REQUIRE(exe && run && check);
@@ -52,14 +53,14 @@ TEST_CASE("a profile outside the ANSI code page: migration, load, save, help exp
   // The scan found both files at those paths: Execute is on and nothing warns.
   CHECK(WaitUntil([&] { return IsEnabled(run); }, 5000));
 
-  PostKey(top, vk::kF1);
+  PostKey(top, tk::keys::kF1);
   CHECK(WaitUntil([&] { return Exists(kNewFolder + "\\index.html") && Exists(kNewFolder + "\\h.jpg"); }));
   CHECK(ReadBytes(kNewFolder + "\\index.html").find("</html>") != std::string::npos);
   // Wine has no program for the page: its shell says so in its own box, nothing of ours.
   const auto shellBox = WaitForMessageBox(program);
   REQUIRE(shellBox);
   CHECK_EQ(shellBox->caption, std::string("Error"));
-  REQUIRE(Answer(*shellBox, button::kOk));
+  REQUIRE(Answer(*shellBox, os::mb::kIdOk));
   CHECK(!FindMessageBox(program.Id()));
 
   // Checking auto-execute saves at once, the paths in UTF-8; with one port and both
@@ -88,8 +89,9 @@ TEST_CASE("the settings saved in such a profile load at the next start") {
   Process& program = session.Start();
   const Window top = ShownWindow(program);
   REQUIRE(top);
-  const Window exe = FindChildAt(top, "Edit", 150, 80);
-  const Window ini = FindChildAt(top, "Edit", 150, 115);
+  const journey::Screen screen = journey::LocateScreen(top);
+  const Window exe = screen.exe;
+  const Window ini = screen.ini;
   const Window check = FindChild(top, "Button", "Auto-execute (seconds):");
   REQUIRE(exe && ini && check);
   CHECK_EQ(Text(exe), kExe);

@@ -9,6 +9,7 @@
 
 #include "e2e/driver.h"
 #include "e2e/harness.h"
+#include "e2e/journey_window.h"
 #include "ostrel_version.h"
 #include "support/testkit.h"
 
@@ -73,8 +74,9 @@ TEST_CASE("the old folder is renamed at start-up and its settings are loaded") {
   CHECK_EQ(ReadBytes(NewFolder() + "\\h.jpg"), std::string("picture"));
   // Loaded in the same start-up from the new place: the executable edit and the first
   // configuration entry (places from the window description).
-  Window exe = FindChildAt(top, "Edit", 150, 80);
-  Window config = FindChildAt(top, "ComboBox", 150, 185);
+  const journey::Screen screen = journey::LocateScreen(top);
+  Window exe = screen.exe;
+  Window config = screen.config;
   REQUIRE(exe && config);
   CHECK_EQ(Text(exe), std::string("C:\\Moved\\ostrel.exe"));
   CHECK_EQ(ComboSelection(config), 0);
@@ -97,13 +99,13 @@ TEST_CASE("a folder of the new name blocks the rename: the box returns after OK,
   REQUIRE(box);
   CHECK_EQ(box->caption, std::string("Ostrel USB Loader"));
   CHECK_EQ(box->text, kMigrationText);
-  CHECK(box->buttons == (std::vector<int>{button::kOk, button::kCancel}));
-  REQUIRE(Answer(*box, button::kOk));
+  CHECK(box->buttons == (std::vector<int>{os::mb::kIdOk, os::mb::kIdCancel}));
+  REQUIRE(Answer(*box, os::mb::kIdOk));
 
   box = WaitForMessageBox(program);
   REQUIRE(box);
   CHECK_EQ(box->text, kMigrationText);
-  REQUIRE(Answer(*box, button::kCancel));
+  REQUIRE(Answer(*box, os::mb::kIdCancel));
 
   REQUIRE(program.WaitForExit());
   // The window never showed, and both folders are as they were.

@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "mainwindow/uOstrelUSBLoader.h"
 #include "platform/fake/fake_platform.h"
@@ -28,6 +29,17 @@ struct TfrmOstrelLoaderTestAccess {
   static std::string GetVersionString(TfrmOstrelLoader& w) { return w.GetVersionString(); }
 };
 using Access = TfrmOstrelLoaderTestAccess;
+
+// The shell calls the window made, one after another, each as kind(target)(parameters)
+// and whether Windows may prompt, for comparing whole sequences.
+inline std::string Show(const std::vector<os::FakePlatform::ShellCall>& calls) {
+  std::string out;
+  for (const os::FakePlatform::ShellCall& c : calls) {
+    out += c.kind + "(" + c.target + ")(" + c.parameters + ")" +
+           (c.prompts == os::ShellPrompts::kCaller ? " " : "[Windows prompts] ");
+  }
+  return out;
+}
 
 namespace execute {
 

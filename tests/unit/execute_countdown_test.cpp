@@ -75,15 +75,6 @@ struct CountdownFixture : WindowFixture {
   }
 };
 
-std::string Show(const std::vector<Call>& calls) {
-  std::string out;
-  for (const Call& c : calls) {
-    out += c.kind + "(" + c.target + ")(" + c.parameters + ")" +
-           (c.prompts == os::ShellPrompts::kCaller ? " " : "[Windows prompts] ");
-  }
-  return out;
-}
-
 const std::string kStarted = Show({{"execute", "\"" + kExe + "\"", "\"Standard\""}});
 
 }  // namespace

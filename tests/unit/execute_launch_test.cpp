@@ -23,15 +23,6 @@ const std::string kFailureText =
     "\r\n"
     "If INI file saving still fails, please reboot your PC\r\n";
 
-std::string Show(const std::vector<Call>& calls) {
-  std::string out;
-  for (const Call& c : calls) {
-    out += c.kind + "(" + c.target + ")(" + c.parameters + ")" +
-           (c.prompts == os::ShellPrompts::kCaller ? " " : "[Windows prompts] ");
-  }
-  return out;
-}
-
 // The default paths in place and port COM4 selected; FormCreate is not run, so the
 // click is the only thing that acts.
 struct LaunchFixture : WindowFixture {

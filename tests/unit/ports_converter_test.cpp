@@ -19,8 +19,8 @@ using Names = std::vector<std::string>;
 using ports_fixture::kConfigDir;
 using ports_fixture::kExe;
 using ports_fixture::kIni;
-// From the character array, not from kConfigDir: a constant of another file's may not be
-// built yet when this one is (the order of start-up between files is not fixed).
+// From the character array, not from kConfigDir: an inline string of a header may be
+// initialised after this file's own constants (Clang for MinGW linked by lld does so).
 const std::string kMemory = std::string(fake_profile::kConfigFolder) + "\\converter.txt";
 
 // The devices a technician's laptop may have, by the port Windows gave them: a

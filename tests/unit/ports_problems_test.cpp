@@ -238,7 +238,39 @@ TEST_CASE("a converter without a working port is found; a working one or another
   };
   for (const Row& row : rows) {
     CHECK_EQ_AT(row.what, Found(ports::FindConvertersWithoutPort(row.ports, row.usb, row.listed)), row.found);
+    // The same, with the USB devices as the listing reads them: names only where
+    // MayLackPort asks for them.
+    std::vector<os::UsbDevice> asListed = row.usb;
+    for (os::UsbDevice& device : asListed) {
+      if (ports::MayLackPort(device)) continue;
+      device.friendlyName.clear();
+      device.deviceDesc.clear();
+      device.removalPolicy = os::kRemovalUnknown;
+    }
+    CHECK_EQ_AT(std::string(row.what) + ", names read only where asked",
+                Found(ports::FindConvertersWithoutPort(row.ports, asListed, row.listed)), row.found);
   }
+}
+
+TEST_CASE("only a serial chip or a CDC-ACM device of the USB listing has its names read") {
+  os::UsbDevice portsClass = Usb(kCh340, kCh340Ids, "USB-SERIAL CH340", 10);
+  portsClass.portsClass = true;
+  struct Row {
+    const char* what = "";
+    os::UsbDevice device;
+    bool named = false;
+  };
+  const Row rows[] = {
+      {"a CH340 without its driver", Usb(kCh340, kCh340Ids, "USB2.0-Serial", 28), true},
+      {"a working FTDI chip (Load VCP may be off)", Usb(kFtdiUsb, {"USB\\VID_0403&PID_6001"}, "", 0), true},
+      {"an unknown chip that says CDC-ACM", Usb("USB\\VID_2341&PID_0043\\1", {}, "", 28, kCdcCompatible),
+       true},
+      {"a CH340 of the Ports class: judged by its port", portsClass, false},
+      {"a camera", Usb("USB\\VID_046D&PID_0825\\1", {"USB\\VID_046D&PID_0825"}, "USB Camera", 0), false},
+      {"a disabled camera", Usb("USB\\VID_046D&PID_0825\\2", {"USB\\VID_046D&PID_0825"}, "USB Camera", 22),
+       false},
+  };
+  for (const Row& row : rows) CHECK_EQ_AT(row.what, ports::MayLackPort(row.device), row.named);
 }
 
 TEST_CASE("a Ports-class device in the USB listing is judged by its port, once") {

@@ -224,7 +224,7 @@ int Run(const Arguments& args) {
     } else {
       // Time to read it when the run is shown on a screen.
       WaitUntil([] { return false; }, args.lingerMs);
-      Answer(*box, button::kOk);
+      Answer(*box, os::mb::kIdOk);
     }
   }
   return 0;

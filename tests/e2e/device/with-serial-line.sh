@@ -13,17 +13,11 @@ scripts=$(cd "$here/../../../scripts" && pwd)
 source "$scripts/wine-env.sh"
 source "$here/serial-line.sh"
 
-template=""
-if [ "${1:-}" = "--template" ]; then
-  template=$2
-  shift 2
-fi
-template=${OSTREL_WINE_TEMPLATE:-$template}
+ostrel_template_from_args "$@"
+shift "$ostrel_template_args"
+template=$ostrel_template
 port=${OSTREL_SERIAL_PORT:-COM12}
-if [ -z "$template" ] || [ ! -f "$template/.ostrel-template" ]; then
-  echo "with-serial-line.sh: no template prefix at '${template}' (see scripts/wine-prefix.sh)." >&2
-  exit 2
-fi
+ostrel_require_template with-serial-line.sh || exit 2
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/ostrel-serial.XXXXXX") || exit 1
 cleanup() {

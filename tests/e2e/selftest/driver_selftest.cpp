@@ -93,8 +93,8 @@ TEST_CASE("registry stand-ins store values of every kind as given") {
   ClearRegistryValues(Root::kCurrentUser, key);
   SetRegistryString(Root::kCurrentUser, key, "plain", "COM3");
   SetRegistryString(Root::kCurrentUser, key, "empty", "");
-  SetRegistryValue(Root::kCurrentUser, key, "no data", regtype::kSz, "");
-  SetRegistryValue(Root::kCurrentUser, key, "number", regtype::kDword, std::string("\x05\0\0\0", 4));
+  SetRegistryValue(Root::kCurrentUser, key, "no data", os::reg::kSz, "");
+  SetRegistryValue(Root::kCurrentUser, key, "number", os::reg::kDword, std::string("\x05\0\0\0", 4));
   auto values = RegistryStrings(Root::kCurrentUser, key);
   std::sort(values.begin(), values.end());
   using Pairs = std::vector<std::pair<std::string, std::string>>;
@@ -113,14 +113,14 @@ TEST_CASE("a posted click opens a message box, and each answer reaches the progr
   struct Row {
     int button;
     const char* status;
-  } rows[] = {{button::kCancel, "answer: Cancel"}, {button::kOk, "answer: OK"}};
+  } rows[] = {{os::mb::kIdCancel, "answer: Cancel"}, {os::mb::kIdOk, "answer: OK"}};
   for (const Row& row : rows) {
     Click(FindChild(top, "Button", "Ask"));
     auto box = WaitForMessageBox(session.process());
     REQUIRE(box);
     CHECK_EQ_AT(row.status, box->caption, std::string(kCaption));
     CHECK_EQ_AT(row.status, box->text, std::string("Proceed with the test?"));
-    CHECK(box->buttons == (std::vector<int>{button::kOk, button::kCancel}));
+    CHECK(box->buttons == (std::vector<int>{os::mb::kIdOk, os::mb::kIdCancel}));
     CHECK(Answer(*box, row.button));
     CHECK_EQ_AT(row.status, StatusBecomes(top, row.status), true);
   }
@@ -138,14 +138,14 @@ TEST_CASE("clicks, posted F-keys and typed Ctrl+F12 reach the program") {
 
   // A port added while the program runs is seen on its next read.
   AddSerialPort("\\Device\\Serial4", "COM5");
-  PostKey(top, vk::kF5);
+  PostKey(top, tk::keys::kF5);
   CHECK(StatusBecomes(top, "rescans: 1"));
   CHECK(ComboItems(ports) == (std::vector<std::string>{"COM5"}));
 
   // A posted F12 carries no Ctrl; typed input does.
-  PostKey(top, vk::kF12);
+  PostKey(top, tk::keys::kF12);
   CHECK(StatusBecomes(top, "F12"));
-  CHECK(TypeCtrlKey(top, vk::kF12));
+  CHECK(TypeCtrlKey(top, tk::keys::kF12));
   CHECK(StatusBecomes(top, "Ctrl+F12"));
 }
 

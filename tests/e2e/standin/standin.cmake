@@ -26,3 +26,17 @@ endforeach()
 
 # The serial line the stand-in talks over, and the journey and demonstration that use it.
 include(${CMAKE_SOURCE_DIR}/tests/e2e/device/device.cmake)
+
+# The installer's test build looks up Windows' machine functions through this DLL instead
+# of GetProcAddress (tests/e2e/install_package.cpp). The installer is a 32-bit program: the
+# DLL it loads is the 32-bit build's (scripts/test.sh builds it there); every Windows build
+# compiles it, so that it is checked with the rest.
+add_library(e2e_machine_lookup SHARED ${CMAKE_CURRENT_LIST_DIR}/win32/machine_lookup.cpp)
+ostrel_test_build_options(e2e_machine_lookup)
+set_target_properties(e2e_machine_lookup PROPERTIES PREFIX "")
+target_include_directories(e2e_machine_lookup PRIVATE ${CMAKE_SOURCE_DIR})
+target_compile_definitions(e2e_machine_lookup PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
+if(NOT MSVC)
+  # Its export by its plain name, as the installer names it (not LookUp@8).
+  target_link_options(e2e_machine_lookup PRIVATE -Wl,--kill-at)
+endif()

@@ -13,7 +13,8 @@
 #include <utility>
 
 #include "e2e/win32/text.h"
-#include "e2e/win32/unique.h"
+#include "platform/win32/device_list.h"
+#include "platform/win32/handle.h"
 
 // Documented for Vista and later, but not declared by MinGW's <setupapi.h>.
 extern "C" DECLSPEC_IMPORT BOOL WINAPI SetupDiSetDevicePropertyW(HDEVINFO, PSP_DEVINFO_DATA,
@@ -24,15 +25,10 @@ namespace e2e {
 
 namespace {
 
-struct DeviceListTraits {
-  using Handle = HDEVINFO;
-  static Handle None() { return INVALID_HANDLE_VALUE; }
-  static void Close(Handle h) { SetupDiDestroyDeviceInfoList(h); }
-};
-using UniqueDeviceList = Unique<DeviceListTraits>;
+using os::win32::DeviceList;
 
-UniqueDeviceList NewList(const GUID& deviceClass) {
-  UniqueDeviceList list(SetupDiCreateDeviceInfoList(&deviceClass, nullptr));
+DeviceList NewList(const GUID& deviceClass) {
+  DeviceList list(SetupDiCreateDeviceInfoList(&deviceClass, nullptr));
   if (!list) ThrowWin32("SetupDiCreateDeviceInfoList");
   return list;
 }
@@ -59,7 +55,7 @@ void SetProperty(HDEVINFO list, SP_DEVINFO_DATA& device, DWORD property, const s
 
 // Removes a device of this id left by an earlier run that ended before its cleanup.
 void RemoveLeftover(const std::wstring& instanceId, const GUID& deviceClass) {
-  UniqueDeviceList list = NewList(deviceClass);
+  DeviceList list = NewList(deviceClass);
   SP_DEVINFO_DATA device = {};
   device.cbSize = sizeof device;
   if (SetupDiOpenDeviceInfoW(list.Get(), instanceId.c_str(), nullptr, 0, &device)) {
@@ -70,7 +66,7 @@ void RemoveLeftover(const std::wstring& instanceId, const GUID& deviceClass) {
 }  // namespace
 
 struct PortDeviceEntry::State {
-  UniqueDeviceList list;
+  DeviceList list;
   SP_DEVINFO_DATA device = {};
 };
 
@@ -129,7 +125,7 @@ PortDeviceEntry CreateDevice(const DeviceToMake& wanted) {
   if (!wanted.portName.empty()) {
     HKEY created = SetupDiCreateDevRegKeyW(list, &device, DICS_FLAG_GLOBAL, 0, DIREG_DEV, nullptr, nullptr);
     if (created == INVALID_HANDLE_VALUE) ThrowWin32("SetupDiCreateDevRegKey " + wanted.instanceId);
-    UniqueKey key(created);
+    os::win32::KeyHandle key(created);
     const std::wstring port = PropertyText({wanted.portName}, false);
     LSTATUS status =
         RegSetValueExW(key.Get(), L"PortName", 0, REG_SZ, reinterpret_cast<const BYTE*>(port.data()),

@@ -8,7 +8,7 @@
 
 #include "e2e/driver.h"
 #include "e2e/win32/text.h"
-#include "e2e/win32/unique.h"
+#include "platform/win32/handle.h"
 
 namespace e2e {
 
@@ -34,9 +34,9 @@ void ChangeFileAttributes(const std::string& path, std::uint32_t attributes) {
 }
 
 std::uint64_t FileIndex(const std::string& path) {
-  const UniqueFile file(CreateFileW(Widen(path).c_str(), 0,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  const os::win32::FileHandle file(CreateFileW(Widen(path).c_str(), 0,
+                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) ThrowWin32("CreateFile " + path);
   BY_HANDLE_FILE_INFORMATION info{};
   if (!GetFileInformationByHandle(file.Get(), &info)) ThrowWin32("GetFileInformationByHandle " + path);

@@ -7,7 +7,8 @@
 
 #include <string>
 
-#include "e2e/win32/unique.h"
+#include "platform/win32/handle.h"
+#include "toolkit/win32/handle.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ void ListPorts() {
   if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, KEY_QUERY_VALUE, &opened) !=
       ERROR_SUCCESS)
     return;
-  e2e::UniqueKey key(opened);
+  os::win32::KeyHandle key(opened);
   for (DWORD i = 0;; ++i) {
     wchar_t name[256], data[256];
     DWORD nameLength = 256, dataBytes = sizeof data - sizeof(wchar_t), type = 0;
@@ -131,7 +132,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int nShowCmd) {
 
   ACCEL keys[] = {
       {FVIRTKEY, VK_F5, kCmdRescan}, {FVIRTKEY | FCONTROL, VK_F12, kCmdCtrlF12}, {FVIRTKEY, VK_F12, kCmdF12}};
-  e2e::UniqueAccelerators table(CreateAcceleratorTableW(keys, 3));
+  tk::win32::AccelHandle table(CreateAcceleratorTableW(keys, 3));
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
     if (TranslateAcceleratorW(hwnd, table.Get(), &msg)) continue;

@@ -6,7 +6,7 @@
 
 #include "e2e/driver.h"
 #include "e2e/win32/text.h"
-#include "e2e/win32/unique.h"
+#include "platform/win32/handle.h"
 
 namespace e2e {
 
@@ -50,7 +50,7 @@ Process::~Process() { Release(); }
 
 void Process::Release() {
   if (!handle_) return;
-  UniqueHandle owned(static_cast<HANDLE>(handle_));
+  os::win32::KernelHandle owned(static_cast<HANDLE>(handle_));
   handle_ = nullptr;
   if (WaitForSingleObject(owned.Get(), 0) == WAIT_TIMEOUT) {
     TerminateProcess(owned.Get(), 1);
@@ -84,7 +84,7 @@ Process Process::Start(const std::string& exe, const std::string& arguments,
               << ERROR_INTERNAL_ERROR << "), attempt " << attempt << " of " << kStartAttempts
               << "; starting it again" << std::endl;
   }
-  UniqueHandle thread(info.hThread);
+  os::win32::KernelHandle thread(info.hThread);
   Process p;
   p.handle_ = info.hProcess;
   p.id_ = info.dwProcessId;

@@ -4,7 +4,7 @@
 
 #include "e2e/driver.h"
 #include "e2e/win32/text.h"
-#include "e2e/win32/unique.h"
+#include "platform/win32/handle.h"
 
 namespace e2e {
 
@@ -12,21 +12,21 @@ namespace {
 
 HKEY RootKey(Root root) { return root == Root::kLocalMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER; }
 
-UniqueKey Open(Root root, const std::string& key, REGSAM access) {
+os::win32::KeyHandle Open(Root root, const std::string& key, REGSAM access) {
   HKEY h = nullptr;
   LSTATUS status = RegOpenKeyExW(RootKey(root), Widen(key).c_str(), 0, access, &h);
-  if (status == ERROR_FILE_NOT_FOUND) return UniqueKey();
+  if (status == ERROR_FILE_NOT_FOUND) return os::win32::KeyHandle();
   if (status != ERROR_SUCCESS) ThrowWin32("RegOpenKeyEx " + key, static_cast<DWORD>(status));
-  return UniqueKey(h);
+  return os::win32::KeyHandle(h);
 }
 
-UniqueKey OpenOrCreate(Root root, const std::string& key) {
-  if (UniqueKey existing = Open(root, key, KEY_SET_VALUE)) return existing;
+os::win32::KeyHandle OpenOrCreate(Root root, const std::string& key) {
+  if (os::win32::KeyHandle existing = Open(root, key, KEY_SET_VALUE)) return existing;
   HKEY h = nullptr;
   LSTATUS status = RegCreateKeyExW(RootKey(root), Widen(key).c_str(), 0, nullptr, REG_OPTION_VOLATILE,
                                    KEY_SET_VALUE, nullptr, &h, nullptr);
   if (status != ERROR_SUCCESS) ThrowWin32("RegCreateKeyEx " + key, static_cast<DWORD>(status));
-  return UniqueKey(h);
+  return os::win32::KeyHandle(h);
 }
 
 // Names of the key's values, read before any is changed: deleting while enumerating
@@ -50,7 +50,7 @@ std::vector<std::wstring> ValueNames(HKEY key) {
 }  // namespace
 
 void ClearRegistryValues(Root root, const std::string& key) {
-  UniqueKey k = Open(root, key, KEY_QUERY_VALUE | KEY_SET_VALUE);
+  os::win32::KeyHandle k = Open(root, key, KEY_QUERY_VALUE | KEY_SET_VALUE);
   if (!k) return;
   for (const std::wstring& name : ValueNames(k.Get())) {
     LSTATUS status = RegDeleteValueW(k.Get(), name.c_str());
@@ -60,7 +60,7 @@ void ClearRegistryValues(Root root, const std::string& key) {
 
 void SetRegistryValue(Root root, const std::string& key, const std::string& name, std::uint32_t type,
                       const std::string& data) {
-  UniqueKey k = OpenOrCreate(root, key);
+  os::win32::KeyHandle k = OpenOrCreate(root, key);
   LSTATUS status =
       RegSetValueExW(k.Get(), Widen(name).c_str(), 0, type, reinterpret_cast<const BYTE*>(data.data()),
                      static_cast<DWORD>(data.size()));
@@ -70,12 +70,12 @@ void SetRegistryValue(Root root, const std::string& key, const std::string& name
 void SetRegistryString(Root root, const std::string& key, const std::string& name, const std::string& value) {
   std::wstring wide = Widen(value);
   std::string bytes(reinterpret_cast<const char*>(wide.c_str()), (wide.size() + 1) * sizeof(wchar_t));
-  SetRegistryValue(root, key, name, regtype::kSz, bytes);
+  SetRegistryValue(root, key, name, os::reg::kSz, bytes);
 }
 
 std::vector<std::pair<std::string, std::string>> RegistryStrings(Root root, const std::string& key) {
   std::vector<std::pair<std::string, std::string>> out;
-  UniqueKey k = Open(root, key, KEY_QUERY_VALUE);
+  os::win32::KeyHandle k = Open(root, key, KEY_QUERY_VALUE);
   if (!k) return out;
   for (const std::wstring& name : ValueNames(k.Get())) {
     DWORD type = 0, size = 0;

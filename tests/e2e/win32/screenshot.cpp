@@ -6,7 +6,8 @@
 
 #include "e2e/driver.h"
 #include "e2e/win32/text.h"
-#include "e2e/win32/unique.h"
+#include "platform/win32/handle.h"
+#include "toolkit/win32/handle.h"
 
 namespace e2e {
 
@@ -15,11 +16,11 @@ bool SaveScreenshot(const std::string& path) {
   const int height = GetSystemMetrics(SM_CYSCREEN);
   if (width <= 0 || height <= 0) return false;
 
-  UniqueScreenDc screen(GetDC(nullptr));
-  if (!screen) return false;
-  UniqueMemoryDc memory(CreateCompatibleDC(screen.Get()));
-  UniqueGdiObject bitmap(CreateCompatibleBitmap(screen.Get(), width, height));
-  if (!memory || !bitmap) return false;
+  const tk::win32::ClientDc screen(nullptr);
+  if (!screen.Get()) return false;
+  const tk::win32::MemoryDc memory;
+  const tk::win32::BitmapHandle bitmap(CreateCompatibleBitmap(screen.Get(), width, height));
+  if (!memory.Get() || !bitmap) return false;
   HGDIOBJ previous = SelectObject(memory.Get(), bitmap.Get());
   bool copied = BitBlt(memory.Get(), 0, 0, width, height, screen.Get(), 0, 0, SRCCOPY) != FALSE;
   SelectObject(memory.Get(), previous);
@@ -34,8 +35,8 @@ bool SaveScreenshot(const std::string& path) {
   info.biCompression = BI_RGB;
   const DWORD stride = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
   std::vector<BYTE> pixels(static_cast<size_t>(stride) * static_cast<size_t>(height));
-  if (!GetDIBits(memory.Get(), static_cast<HBITMAP>(bitmap.Get()), 0, static_cast<UINT>(height),
-                 pixels.data(), reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS))
+  if (!GetDIBits(memory.Get(), bitmap.Get(), 0, static_cast<UINT>(height), pixels.data(),
+                 reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS))
     return false;
 
   BITMAPFILEHEADER file{};
@@ -43,8 +44,8 @@ bool SaveScreenshot(const std::string& path) {
   file.bfOffBits = sizeof file + sizeof info;
   file.bfSize = file.bfOffBits + static_cast<DWORD>(pixels.size());
 
-  UniqueFile out(CreateFileW(Widen(WindowsPath(path)).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                             FILE_ATTRIBUTE_NORMAL, nullptr));
+  os::win32::FileHandle out(CreateFileW(Widen(WindowsPath(path)).c_str(), GENERIC_WRITE, 0, nullptr,
+                                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!out) return false;
   DWORD written = 0;
   bool ok = WriteFile(out.Get(), &file, sizeof file, &written, nullptr) && written == sizeof file;
