@@ -19,12 +19,6 @@ namespace {
 constexpr int kProblemPadding = 6;
 constexpr int kLinkRowHeight = 20;
 
-// The strip's text: its lines, one below the other.
-void AddLine(std::string& text, const std::string& line) {
-  if (!text.empty()) text += '\n';
-  text += line;
-}
-
 }  // namespace
 
 void TfrmOstrelLoader::LookAtDevices(const std::vector<std::string>& portNames) {
@@ -53,12 +47,17 @@ void TfrmOstrelLoader::LookAtDevices(const std::vector<std::string>& portNames) 
 
 void TfrmOstrelLoader::ShowConverterProblems() {
   std::string caption = FOstrelRunning ? ports::kRunningLine : "";
-  for (const std::string& line : ports::ProblemLines(FConverterProblems)) AddLine(caption, line);
+  // Its lines, one below the other.
+  for (const std::string& line : ports::ProblemLines(FConverterProblems)) {
+    if (!caption.empty()) caption += '\n';
+    caption += line;
+  }
   const std::vector<std::string> links = ports::DeviceLinks(FConverterProblems);
   // Said while the strip still names the device whose id went on the clipboard.
   for (const ports::ConverterProblem& problem : FConverterProblems) {
     if (!links.empty() && problem.instanceId == FCopiedDeviceId) {
-      AddLine(caption, ports::kDeviceIdCopiedLine);
+      caption += '\n';  // after the device's own line
+      caption += ports::kDeviceIdCopiedLine;
       break;
     }
   }

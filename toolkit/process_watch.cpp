@@ -11,8 +11,6 @@ ProcessWatch::ProcessWatch(Form& owner) : owner_(owner) { owner_.App().ProcessWa
 
 ProcessWatch::~ProcessWatch() { owner_.App().ProcessWatchDestroyed(*this); }
 
-void ProcessWatch::Watch(std::unique_ptr<os::Process> process) { process_ = std::move(process); }
-
 void ProcessWatch::Fire() {
   if (!process_ || !process_->Ended()) return;
   // Let go first: the back-end waits no more, and the handler may watch another.

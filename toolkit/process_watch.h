@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 
 #include "platform/platform.h"
 #include "toolkit/control.h"
@@ -20,7 +21,7 @@ class ProcessWatch {
   ProcessWatch& operator=(const ProcessWatch&) = delete;
 
   // Watches `process` from now on, in place of the one before (null: none).
-  void Watch(std::unique_ptr<os::Process> process);
+  void Watch(std::unique_ptr<os::Process> process) { process_ = std::move(process); }
   os::Process* Watched() const { return process_.get(); }
   // The application's next watch (Application::FirstProcessWatch).
   ProcessWatch* Next() const { return next_; }

@@ -39,7 +39,7 @@ struct RealWindow {
   RealWindow() {
     INITCOMMONCONTROLSEX controls{};
     controls.dwSize = sizeof controls;
-    controls.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
+    controls.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES | ICC_LINK_CLASS;
     ::InitCommonControlsEx(&controls);
     app.SetTitle("Ostrel USB Loader");
     w = std::make_unique<TfrmOstrelLoader>(app, platform);

@@ -229,7 +229,7 @@ Sample TimeProgramHere(PerClass* perClass = nullptr) {
   const double t0 = NowMs();
   INITCOMMONCONTROLSEX controls{};
   controls.dwSize = sizeof controls;
-  controls.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
+  controls.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES | ICC_LINK_CLASS;
   ::InitCommonControlsEx(&controls);
   {
     os::Win32Platform real;

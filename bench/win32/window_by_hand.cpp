@@ -208,6 +208,8 @@ std::pair<const wchar_t*, DWORD> ClassOf(const tk::Control& control, DWORD& exSt
     case tk::Kind::Panel:
       exStyle = WS_EX_CONTROLPARENT;
       return {kPanelClass, WS_CLIPCHILDREN};
+    case tk::Kind::Link:
+      return {WC_LINK, tab};
     case tk::Kind::Memo:
     case tk::Kind::Image:
     case tk::Kind::Form:
@@ -269,7 +271,7 @@ void MakeChildren(const tk::Control& parent, HWND parentWindow, HWND tooltip, HW
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   INITCOMMONCONTROLSEX controls{};
   controls.dwSize = sizeof controls;
-  controls.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
+  controls.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES | ICC_LINK_CLASS;
   ::InitCommonControlsEx(&controls);
 
   // The description, as the loader's layout makes it, at the height the loader shows

@@ -67,8 +67,8 @@ TEST_CASE("Execute while a copy runs: the question, and No changes nothing") {
   REQUIRE(box);
   CHECK_EQ(box->caption, std::string("Ostrel USB Loader"));
   CHECK_EQ(box->text, std::string("Ostrel is already running. Start another copy of it anyway?"));
-  CHECK(box->buttons == std::vector<int>({button::kYes, button::kNo}));
-  REQUIRE(Answer(*box, button::kNo));
+  CHECK(box->buttons == std::vector<int>({os::mb::kIdYes, os::mb::kIdNo}));
+  REQUIRE(Answer(*box, os::mb::kIdNo));
   CHECK(WaitForStrip(s.top, kRunningLine));
   CHECK(program.Running());
   CHECK(IsEnabled(s.top));
@@ -79,7 +79,7 @@ TEST_CASE("Execute while a copy runs: the question, and No changes nothing") {
   Click(s.run);
   const auto again = WaitForMessageBox(program);
   REQUIRE(again);
-  REQUIRE(Answer(*again, button::kYes));
+  REQUIRE(Answer(*again, os::mb::kIdYes));
   served.CheckStartedWith("COM4");
   CHECK(program.WaitForExit());
   copy.Kill();
@@ -90,7 +90,7 @@ TEST_CASE("at 144 DPI the running-copy line is whole inside the grown window") {
   const ServedProgram served("C:\\Ostrel Journey\\Running144");
   served.Install("0");
   // Where Wine reads the screen's DPI when a program starts: 144 as a DWORD.
-  SetRegistryValue(Root::kCurrentUser, "Control Panel\\Desktop", "LogPixels", regtype::kDword,
+  SetRegistryValue(Root::kCurrentUser, "Control Panel\\Desktop", "LogPixels", os::reg::kDword,
                    std::string("\x90\0\0\0", 4));
   ListOnlyPorts({"COM4"});
   Process copy = StartRunningCopy(served);

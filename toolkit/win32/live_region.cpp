@@ -22,31 +22,28 @@ constexpr GUID kAccPropServicesClass = {
 constexpr GUID kAccPropServicesInterface = {
     0x6e26e776, 0x04f0, 0x495d, {0x80, 0xe4, 0x33, 0x30, 0x35, 0x2e, 0x31, 0x69}};
 
-void MarkPolite(HWND window) {
-  using CreateFn = HRESULT(WINAPI*)(REFCLSID, LPUNKNOWN, DWORD, REFIID, LPVOID*);
-  os::win32::SystemLibrary ole32(L"ole32.dll");
-  const auto create = ole32.Function<CreateFn>("CoCreateInstance");
-  if (!create) return;
-  IAccPropServices* services = nullptr;
-  if (FAILED(create(kAccPropServicesClass, nullptr, CLSCTX_INPROC_SERVER, kAccPropServicesInterface,
-                    reinterpret_cast<void**>(&services))) ||
-      !services)
-    return;
-  VARIANT polite{};  // VariantInit's work, without oleaut32
-  polite.vt = VT_I4;
-  polite.lVal = kPolite;
-  // E_NOTIMPL before Windows 8 and under Wine: the event below still tells.
-  services->SetHwndProp(window, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, kLiveSettingProperty, polite);
-  services->Release();
-}
-
 }  // namespace
 
 void LiveRegion::Announce(HWND window) {
   if (!marked_) {
     marked_ = true;
     com_.emplace();
-    MarkPolite(window);
+    using CreateFn = HRESULT(WINAPI*)(REFCLSID, LPUNKNOWN, DWORD, REFIID, LPVOID*);
+    os::win32::SystemLibrary ole32(L"ole32.dll");
+    const auto create = ole32.Function<CreateFn>("CoCreateInstance");
+    IAccPropServices* services = nullptr;
+    if (create &&
+        SUCCEEDED(create(kAccPropServicesClass, nullptr, CLSCTX_INPROC_SERVER, kAccPropServicesInterface,
+                         reinterpret_cast<void**>(&services))) &&
+        services) {
+      VARIANT polite{};  // VariantInit's work, without oleaut32
+      polite.vt = VT_I4;
+      polite.lVal = kPolite;
+      // E_NOTIMPL before Windows 8 and under Wine: the event below still tells.
+      services->SetHwndProp(window, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, kLiveSettingProperty,
+                            polite);
+      services->Release();
+    }
   }
   ::NotifyWinEvent(kLiveRegionChanged, window, OBJID_CLIENT, CHILDID_SELF);
 }

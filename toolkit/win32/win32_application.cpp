@@ -105,7 +105,8 @@ void Win32Application::Run(Form& form) {
       // Sleeps until a message, a change of a watched registry key or the end of a
       // watched process arrives: nothing runs while the window is idle.
       watches_.WaitForInput(FirstProcessWatch());
-      FireEndedProcesses();
+      for (ProcessWatch* watch = FirstProcessWatch(); watch && !Terminated(); watch = watch->Next())
+        watch->Fire();
       while (!Terminated() && ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
           quit = true;
@@ -161,11 +162,6 @@ void Win32Application::OnTerminate() {
 }
 
 void Win32Application::Kill() { ::ExitProcess(1); }
-
-void Win32Application::FireEndedProcesses() {
-  for (ProcessWatch* watch = FirstProcessWatch(); watch && !Terminated(); watch = watch->Next())
-    watch->Fire();
-}
 
 int Win32Application::TextHeight(const Control& control, const std::string& text, int width) {
   // Every peer this back-end makes is a window's (see WindowOf).

@@ -89,8 +89,6 @@ class Win32Application : public Application {
 
   void CreateChildren(FormWindows& entry, Control& parent, HWND parentWindow, int& nextId);
   void SyncTimer(Timer& timer, const TimerSlot& slot);
-  // Runs the watches whose process has ended.
-  void FireEndedProcesses();
   // Destroys the form's windows, its peers detached first so that no handler runs
   // meanwhile, and forgets them.
   void DestroyWindows(FormWindows& entry);
