@@ -7,6 +7,7 @@
 #include <commctrl.h>
 #include <psapi.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -218,12 +219,21 @@ void TimedRewrite(os::Win32Platform& platform, const std::string& ini, const std
   ini::PortLines found = ini::PortLines::kNone;
   const std::string text = ini::RewritePortText(std::move(original), "ser_port=COM", port, found);
   lap();
+  // The one-step replace's calls: the probe, which also gives the access rules; the
+  // new file's handle, which takes them and the attributes and renames itself (the
+  // POSIX rename, which Wine refuses, then the classic one).
   const os::win32::WideString target = os::win32::Widen(ini);
   const DWORD attributes = ::GetFileAttributesW(target.c_str());
-  HANDLE probe = ::CreateFileW(target.c_str(), GENERIC_WRITE | DELETE,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
-  ::CloseHandle(probe);
+  std::vector<BYTE> rules(512);
+  DWORD size = 0;
+  {
+    const os::win32::FileHandle probe(::CreateFileW(target.c_str(), GENERIC_WRITE | DELETE,
+                                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!::GetKernelObjectSecurity(probe.Get(), DACL_SECURITY_INFORMATION, rules.data(),
+                                   static_cast<DWORD>(rules.size()), &size))
+      rules.clear();
+  }
   lap();
   WIN32_FIND_DATAW entry;
   HANDLE find = ::FindFirstFileW(os::win32::Widen(os::ReplaceTempPattern(ini)).c_str(), &entry);
@@ -231,23 +241,32 @@ void TimedRewrite(os::Win32Platform& platform, const std::string& ini, const std
   lap();
   const os::win32::WideString temp =
       os::win32::Widen(os::ReplaceTempName(ini, static_cast<std::uint32_t>(t)));
-  HANDLE out =
-      ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  os::win32::FileHandle out(::CreateFileW(temp.c_str(), GENERIC_WRITE | WRITE_DAC | DELETE, 0, nullptr,
+                                          CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
   DWORD written = 0;
-  ::WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  ::WriteFile(out.Get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
   lap();
-  ::FlushFileBuffers(out);
+  ::FlushFileBuffers(out.Get());
   lap();
-  ::CloseHandle(out);
+  FILE_BASIC_INFO basic{};
+  basic.FileAttributes = attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                       FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+  if (basic.FileAttributes != 0) ::SetFileInformationByHandle(out.Get(), FileBasicInfo, &basic, sizeof basic);
+  if (!rules.empty()) ::SetKernelObjectSecurity(out.Get(), DACL_SECURITY_INFORMATION, rules.data());
   lap();
-  DWORD size = 0;
-  ::GetFileSecurityW(target.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &size);
-  std::vector<BYTE> rules(size ? size : 1);
-  if (size && ::GetFileSecurityW(target.c_str(), DACL_SECURITY_INFORMATION, rules.data(), size, &size))
-    ::SetFileSecurityW(temp.c_str(), DACL_SECURITY_INFORMATION, rules.data());
-  (void)attributes;
-  lap();
-  ::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  struct {
+    DWORD flags;
+    HANDLE root;
+    DWORD length;
+    WCHAR name[MAX_PATH];
+  } posix{0x3 /* replace, POSIX */, nullptr, static_cast<DWORD>(target.size() * sizeof(WCHAR)), {}};
+  std::copy(target.begin(), target.end(), posix.name);
+  // FileRenameInfoEx, which Debian's MinGW headers keep behind a newer version.
+  if (!::SetFileInformationByHandle(out.Get(), static_cast<FILE_INFO_BY_HANDLE_CLASS>(22), &posix,
+                                    sizeof posix)) {
+    out.Reset();
+    ::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  }
   lap();
 }
 
@@ -291,7 +310,7 @@ void RunIniFigures(int samples) {
     std::vector<Step> steps = {
         {"read", {}},    {"backup beside", {}}, {"folder test", {}},   {"backup in folder", {}},
         {"rewrite", {}}, {"probe", {}},         {"leftover scan", {}}, {"new file write", {}},
-        {"flush", {}},   {"close", {}},         {"access rules", {}},  {"rename", {}}};
+        {"flush", {}},   {"access rules", {}},  {"rename", {}}};
     std::vector<double> program, floor, split;
     bool allWritten = true;
     // Program, floor and split by turns, each taking each place in the order in turn:

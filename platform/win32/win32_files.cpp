@@ -1,6 +1,7 @@
 // File and folder services on the Windows file API: tests, folder creation and
 // rename, whole-file reads and writes, the atomic replaces and the checked write in
 // place.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -74,10 +75,15 @@ FileHandle OpenForReading(const win32::WideString& path) {
 }
 
 // Creates or truncates, with no sharing while we write it.
-FileHandle CreateForWriting(const win32::WideString& path) {
+FileHandle CreateForWriting(const win32::WideString& path, DWORD access = GENERIC_WRITE) {
   return FileHandle(
-      ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+      ::CreateFileW(path.c_str(), access, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
+
+// What the new file of a replace is opened with: beyond writing, taking the replaced
+// file's access rules and its own rename through this one handle, so that none of
+// them opens the file again by its name.
+constexpr DWORD kReplacementAccess = GENERIC_WRITE | WRITE_DAC | DELETE;
 
 // Writes every byte or reports failure. A full disk under Wine shows up as TRUE with
 // fewer bytes written than asked, so the count is what decides.
@@ -96,35 +102,58 @@ bool WriteAll(HANDLE file, const char* data, size_t size) {
   return true;
 }
 
-// Gives a replacement what the file it replaces carries beyond its bytes: the
-// attributes a user may set and the access rules. A replacement that cannot take
-// them is still the right text, so a failure here is no reason to refuse.
-void CarryOver(const win32::WideString& replaced, const win32::WideString& replacement, DWORD attributes) {
-  constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
-                          FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-  if ((attributes & kKept) != 0) ::SetFileAttributesW(replacement.c_str(), attributes & kKept);
+// The access rules of the file to be replaced, from the handle that found it
+// replaceable (GENERIC_WRITE includes READ_CONTROL). Empty when there are none to
+// give: a replacement without them is still the right text.
+std::vector<BYTE> RulesOf(HANDLE replaced) {
+  std::vector<BYTE> rules(512);  // a file's DACL rarely needs more; asked again if it does
   DWORD size = 0;
-  ::GetFileSecurityW(replaced.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &size);
-  if (size == 0) return;
-  std::vector<BYTE> rules(size);
-  if (::GetFileSecurityW(replaced.c_str(), DACL_SECURITY_INFORMATION, rules.data(), size, &size))
-    ::SetFileSecurityW(replacement.c_str(), DACL_SECURITY_INFORMATION, rules.data());
+  if (::GetKernelObjectSecurity(replaced, DACL_SECURITY_INFORMATION, rules.data(),
+                                static_cast<DWORD>(rules.size()), &size))
+    return rules;
+  if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER || size == 0) return {};
+  rules.resize(size);
+  if (!::GetKernelObjectSecurity(replaced, DACL_SECURITY_INFORMATION, rules.data(), size, &size)) return {};
+  return rules;
 }
 
-// The whole rest of an open file from where it stands.
-std::string ReadToEnd(HANDLE in, const std::string& path) {
-  std::string bytes;
-  LARGE_INTEGER size;
-  if (::GetFileSizeEx(in, &size) && size.QuadPart > 0) bytes.reserve(static_cast<size_t>(size.QuadPart));
-  // Read to the end rather than to the size seen at open: the size is only a hint.
-  std::vector<char> block(kReadBlock);
-  for (;;) {
-    DWORD got = 0;
-    if (!::ReadFile(in, block.data(), kReadBlock, &got, nullptr))
-      throw FileError(Quoted("Unable to read file", path));
-    if (got == 0) return bytes;
-    bytes.append(block.data(), got);
+// Gives a replacement, through its open handle, what the file it replaces carries
+// beyond its bytes: the attributes a user may set and the access rules. A
+// replacement that cannot take them is still the right text, so a failure here is
+// no reason to refuse.
+void CarryOver(HANDLE replacement, DWORD attributes, const std::vector<BYTE>& rules) {
+  constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                          FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  if ((attributes & kKept) != 0) {
+    FILE_BASIC_INFO basic{};  // times of zero stay as they are
+    basic.FileAttributes = attributes & kKept;
+    ::SetFileInformationByHandle(replacement, FileBasicInfo, &basic, sizeof basic);
   }
+  if (!rules.empty())
+    ::SetKernelObjectSecurity(replacement, DACL_SECURITY_INFORMATION, const_cast<BYTE*>(rules.data()));
+}
+
+// The whole rest of an open file from where it stands, read straight into the
+// string: sized from the file's size and one byte more, an ordinary file takes one
+// read and one that answers nothing. The size is only a hint, so the reads go on to
+// the end whatever it said. (A block of its own, copied from, cost a small file more
+// than all of its reading under Wine: a megabyte mapped, zeroed and given back.)
+std::string ReadToEnd(HANDLE in, const std::string& path) {
+  LARGE_INTEGER size;
+  const bool sized = ::GetFileSizeEx(in, &size) && size.QuadPart > 0;
+  std::string bytes(sized ? static_cast<size_t>(size.QuadPart) + 1 : 4096, '\0');
+  size_t have = 0;
+  for (;;) {
+    if (have == bytes.size()) bytes.resize(bytes.size() + kReadBlock);
+    const auto want = static_cast<DWORD>(std::min<size_t>(bytes.size() - have, 1u << 30));
+    DWORD got = 0;
+    if (!::ReadFile(in, &bytes[have], want, &got, nullptr))
+      throw FileError(Quoted("Unable to read file", path));
+    if (got == 0) break;
+    have += got;
+  }
+  bytes.resize(have);
+  return bytes;
 }
 
 std::int64_t FromFileTime(const FILETIME& t) {
@@ -182,7 +211,7 @@ std::uint32_t NextToken() {
 FileHandle CreateNewBeside(const std::string& path, win32::WideString& created) {
   for (int attempt = 0; attempt < 16; ++attempt) {
     created = Widen(ReplaceTempName(path, NextToken()));
-    FileHandle out(::CreateFileW(created.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    FileHandle out(::CreateFileW(created.c_str(), kReplacementAccess, 0, nullptr, CREATE_NEW,
                                  FILE_ATTRIBUTE_NORMAL, nullptr));
     if (out) return out;
     const DWORD error = ::GetLastError();
@@ -214,47 +243,46 @@ bool PosixRenameUnsupported(DWORD error) {
   return error == ERROR_INVALID_PARAMETER || error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED;
 }
 
-bool PosixRename(const win32::WideString& from, const win32::WideString& to) {
-  FileHandle file(::CreateFileW(from.c_str(), DELETE | SYNCHRONIZE,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return false;
+// The POSIX rename of the open new file, through its own handle (opened with DELETE).
+bool PosixRename(HANDLE file, const win32::WideString& to) {
   std::vector<BYTE> record(sizeof(RenameInfoEx) + to.size() * sizeof(WCHAR));
   auto* info = reinterpret_cast<RenameInfoEx*>(record.data());
   info->flags = kRenameReplaceIfExists | kRenamePosixSemantics;
   info->rootDirectory = nullptr;
   info->fileNameLength = static_cast<DWORD>(to.size() * sizeof(WCHAR));
   std::memcpy(info->fileName, to.c_str(), (to.size() + 1) * sizeof(WCHAR));
-  return ::SetFileInformationByHandle(file.Get(), kFileRenameInfoEx, info,
-                                      static_cast<DWORD>(record.size())) != FALSE;
+  return ::SetFileInformationByHandle(file, kFileRenameInfoEx, info, static_cast<DWORD>(record.size())) !=
+         FALSE;
 }
 
-// Puts `from` in place of `to` in one rename: the POSIX one where the system and the
-// volume have it, else the classic one, which a program holding `to` open refuses
-// even when it shares deletion. On failure the last error is the rename's. A test
-// may take the POSIX rename away to run the fallback where Windows has both.
-bool RenameOver(const win32::WideString& from, const win32::WideString& to, bool posixAllowed) {
+// Puts the new file `from`, open as `file` (kReplacementAccess), in place of `to` in
+// one rename: the POSIX one where the system and the volume have it, else the classic
+// one, which a program holding `to` open refuses even when it shares deletion. The
+// handle is closed on the way (the classic rename needs it closed). On failure the
+// last error is the rename's. A test may take the POSIX rename away to run the
+// fallback where Windows has both.
+bool RenameOver(FileHandle& file, const win32::WideString& from, const win32::WideString& to,
+                bool posixAllowed) {
   if (posixAllowed) {
-    if (PosixRename(from, to)) return true;
-    const DWORD error = ::GetLastError();
-    if (!PosixRenameUnsupported(error)) {
-      ::SetLastError(error);
-      return false;
-    }
+    const bool renamed = PosixRename(file.Get(), to);
+    file.Reset();  // keeps the last error
+    if (renamed) return true;
+    if (!PosixRenameUnsupported(::GetLastError())) return false;
   }
+  file.Reset();
   return ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
 }
 
 // Opened for replacing: write and delete access while sharing everything ourselves,
-// so a program that holds the file and denies either makes it fail.
-bool CanReplace(const win32::WideString& target) {
-  FileHandle probe(::CreateFileW(target.c_str(), GENERIC_WRITE | DELETE,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  return static_cast<bool>(probe);
+// so a program that holds the file and denies either makes it fail. Closed before
+// the rename, which a file open even by us would refuse.
+FileHandle OpenForReplacing(const win32::WideString& target) {
+  return FileHandle(::CreateFileW(target.c_str(), GENERIC_WRITE | DELETE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
-// The error of a CanReplace that just failed. Access denied from a file that still
+// The error of an OpenForReplacing that just failed. Access denied from a file that still
 // opens for its attributes comes from its access rules: this user may not replace
 // it, and no wait changes that. A file that refuses even that is being deleted, or
 // is mapped, and a moment may cure it.
@@ -364,15 +392,19 @@ void Win32Platform::ReplaceFileAtomically(const std::string& path, const std::st
 
   // First make sure the target can be replaced at all, so that a refusal touches
   // nothing. Read-only is checked by hand because Wine running as root lets writes
-  // through it; CanReplace asks for what the replace will need.
+  // through it; OpenForReplacing asks for what the replace will need, and the access
+  // rules that go to the new file are read from its handle.
   const DWORD attributes = Attributes(target);
   const bool targetExists = attributes != INVALID_FILE_ATTRIBUTES;
+  std::vector<BYTE> rules;
   if (targetExists) {
     if (!IsFile(attributes) || (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
       throw FileError(Quoted("Unable to replace file", path));
     }
+    const FileHandle probe = OpenForReplacing(target);
     // The failed open's error is still the thread's last one for Failure to read.
-    if (!CanReplace(target)) throw ReplaceRefused(path, target);
+    if (!probe) throw ReplaceRefused(path, target);
+    rules = RulesOf(probe.Get());
   }
 
   // From here on every failure removes the temporary file.
@@ -382,15 +414,13 @@ void Win32Platform::ReplaceFileAtomically(const std::string& path, const std::st
     throw FileError(Quoted(what, name), held);
   };
 
-  {
-    FileHandle out = CreateForWriting(temp);
-    if (!out) fail("Unable to create file", tempPath, FileStep::kCreate, temp);
-    // The data must be on disk before the rename makes it the file of record, or a
-    // power cut could leave a renamed but empty file.
-    if (!WriteAll(out.Get(), bytes.data(), bytes.size()) || !::FlushFileBuffers(out.Get())) {
-      out.Reset();  // closed before the removal; the write's error stays the last one
-      fail("Unable to write to file", tempPath, FileStep::kWrite, temp);
-    }
+  FileHandle out = CreateForWriting(temp, kReplacementAccess);
+  if (!out) fail("Unable to create file", tempPath, FileStep::kCreate, temp);
+  // The data must be on disk before the rename makes it the file of record, or a
+  // power cut could leave a renamed but empty file.
+  if (!WriteAll(out.Get(), bytes.data(), bytes.size()) || !::FlushFileBuffers(out.Get())) {
+    out.Reset();  // closed before the removal; the write's error stays the last one
+    fail("Unable to write to file", tempPath, FileStep::kWrite, temp);
   }
 
   // One rename puts the new file in place, so that the target is the old file or the
@@ -398,8 +428,8 @@ void Win32Platform::ReplaceFileAtomically(const std::string& path, const std::st
   // no such step under Wine: it moves the target aside and then the new file in, and
   // a process killed in between left no file at all. What it would keep of the
   // replaced file is given to the new one first.
-  if (targetExists) CarryOver(target, temp, attributes);
-  if (!RenameOver(temp, target, posixRename_))
+  if (targetExists) CarryOver(out.Get(), attributes, rules);
+  if (!RenameOver(out, temp, target, posixRename_))
     fail("Unable to replace file", path, FileStep::kReplace, target);
 }
 
@@ -407,24 +437,28 @@ bool Win32Platform::ReplaceFileInOneStep(const std::string& path, const std::str
   const win32::WideString target = Widen(path);
   const DWORD attributes = Attributes(target);
   // Read-only by hand, as above; and only an existing file is replaced here.
-  if (!IsFile(attributes) || (attributes & FILE_ATTRIBUTE_READONLY) != 0 || !CanReplace(target)) return false;
+  if (!IsFile(attributes) || (attributes & FILE_ATTRIBUTE_READONLY) != 0) return false;
+  std::vector<BYTE> rules;
+  {
+    const FileHandle probe = OpenForReplacing(target);
+    if (!probe) return false;
+    rules = RulesOf(probe.Get());
+  }
   RemoveOurLeftovers(path);
 
   win32::WideString temp;
-  {
-    FileHandle out = CreateNewBeside(path, temp);
-    if (!out) return false;
-    // On disk before the rename makes it the file of record (see above).
-    if (!WriteAll(out.Get(), bytes.data(), bytes.size()) || !::FlushFileBuffers(out.Get())) {
-      out.Reset();
-      ::DeleteFileW(temp.c_str());
-      throw FileError(Quoted("Unable to write to file", Narrow(temp)));
-    }
+  FileHandle out = CreateNewBeside(path, temp);
+  if (!out) return false;
+  // On disk before the rename makes it the file of record (see above).
+  if (!WriteAll(out.Get(), bytes.data(), bytes.size()) || !::FlushFileBuffers(out.Get())) {
+    out.Reset();
+    ::DeleteFileW(temp.c_str());
+    throw FileError(Quoted("Unable to write to file", Narrow(temp)));
   }
-  CarryOver(target, temp, attributes);
+  CarryOver(out.Get(), attributes, rules);
   // One rename, as above. A refusal here (the file was taken by another program since
   // the probe) leaves the old file, and the new one goes.
-  if (!RenameOver(temp, target, posixRename_)) {
+  if (!RenameOver(out, temp, target, posixRename_)) {
     ::DeleteFileW(temp.c_str());
     return false;
   }
