@@ -11,11 +11,6 @@
 
 namespace tk {
 
-void Application::ProcessWatchMade(ProcessWatch& watch) {
-  watch.next_ = firstProcessWatch_;
-  firstProcessWatch_ = &watch;
-}
-
 void Application::ProcessWatchDestroyed(ProcessWatch& watch) {
   for (ProcessWatch** link = &firstProcessWatch_; *link; link = &(*link)->next_) {
     if (*link == &watch) {

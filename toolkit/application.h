@@ -75,9 +75,9 @@ class Application {
   // A back-end without a way to wait for key changes ignores them.
   virtual void KeyWatchChanged(KeyWatch&) {}
   virtual void KeyWatchDestroyed(KeyWatch&) {}
-  // The process watches, which a back-end waits on, each from its making to its end:
-  // the first, and from each the next (ProcessWatch::Next), null after the last.
-  void ProcessWatchMade(ProcessWatch& watch);
+  // The process watches, which a back-end waits on, each from its making (it joins the
+  // list itself) to its end: the first, and from each the next (ProcessWatch::Next),
+  // null after the last.
   void ProcessWatchDestroyed(ProcessWatch& watch);
   ProcessWatch* FirstProcessWatch() const { return firstProcessWatch_; }
 
@@ -95,6 +95,7 @@ class Application {
   bool killing_ = false;
   std::deque<std::string> waitingErrors_;
   ProcessWatch* firstProcessWatch_ = nullptr;
+  friend class ProcessWatch;  // joins the list
 };
 
 }  // namespace tk

@@ -7,7 +7,9 @@
 
 namespace tk {
 
-ProcessWatch::ProcessWatch(Form& owner) : owner_(owner) { owner_.App().ProcessWatchMade(*this); }
+ProcessWatch::ProcessWatch(Form& owner) : owner_(owner), next_(owner.App().firstProcessWatch_) {
+  owner_.App().firstProcessWatch_ = this;
+}
 
 ProcessWatch::~ProcessWatch() { owner_.App().ProcessWatchDestroyed(*this); }
 
