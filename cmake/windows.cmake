@@ -77,9 +77,10 @@ endif()
 # 60 KB of name demangling into the exe. No run-time type information: the program asks no object its type (the win32 back-end knows its peers'
 # kinds), and the names that std::function's targets would carry were 8 KB; the
 # exceptions keep theirs. Function-local statics without thread guards: the program runs
-# on its one thread. -Oz over -Os: 3 KB less. The link keeps no symbol table: the exe
+# on its one thread. -Oz over -Os: 3 KB less. No compiler identification string: GCC puts
+# one in every object, and the link keeps them all (about 2 KB in the exe). The link keeps no symbol table: the exe
 # it writes is the one the packages ship and the benchmark measures.
-set(OSTREL_SIZE_OPTIONS $<$<CONFIG:Release,MinSizeRel>:-Oz -ffunction-sections -fdata-sections -fno-rtti -fno-threadsafe-statics>)
+set(OSTREL_SIZE_OPTIONS $<$<CONFIG:Release,MinSizeRel>:-Oz -ffunction-sections -fdata-sections -fno-rtti -fno-threadsafe-statics -fno-ident>)
 # High-entropy addresses are a 64-bit program's.
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   set(OSTREL_HIGH_ENTROPY -Wl,--high-entropy-va)
